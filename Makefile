@@ -1,0 +1,40 @@
+# The two everyday commands: `make run` plays, `make test` runs the whole suite.
+# Both install missing Debian packages first (scripts/install-deps.sh) and configure on demand.
+BUILD ?= build
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DPV_WERROR=ON
+endif
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps configure build run test test-asan format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	@$(MAKE) --no-print-directory deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+configure: $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/pinvale3d $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# Same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+test-asan:
+	@$(MAKE) --no-print-directory BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPV_SANITIZE=ON -DPV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" test
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package needed to build, test and run Pinvale 3D.
+# Safe to run again: packages already present are skipped, apt-get update runs at most once.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang-format
+  # window, GL, input
+  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev
+  # maths, physics, meshes, images
+  libglm-dev libbullet-dev libtinygltf-dev libsdl2-image-dev
+  # text
+  libfreetype-dev libharfbuzz-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk
+  # audio
+  libopenal-dev libvorbis-dev
+  # store, network, scene files
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev openssl ca-certificates
+  # tests and benches
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # opening links on the desktop
+  xdg-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,56 @@
+#include "match/ExtensionMethods.h"
+
+#include "platform/core/node.h"
+
+using pv::Node;
+using pv::Vec3;
+
+void ExtensionMethods::SetPositionX(Node& node, float x) {
+    Vec3 p = node.position();
+    p.x = x;
+    node.setPosition(p);
+}
+
+void ExtensionMethods::SetPositionY(Node& node, float y) {
+    Vec3 p = node.position();
+    p.y = y;
+    node.setPosition(p);
+}
+
+void ExtensionMethods::SetPositionZ(Node& node, float z) {
+    Vec3 p = node.position();
+    p.z = z;
+    node.setPosition(p);
+}
+
+void ExtensionMethods::AddPosition(Node& node, float x, float y, float z) { node.setPosition(node.position() + Vec3(x, y, z)); }
+
+void ExtensionMethods::SetEulerAnglesZ(Node& node, float z) {
+    Vec3 e = node.eulerAngles();
+    e.z = z;
+    node.setEulerAngles(e);
+}
+
+void ExtensionMethods::SetLocalEulerAnglesY(Node& node, float y) {
+    Vec3 e = node.localEulerAngles();
+    e.y = y;
+    node.setLocalEulerAngles(e);
+}
+
+void ExtensionMethods::SetScaleX(Node& node, float x) {
+    Vec3 s = node.localScale();
+    s.x = x;
+    node.setLocalScale(s);
+}
+
+void ExtensionMethods::SetScaleY(Node& node, float y) {
+    Vec3 s = node.localScale();
+    s.y = y;
+    node.setLocalScale(s);
+}
+
+void ExtensionMethods::SetScaleZ(Node& node, float z) {
+    Vec3 s = node.localScale();
+    s.z = z;
+    node.setLocalScale(s);
+}

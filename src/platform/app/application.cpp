@@ -1,0 +1,72 @@
+#include "platform/app/application.h"
+
+#include "build_settings.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/scene/scene_file.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace pv {
+
+bool startScene(Engine& engine, const std::string& name) {
+    auto scene = loadScene(engine, name);
+    if (!scene) {
+        log(scene.error());
+        return false;
+    }
+    engine.setScene(std::move(*scene));
+    return true;
+}
+
+void runHeadlessFrames(Engine& engine, int frames) {
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 60.0f);
+}
+
+int runApplication(int argc, char** argv, const GameHooks& hooks) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = parseCommandLine(args);
+    if (!parsed) {
+        std::cerr << "pinvale3d: " << parsed.error() << "\n";
+        return 2;
+    }
+    const AppOptions& opts = *parsed;
+    if (opts.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (opts.version) {
+        std::cout << "Pinvale 3D " << build::versionString << "\n";
+        return 0;
+    }
+    if (hooks.registerTypes) hooks.registerTypes();
+
+    EngineDesc desc;
+    desc.headless = opts.headless;
+    if (opts.seed) desc.seed = *opts.seed;
+    desc.assetsDir = opts.assetsDir;
+    desc.dataDir = opts.dataDir;
+    if (opts.width > 0) {
+        desc.screenWidth = opts.width;
+        desc.screenHeight = opts.height;
+    }
+    Engine engine(desc);
+
+    if (hooks.runGameMode) {
+        int code = hooks.runGameMode(engine, opts);
+        if (code >= 0) return code;
+    }
+
+    std::string sceneName = opts.scene.empty() ? hooks.firstScene : opts.scene;
+    if (opts.headless) {
+        if (!startScene(engine, sceneName)) return 1;
+        runHeadlessFrames(engine, opts.frames < 0 ? 600 : opts.frames);
+        return 0;
+    }
+    std::cerr << "pinvale3d: this build has no window yet; use --headless\n";
+    return 1;
+}
+
+} // namespace pv

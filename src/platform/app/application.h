@@ -1,0 +1,31 @@
+// Application: turns the command line into a run. Headless runs, the window and offscreen
+// pictures all drive the same Engine::frame.
+#pragma once
+
+#include "platform/app/command_line.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+class Engine;
+
+// What the game adds to a run: its types, its own modes (--rolls, --autoplay) and its scene.
+struct GameHooks {
+    std::function<void()> registerTypes;
+    // Handles the options only the game knows; returns an exit code, or -1 to go on.
+    std::function<int(Engine&, const AppOptions&)> runGameMode;
+    std::string firstScene = "splash";
+};
+
+int runApplication(int argc, char** argv, const GameHooks& hooks);
+
+// Loads a scene by name and makes it current; false (with a log line) when it cannot be loaded.
+bool startScene(Engine& engine, const std::string& name);
+
+// Runs n frames of fixed 1/60 s without drawing; stops early when the game asks to quit.
+void runHeadlessFrames(Engine& engine, int frames);
+
+} // namespace pv

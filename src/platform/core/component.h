@@ -1,0 +1,60 @@
+// Component: anything attached to a node. Engine components (bodies, colliders, renderers,
+// interface elements) and game behaviours share these lifecycle hooks, dispatched by the scene:
+//   awake      once, when the node is first active in the hierarchy (at load or later)
+//   onEnable   after awake, and each time the component becomes active and enabled again
+//   onDisable  when it stops being active and enabled (node deactivated, disabled, destroyed)
+//   onDestroy  once, when the node or the component is destroyed
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pv {
+
+class Node;
+class Scene;
+class Engine;
+struct TypeInfo;
+
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    Node& node() const { return *node_; }
+    Scene& scene() const;
+    Engine& engine() const;
+
+    // The registered type (null for a type that was never registered).
+    const TypeInfo* type() const { return type_; }
+    std::string_view typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Node active in the hierarchy, component enabled and its onEnable delivered.
+    bool isActiveAndEnabled() const { return enableDelivered_; }
+    bool isDestroyed() const { return destroyed_; }
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend class Registry;
+    template <class T>
+    friend class TypeBuilder;
+
+    Node* node_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableDelivered_ = false;
+    bool destroyed_ = false;
+};
+
+} // namespace pv

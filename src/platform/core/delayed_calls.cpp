@@ -1,0 +1,79 @@
+#include "platform/core/delayed_calls.h"
+
+#include "platform/core/behaviour.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/time.h"
+
+#include <algorithm>
+
+namespace pv {
+
+void DelayedCalls::schedule(Behaviour* target, std::string_view method, float delay, float interval) {
+    const MethodInfo* m = target->type() ? target->type()->method(method) : nullptr;
+    if (!m || m->arg != ArgKind::None) {
+        log("invoke: ", target->typeName(), " has no method '", method, "' without arguments; nothing scheduled");
+        return;
+    }
+    entries_.push_back(Entry{nextSeq_++, target, m, time_.time + std::max(0.0f, delay), interval});
+}
+
+void DelayedCalls::cancel(const Behaviour* target, std::string_view method) {
+    for (Entry& e : entries_)
+        if (e.target == target && e.method->name == method) e.dead = true;
+}
+
+void DelayedCalls::cancelAll(const Behaviour* target) {
+    for (Entry& e : entries_)
+        if (e.target == target) e.dead = true;
+}
+
+bool DelayedCalls::isInvoking(const Behaviour* target, std::string_view method) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.dead && e.target == target && e.method->name == method; });
+}
+
+bool DelayedCalls::isInvoking(const Behaviour* target) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.dead && e.target == target; });
+}
+
+size_t DelayedCalls::pending() const {
+    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; });
+}
+
+void DelayedCalls::run() {
+    if (running_) return;
+    running_ = true;
+    const double now = time_.time + 1e-9;
+    const uint64_t lastSeq = nextSeq_;
+    struct Due {
+        double due;
+        uint64_t seq;
+    };
+    std::vector<Due> due;
+    for (const Entry& e : entries_)
+        if (!e.dead && e.seq < lastSeq && e.due <= now) due.push_back({e.due, e.seq});
+    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (const Due& d : due) {
+        // Look the entry up again: earlier calls may have scheduled (grown the vector) or cancelled.
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.seq == d.seq; });
+        if (it == entries_.end() || it->dead) continue;
+        Behaviour* target = it->target;
+        const MethodInfo* method = it->method;
+        if (it->interval < 0) {
+            it->dead = true;
+        } else {
+            // Repeating: at most one run per frame; an interval shorter than a frame runs every frame.
+            it->due += std::max(it->interval, 0.0f);
+            if (it->interval <= 0) it->due = time_.time + 1e-6;
+        }
+        method->call(target, Value());
+    }
+    std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    running_ = false;
+}
+
+} // namespace pv

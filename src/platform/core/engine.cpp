@@ -1,0 +1,97 @@
+#include "platform/core/engine.h"
+
+#include "build_settings.h"
+#include "platform/core/scene.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace pv {
+
+Engine::Engine(const EngineDesc& desc)
+    : desc_(desc), random_(desc.seed), screenWidth_(desc.screenWidth), screenHeight_(desc.screenHeight),
+      version_(build::versionString) {
+    time_.fixedDeltaTime = desc.fixedDeltaTime;
+    resources_.setAssetsDir(desc.assetsDir.empty() ? findAssetsDir() : desc.assetsDir);
+}
+
+Engine::~Engine() {
+    // The scenes go first: their components may still talk to services on the way out.
+    nextScene_.reset();
+    scene_.reset();
+    resources_.clear();
+    services_.clear();
+    while (!owned_.empty()) owned_.pop_back();
+}
+
+std::unique_ptr<Scene> Engine::newScene(std::string name) { return std::make_unique<Scene>(*this, std::move(name)); }
+
+void Engine::setScene(std::unique_ptr<Scene> scene) {
+    nextScene_ = std::move(scene);
+    if (!scene_) swapScene();
+}
+
+void Engine::swapScene() {
+    if (!nextScene_) return;
+    scene_.reset();
+    scene_ = std::move(nextScene_);
+    time_.sceneLoadTime = time_.time;
+    fixedAccumulator_ = 0;
+    scene_->activate();
+}
+
+void Engine::setScreenSize(int w, int h) {
+    screenWidth_ = std::max(1, w);
+    screenHeight_ = std::max(1, h);
+}
+
+void Engine::frame(float realDelta) {
+    input_.beginFrame();
+
+    realDelta = std::max(0.0f, realDelta);
+    time_.realtimeSinceStartup += realDelta;
+    time_.unscaledDeltaTime = std::min(realDelta, time_.maxDeltaTime);
+    float gameDelta = time_.unscaledDeltaTime * std::max(0.0f, time_.timeScale);
+    time_.time += gameDelta;
+    ++time_.frameCount;
+
+    Scene* scene = scene_.get();
+    if (scene) {
+        // Fixed steps, on the game clock.
+        fixedAccumulator_ += gameDelta;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
+        while (fixedAccumulator_ >= time_.fixedDeltaTime - 1e-7) {
+            fixedAccumulator_ -= time_.fixedDeltaTime;
+            scene->runFixedStep(time_.fixedDeltaTime);
+        }
+        time_.inFixedStep = false;
+        time_.deltaTime = gameDelta;
+
+        scene->runStart();
+        scene->runUpdate();
+        scene->delayedCalls().run();
+        scene->routines().resumeTimed();
+        if (drawer_) drawer_(*scene);
+        scene->routines().resumeEndOfFrame();
+        scene->applyDestroys();
+    }
+    time_.deltaTime = gameDelta;
+    if (nextScene_) swapScene();
+}
+
+std::filesystem::path findAssetsDir() {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("PV_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
+            if (dir == dir.root_path()) break;
+        }
+    }
+    return fs::current_path(ec) / "assets";
+}
+
+} // namespace pv

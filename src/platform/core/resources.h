@@ -1,0 +1,41 @@
+// Resources: assets loaded by resource path ("BallTextures/3", "sounds/strike1") and cached for
+// the run. A path names a file under the assets folder without its extension; each resource type
+// says which extensions it accepts (see resolve). Loading is done by the type itself:
+//   static Result<std::shared_ptr<T>> loadResource(Engine&, const std::string& path);
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+namespace pv {
+
+class Engine;
+
+class Resources {
+public:
+    void setAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+
+    // The file for a resource path: tried as given, then with each extension, first directly
+    // under the assets folder, then under assets/resources.
+    std::optional<std::filesystem::path> resolve(const std::string& path,
+                                                 std::initializer_list<const char*> extensions) const;
+
+    // Cache, keyed by type and path.
+    std::shared_ptr<void> cached(std::type_index type, const std::string& path) const;
+    void store(std::type_index type, const std::string& path, std::shared_ptr<void> resource);
+    void clear() { cache_.clear(); }
+
+private:
+    std::filesystem::path assetsDir_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+};
+
+} // namespace pv

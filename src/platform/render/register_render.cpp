@@ -1,0 +1,7 @@
+#include "platform/register_types.h"
+
+namespace pv {
+
+void registerRenderTypes() {}
+
+} // namespace pv

@@ -1,0 +1,337 @@
+#include "platform/scene/scene_file.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace pv {
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+Value toValue(const json& j) {
+    switch (j.type()) {
+    case json::value_t::boolean: return j.get<bool>();
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: return j.get<double>();
+    case json::value_t::string: return j.get<std::string>();
+    case json::value_t::array: {
+        Value::Array a;
+        for (const auto& e : j) a.push_back(toValue(e));
+        return a;
+    }
+    case json::value_t::object: {
+        Value::Object o;
+        for (const auto& [k, v] : j.items()) o.emplace_back(k, toValue(v));
+        return o;
+    }
+    default: return Value();
+    }
+}
+
+// The JSON library reports faults by exception; they stop here.
+Result<Value> parseJson(const std::string& text, const std::string& label) {
+    try {
+        return toValue(json::parse(text));
+    } catch (const json::exception& e) {
+        return makeError(label + ": bad JSON: " + e.what());
+    }
+}
+
+Result<Value> readJsonFile(const fs::path& path, const std::string& label) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return makeError(label + ": cannot read the file");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    return parseJson(buf.str(), label);
+}
+
+const std::set<std::string> nodeKeys = {"name",  "active",     "layer",    "tag",    "position", "rotation",
+                                        "scale", "components", "children", "prefab", "overrides"};
+
+class Parser {
+public:
+    Parser(fs::path assetsDir, std::string file) : assetsDir_(std::move(assetsDir)), file_(std::move(file)) {}
+
+    Error fail(const std::string& nodePath, const std::string& what) const {
+        return makeError(file_ + ": node '" + nodePath + "': " + what);
+    }
+
+    // Expands a prefab reference into a complete node value, then merges the entry over it.
+    Result<Value> expand(const Value& entry, const std::string& nodePath, int depth) {
+        if (!entry.isObject()) return fail(nodePath, "a node must be an object");
+        const Value* prefab = entry.find("prefab");
+        if (!prefab) return entry;
+        if (!prefab->isString()) return fail(nodePath, "prefab: expected a string");
+        if (depth > 16) return fail(nodePath, "prefab: nested too deeply (a prefab that uses itself?)");
+        const std::string& ref = prefab->asString();
+        if (ref.find("..") != std::string::npos || (!ref.empty() && ref[0] == '/'))
+            return fail(nodePath, "prefab: '" + ref + "' is not a path inside the assets folder");
+        fs::path file = assetsDir_ / (ref + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return fail(nodePath, "prefab: no prefab '" + ref + "'");
+        auto base = readJsonFile(file, ref + ".json");
+        if (!base) return fail(nodePath, "prefab: " + base.error());
+        auto expanded = expand(*base, nodePath, depth + 1);
+        if (!expanded) return expanded;
+        Value merged = *expanded;
+        Value over = entry;
+        auto& o = over.asObject();
+        std::erase_if(o, [](const auto& kv) { return kv.first == "prefab"; });
+        if (auto r = merge(merged, over, nodePath); !r) return makeError(r.error());
+        return merged;
+    }
+
+    // Writes the keys of over into base: plain keys replace, components merge by type,
+    // children are added, overrides reach descendants by relative path.
+    Result<void> merge(Value& base, const Value& over, const std::string& nodePath) {
+        if (!over.isObject()) return fail(nodePath, "overrides: expected an object");
+        for (const auto& [key, value] : over.asObject()) {
+            if (key == "components") {
+                if (!value.isArray()) return fail(nodePath, "components: expected an array");
+                Value* list = base.find("components");
+                if (!list) {
+                    base.set("components", Value::Array{});
+                    list = base.find("components");
+                }
+                for (const Value& comp : value.asArray()) {
+                    const Value* type = comp.find("type");
+                    if (!type || !type->isString()) return fail(nodePath, "components: each needs a string \"type\"");
+                    Value* target = nullptr;
+                    for (Value& existing : list->asArray()) {
+                        const Value* t = existing.find("type");
+                        if (t && t->isString() && t->asString() == type->asString()) {
+                            target = &existing;
+                            break;
+                        }
+                    }
+                    if (!target) list->asArray().push_back(comp);
+                    else
+                        for (const auto& [fk, fv] : comp.asObject()) target->set(fk, fv);
+                }
+            } else if (key == "children") {
+                if (!value.isArray()) return fail(nodePath, "children: expected an array");
+                Value* list = base.find("children");
+                if (!list) {
+                    base.set("children", Value::Array{});
+                    list = base.find("children");
+                }
+                for (const Value& c : value.asArray()) list->asArray().push_back(c);
+            } else if (key == "overrides") {
+                if (!value.isObject()) return fail(nodePath, "overrides: expected an object of paths");
+                for (const auto& [path, partial] : value.asObject()) {
+                    Value* target = descendant(base, path);
+                    if (!target) return fail(nodePath, "overrides: the prefab has no child '" + path + "'");
+                    if (auto r = merge(*target, partial, nodePath + "/" + path); !r) return r;
+                }
+            } else {
+                base.set(key, value);
+            }
+        }
+        return {};
+    }
+
+    static Value* descendant(Value& node, const std::string& path) {
+        Value* at = &node;
+        std::stringstream ss(path);
+        std::string part;
+        while (std::getline(ss, part, '/')) {
+            Value* children = at->find("children");
+            if (!children || !children->isArray()) return nullptr;
+            Value* next = nullptr;
+            for (Value& c : children->asArray()) {
+                const Value* n = c.find("name");
+                if (n && n->isString() && n->asString() == part) {
+                    next = &c;
+                    break;
+                }
+            }
+            if (!next) return nullptr;
+            at = next;
+        }
+        return at;
+    }
+
+    Result<NodeDesc> node(const Value& raw, const std::string& parentPath) {
+        const Value* nameValue = raw.isObject() ? raw.find("name") : nullptr;
+        std::string guess = nameValue && nameValue->isString() ? nameValue->asString() : "?";
+        std::string path = parentPath.empty() ? guess : parentPath + "/" + guess;
+        auto expanded = expand(raw, path, 0);
+        if (!expanded) return makeError(expanded.error());
+        const Value& v = *expanded;
+
+        NodeDesc d;
+        const Value* name = v.find("name");
+        if (!name || !name->isString() || name->asString().empty())
+            return fail(path, "name: every node needs a non-empty string name");
+        if (name->asString().find('/') != std::string::npos) return fail(path, "name: a name cannot contain '/'");
+        d.name = name->asString();
+        path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
+
+        for (const auto& [key, value] : v.asObject()) {
+            if (!nodeKeys.count(key)) return fail(path, "unknown node field '" + key + "'");
+            if (key == "active") {
+                if (!value.isBool()) return fail(path, "active: expected a bool");
+                d.active = value.asBool();
+            } else if (key == "layer") {
+                if (!value.isInteger() || value.asNumber() < 0 || value.asNumber() > 31)
+                    return fail(path, "layer: expected a whole number 0..31");
+                d.layer = static_cast<int>(value.asNumber());
+            } else if (key == "tag") {
+                if (!value.isString()) return fail(path, "tag: expected a string");
+                d.tag = value.asString();
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                Vec3& out = key == "position" ? d.position : key == "rotation" ? d.rotation : d.scale;
+                if (auto r = readFloats(&out.x, 3, value); !r) return fail(path, key + ": " + r.error());
+            } else if (key == "components") {
+                if (!value.isArray()) return fail(path, "components: expected an array");
+                for (const Value& c : value.asArray()) {
+                    auto comp = component(c, path);
+                    if (!comp) return makeError(comp.error());
+                    d.components.push_back(std::move(*comp));
+                }
+            } else if (key == "children") {
+                if (!value.isArray()) return fail(path, "children: expected an array");
+                for (const Value& c : value.asArray()) {
+                    auto child = node(c, path);
+                    if (!child) return makeError(child.error());
+                    d.children.push_back(std::move(*child));
+                }
+            } else if (key == "overrides") {
+                return fail(path, "overrides: only a node with a prefab can have overrides");
+            }
+        }
+        return d;
+    }
+
+    Result<ComponentDesc> component(const Value& c, const std::string& path) {
+        if (!c.isObject()) return fail(path, "components: each component must be an object");
+        const Value* type = c.find("type");
+        if (!type || !type->isString()) return fail(path, "components: each needs a string \"type\"");
+        ComponentDesc d;
+        d.type = type->asString();
+        d.info = types().find(d.type);
+        if (!d.info || !d.info->factory) return fail(path, "unknown component type '" + d.type + "'");
+        for (const auto& [key, value] : c.asObject()) {
+            if (key == "type") continue;
+            if (key == "enabled") {
+                if (!value.isBool()) return fail(path, d.type + ".enabled: expected a bool");
+                d.enabled = value.asBool();
+                continue;
+            }
+            const FieldInfo* f = d.info->field(key);
+            if (!f) return fail(path, d.type + ": unknown field '" + key + "'");
+            d.fields.emplace_back(key, value);
+        }
+        return d;
+    }
+
+private:
+    fs::path assetsDir_;
+    std::string file_;
+};
+
+class BuildContext : public LoadContext {
+public:
+    explicit BuildContext(Scene& scene) : scene_(scene) {}
+    Node* findNode(std::string_view path) override { return scene_.find(path); }
+    Engine& engine() override { return scene_.engine(); }
+    Component* owner() override { return owner_; }
+    Component* owner_ = nullptr;
+
+private:
+    Scene& scene_;
+};
+
+struct Pending {
+    Component* component;
+    const ComponentDesc* desc;
+    std::string path;
+};
+
+void createNodes(const NodeDesc& d, Node& parent, Scene& scene, std::vector<Pending>& pending) {
+    Node& n = scene.createNode(d.name, &parent);
+    n.setActive(d.active);
+    n.setLayer(d.layer);
+    n.setTag(d.tag);
+    n.setLocalPosition(d.position);
+    n.setLocalEulerAngles(d.rotation);
+    n.setLocalScale(d.scale);
+    for (const ComponentDesc& c : d.components) {
+        Component& comp = n.addComponent(c.info->factory());
+        comp.setEnabled(c.enabled);
+        pending.push_back({&comp, &c, n.path()});
+    }
+    for (const NodeDesc& child : d.children) createNodes(child, n, scene, pending);
+}
+
+} // namespace
+
+Result<SceneDesc> parseSceneText(const std::string& text, const std::string& fileLabel, const fs::path& assetsDir) {
+    auto parsed = parseJson(text, fileLabel);
+    if (!parsed) return makeError(parsed.error());
+    const Value& root = *parsed;
+    if (!root.isObject()) return makeError(fileLabel + ": the file must hold an object with \"nodes\"");
+    for (const auto& [key, value] : root.asObject())
+        if (key != "nodes") return makeError(fileLabel + ": unknown top-level field '" + key + "'");
+    const Value* nodes = root.find("nodes");
+    if (!nodes || !nodes->isArray()) return makeError(fileLabel + ": \"nodes\" must be an array");
+    SceneDesc desc;
+    desc.file = fileLabel;
+    Parser parser(assetsDir, fileLabel);
+    std::set<std::string> topNames;
+    for (const Value& n : nodes->asArray()) {
+        auto d = parser.node(n, "");
+        if (!d) return makeError(d.error());
+        desc.nodes.push_back(std::move(*d));
+    }
+    return desc;
+}
+
+Result<SceneDesc> parseSceneFile(const fs::path& assetsDir, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+        return makeError("scene '" + name + "': not a scene name");
+    std::string label = "scenes/" + name + ".json";
+    fs::path file = assetsDir / "scenes" / (name + ".json");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return makeError(label + ": cannot read the file (looked in " + file.string() + ")");
+    std::stringstream buf;
+    buf << in.rdbuf();
+    auto desc = parseSceneText(buf.str(), label, assetsDir);
+    if (desc) desc->name = name;
+    return desc;
+}
+
+Result<void> buildScene(const SceneDesc& desc, Scene& scene) {
+    std::vector<Pending> pending;
+    for (const NodeDesc& n : desc.nodes) createNodes(n, scene.root(), scene, pending);
+    // Fields after all nodes exist, so references may point anywhere in the scene.
+    BuildContext ctx(scene);
+    for (const Pending& p : pending) {
+        ctx.owner_ = p.component;
+        for (const auto& [key, value] : p.desc->fields) {
+            const FieldInfo* f = p.desc->info->field(key);
+            auto r = f->read(f->address(p.component), value, ctx);
+            if (!r) return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + "." + key + ": " + r.error());
+        }
+    }
+    return {};
+}
+
+Result<std::unique_ptr<Scene>> loadScene(Engine& engine, const std::string& name) {
+    auto desc = parseSceneFile(engine.resources().assetsDir(), name);
+    if (!desc) return makeError(desc.error());
+    auto scene = engine.newScene(name);
+    if (auto r = buildScene(*desc, *scene); !r) return makeError(r.error());
+    return scene;
+}
+
+} // namespace pv
