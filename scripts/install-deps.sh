@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang-format
   # window, GL, input
-  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev
+  libsdl2-dev libepoxy-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   # maths, physics, meshes, images
   libglm-dev libbullet-dev libtinygltf-dev libsdl2-image-dev
   # text
@@ -15,7 +15,7 @@ packages=(
   # audio
   libopenal-dev libvorbis-dev
   # store, network, scene files
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev openssl ca-certificates
+  libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl ca-certificates
   # tests and benches
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # opening links on the desktop
