@@ -23,7 +23,9 @@ void ExtensionMethods::SetPositionZ(Node& node, float z) {
     node.setPosition(p);
 }
 
-void ExtensionMethods::AddPosition(Node& node, float x, float y, float z) { node.setPosition(node.position() + Vec3(x, y, z)); }
+void ExtensionMethods::AddPosition(Node& node, float x, float y, float z) {
+    node.setPosition(node.position() + Vec3(x, y, z));
+}
 
 void ExtensionMethods::SetEulerAnglesZ(Node& node, float z) {
     Vec3 e = node.eulerAngles();

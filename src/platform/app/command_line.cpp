@@ -5,12 +5,13 @@
 namespace pv {
 
 namespace {
-Result<long long> parseNumber(const std::string& option, const std::string& text, long long lo, long long hi) {
+Result<long long> parseNumber(const std::string& option, const std::string& text, long long lo,
+                              long long hi) {
     long long v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi)
-        return makeError(option + ": expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", got '" + text + "'");
+        return makeError(option + ": expected a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", got '" + text + "'");
     return v;
 }
 } // namespace
@@ -45,28 +46,42 @@ Result<AppOptions> parseCommandLine(const std::vector<std::string>& args) {
             return {};
         };
         std::string value;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" || a == "--screen" ||
-                 a == "--autoplay" || a == "--rolls" || a == "--quick-start") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
+                 a == "--screen" || a == "--autoplay" || a == "--rolls" || a == "--quick-start") {
             if (auto r = next(value); !r) return makeError(r.error());
-            if (a == "--data-dir") o.dataDir = value;
-            else if (a == "--assets") o.assetsDir = value;
-            else if (a == "--scene") o.scene = value;
-            else if (a == "--screenshot") o.screenshot = value;
-            else if (a == "--screen") o.screen = value;
-            else if (a == "--autoplay") o.autoplay = value;
-            else if (a == "--rolls") o.rolls = value;
-            else o.quickStart = value;
+            if (a == "--data-dir")
+                o.dataDir = value;
+            else if (a == "--assets")
+                o.assetsDir = value;
+            else if (a == "--scene")
+                o.scene = value;
+            else if (a == "--screenshot")
+                o.screenshot = value;
+            else if (a == "--screen")
+                o.screen = value;
+            else if (a == "--autoplay")
+                o.autoplay = value;
+            else if (a == "--rolls")
+                o.rolls = value;
+            else
+                o.quickStart = value;
         } else if (a == "--seed" || a == "--frames" || a == "--games") {
             if (auto r = next(value); !r) return makeError(r.error());
             long long hi = a == "--seed" ? 4294967295LL : 100000000LL;
             auto n = parseNumber(a, value, a == "--games" ? 1 : 0, hi);
             if (!n) return makeError(n.error());
-            if (a == "--seed") o.seed = static_cast<uint32_t>(*n);
-            else if (a == "--frames") o.frames = static_cast<int>(*n);
-            else o.games = static_cast<int>(*n);
+            if (a == "--seed")
+                o.seed = static_cast<uint32_t>(*n);
+            else if (a == "--frames")
+                o.frames = static_cast<int>(*n);
+            else
+                o.games = static_cast<int>(*n);
         } else if (a == "--size") {
             if (auto r = next(value); !r) return makeError(r.error());
             size_t x = value.find('x');

@@ -7,10 +7,16 @@
 
 namespace pv {
 
-Scene& Component::scene() const { return node_->scene(); }
-Engine& Component::engine() const { return node_->scene().engine(); }
+Scene& Component::scene() const {
+    return node_->scene();
+}
+Engine& Component::engine() const {
+    return node_->scene().engine();
+}
 
-std::string_view Component::typeName() const { return type_ ? std::string_view(type_->name) : std::string_view(); }
+std::string_view Component::typeName() const {
+    return type_ ? std::string_view(type_->name) : std::string_view();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

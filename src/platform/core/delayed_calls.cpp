@@ -12,7 +12,8 @@ namespace pv {
 void DelayedCalls::schedule(Behaviour* target, std::string_view method, float delay, float interval) {
     const MethodInfo* m = target->type() ? target->type()->method(method) : nullptr;
     if (!m || m->arg != ArgKind::None) {
-        log("invoke: ", target->typeName(), " has no method '", method, "' without arguments; nothing scheduled");
+        log("invoke: ", target->typeName(), " has no method '", method,
+            "' without arguments; nothing scheduled");
         return;
     }
     entries_.push_back(Entry{nextSeq_++, target, m, time_.time + std::max(0.0f, delay), interval});
@@ -29,8 +30,9 @@ void DelayedCalls::cancelAll(const Behaviour* target) {
 }
 
 bool DelayedCalls::isInvoking(const Behaviour* target, std::string_view method) const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return !e.dead && e.target == target && e.method->name == method; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        return !e.dead && e.target == target && e.method->name == method;
+    });
 }
 
 bool DelayedCalls::isInvoking(const Behaviour* target) const {
@@ -54,12 +56,12 @@ void DelayedCalls::run() {
     std::vector<Due> due;
     for (const Entry& e : entries_)
         if (!e.dead && e.seq < lastSeq && e.due <= now) due.push_back({e.due, e.seq});
-    std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const Due& d : due) {
         // Look the entry up again: earlier calls may have scheduled (grown the vector) or cancelled.
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.seq == d.seq; });
+        auto it =
+            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.seq == d.seq; });
         if (it == entries_.end() || it->dead) continue;
         Behaviour* target = it->target;
         const MethodInfo* method = it->method;

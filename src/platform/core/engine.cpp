@@ -21,10 +21,13 @@ Engine::~Engine() {
     scene_.reset();
     resources_.clear();
     services_.clear();
-    while (!owned_.empty()) owned_.pop_back();
+    while (!owned_.empty())
+        owned_.pop_back();
 }
 
-std::unique_ptr<Scene> Engine::newScene(std::string name) { return std::make_unique<Scene>(*this, std::move(name)); }
+std::unique_ptr<Scene> Engine::newScene(std::string name) {
+    return std::make_unique<Scene>(*this, std::move(name));
+}
 
 void Engine::setScene(std::unique_ptr<Scene> scene) {
     nextScene_ = std::move(scene);

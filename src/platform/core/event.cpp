@@ -21,13 +21,18 @@ Result<std::vector<EventBinding>> readBindings(const Value& v, LoadContext& ctx)
         Node* node = ctx.findNode(target->asString());
         if (!node) return makeError(at + ".target: no node at path '" + target->asString() + "'");
         Component* comp = node->getComponent(type->asString());
-        if (!comp) return makeError(at + ".type: node '" + target->asString() + "' has no " + type->asString());
+        if (!comp)
+            return makeError(at + ".type: node '" + target->asString() + "' has no " + type->asString());
         const MethodInfo* m = comp->type()->method(method->asString());
-        if (!m) return makeError(at + ".method: " + type->asString() + " has no method '" + method->asString() + "'");
+        if (!m)
+            return makeError(at + ".method: " + type->asString() + " has no method '" + method->asString() +
+                             "'");
         EventBinding eb{comp, m, Value()};
         if (const Value* arg = b.find("arg")) {
-            bool fits = (m->arg == ArgKind::Int && arg->isInteger()) || (m->arg == ArgKind::Float && arg->isNumber()) ||
-                        (m->arg == ArgKind::Bool && arg->isBool()) || (m->arg == ArgKind::String && arg->isString());
+            bool fits = (m->arg == ArgKind::Int && arg->isInteger()) ||
+                        (m->arg == ArgKind::Float && arg->isNumber()) ||
+                        (m->arg == ArgKind::Bool && arg->isBool()) ||
+                        (m->arg == ArgKind::String && arg->isString());
             if (!fits) return makeError(at + ".arg: does not fit the argument of " + method->asString());
             eb.arg = *arg;
         }

@@ -39,10 +39,13 @@ public:
         auto listeners = listeners_;
         for (const EventBinding& b : bindings) {
             if (!b.target || b.target->isDestroyed()) continue;
-            if (!b.arg.isNull() || b.method->arg == ArgKind::None) b.method->call(b.target, b.arg);
-            else b.method->call(b.target, Value(args...));
+            if (!b.arg.isNull() || b.method->arg == ArgKind::None)
+                b.method->call(b.target, b.arg);
+            else
+                b.method->call(b.target, Value(args...));
         }
-        for (const auto& f : listeners) f(args...);
+        for (const auto& f : listeners)
+            f(args...);
     }
 
 private:

@@ -70,7 +70,8 @@ float deltaAngle(float a, float b) {
     return d;
 }
 
-float dampAngleTowards(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed) {
+float dampAngleTowards(float current, float target, float& velocity, float smoothTime, float dt,
+                       float maxSpeed) {
     target = current + deltaAngle(current, target);
     return dampTowards(current, target, velocity, smoothTime, dt, maxSpeed);
 }

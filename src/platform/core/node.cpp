@@ -56,7 +56,8 @@ Node& Node::createChild(std::string name) {
 void Node::setParent(Node* newParent, bool keepWorld) {
     if (!newParent) newParent = &scene_->root();
     if (newParent == parent_) return;
-    for (Node* p = newParent; p; p = p->parent_) assert(p != this && "a node cannot become its own descendant");
+    for (Node* p = newParent; p; p = p->parent_)
+        assert(p != this && "a node cannot become its own descendant");
     Vec3 wp = position();
     Quat wr = rotation();
     std::unique_ptr<Node> self;
@@ -70,8 +71,10 @@ void Node::setParent(Node* newParent, bool keepWorld) {
     }
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
-    if (keepWorld) setWorldPose(wp, wr);
-    else invalidate();
+    if (keepWorld)
+        setWorldPose(wp, wr);
+    else
+        invalidate();
     if (scene_->isLive()) refreshActive(newParent->activeInHierarchy_);
 }
 
@@ -85,10 +88,13 @@ void Node::refreshActive(bool parentActive) {
     bool now = parentActive && active_ && !destroyed_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (now) deliverEnable();
-    else deliverDisable();
+    if (now)
+        deliverEnable();
+    else
+        deliverDisable();
     // By index: a hook may add children.
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(activeInHierarchy_);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refreshActive(activeInHierarchy_);
 }
 
 void Node::deliverEnable() {
@@ -149,7 +155,8 @@ Component* Node::getComponent(std::string_view typeName) const {
 void Node::invalidate() {
     worldDirty_ = true;
     ++transformVersion_;
-    for (const auto& c : children_) c->invalidate();
+    for (const auto& c : children_)
+        c->invalidate();
 }
 
 void Node::setLocalPosition(Vec3 p) {
@@ -177,9 +184,13 @@ const Mat4& Node::localToWorld() const {
     return world_;
 }
 
-Vec3 Node::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Node::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
-Quat Node::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Node::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Node::setPosition(Vec3 p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1)) : p;
@@ -204,8 +215,10 @@ void Node::setWorldPose(Vec3 p, Quat q) {
 
 void Node::rotate(Vec3 degrees, Space space) {
     Quat turn = eulerToQuat(degrees);
-    if (space == Space::Self) setLocalRotation(localRotation_ * turn);
-    else setRotation(turn * rotation());
+    if (space == Space::Self)
+        setLocalRotation(localRotation_ * turn);
+    else
+        setRotation(turn * rotation());
 }
 
 Component* findComponentOfType(Node& node, const std::type_info&, bool (*isA)(Component*)) {

@@ -15,8 +15,12 @@ int Random::range(int lo, int hi) {
     return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 
-float Random::value() { return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0); }
+float Random::value() {
+    return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0);
+}
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 } // namespace pv

@@ -58,7 +58,8 @@ Result<void> readFloats(float* out, int n, const Value& v) {
     if (!v.isArray() || static_cast<int>(v.asArray().size()) != n)
         return makeError("expected an array of " + std::to_string(n) + " numbers");
     for (int i = 0; i < n; ++i) {
-        if (!v.asArray()[i].isNumber()) return makeError("expected an array of " + std::to_string(n) + " numbers");
+        if (!v.asArray()[i].isNumber())
+            return makeError("expected an array of " + std::to_string(n) + " numbers");
         out[i] = static_cast<float>(v.asArray()[i].asNumber());
     }
     return {};

@@ -103,8 +103,9 @@ public:
     template <class R, class A>
     TypeBuilder& method(std::string name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        info_.methods.push_back({std::move(name), argKindOf<Arg>(),
-                                 [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(argFrom<Arg>(v)); }});
+        info_.methods.push_back({std::move(name), argKindOf<Arg>(), [fn](Component* c, const Value& v) {
+                                     (static_cast<T*>(c)->*fn)(argFrom<Arg>(v));
+                                 }});
         return *this;
     }
 
@@ -115,22 +116,29 @@ public:
 private:
     template <class F>
     static void addCodec(FieldInfo& f) {
-        f.read = [](void* p, const Value& v, LoadContext& ctx) { return ValueTraits<F>::read(*static_cast<F*>(p), v, ctx); };
+        f.read = [](void* p, const Value& v, LoadContext& ctx) {
+            return ValueTraits<F>::read(*static_cast<F*>(p), v, ctx);
+        };
         f.write = [](const void* p) { return ValueTraits<F>::write(*static_cast<const F*>(p)); };
     }
     template <class A>
     static constexpr ArgKind argKindOf() {
-        if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) return ArgKind::Int;
-        else if constexpr (std::is_floating_point_v<A>) return ArgKind::Float;
+        if constexpr (std::is_same_v<A, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>)
+            return ArgKind::Int;
+        else if constexpr (std::is_floating_point_v<A>)
+            return ArgKind::Float;
         else {
-            static_assert(std::is_same_v<A, std::string>, "methods take none or one int, float, bool or string");
+            static_assert(std::is_same_v<A, std::string>,
+                          "methods take none or one int, float, bool or string");
             return ArgKind::String;
         }
     }
     template <class A>
     static A argFrom(const Value& v) {
-        if constexpr (std::is_same_v<A, bool>) return v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0);
+        if constexpr (std::is_same_v<A, bool>)
+            return v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0);
         else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) {
             if (v.isNumber()) return static_cast<A>(static_cast<long long>(v.asNumber()));
             if (v.isString()) return static_cast<A>(std::atoll(v.asString().c_str()));
@@ -170,7 +178,7 @@ public:
         byName_[raw->name] = raw;
         byType_[raw->type] = raw;
         infos_.push_back(std::move(info));
-        if constexpr (requires(TypeBuilder<T>& b) { T::bind(b); }) {
+        if constexpr (requires(TypeBuilder<T> & b) { T::bind(b); }) {
             TypeBuilder<T> builder(*raw);
             T::bind(builder);
         }
@@ -197,8 +205,10 @@ TypeBuilder<T>& TypeBuilder<T>::inherit() {
     static_assert(std::is_base_of_v<Base, T>);
     const TypeInfo* base = types().find(typeid(Base));
     if (!base) return *this;
-    for (const FieldInfo& f : base->fields) info_.fields.push_back(f);
-    for (const MethodInfo& m : base->methods) info_.methods.push_back(m);
+    for (const FieldInfo& f : base->fields)
+        info_.fields.push_back(f);
+    for (const MethodInfo& m : base->methods)
+        info_.methods.push_back(m);
     return *this;
 }
 

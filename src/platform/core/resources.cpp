@@ -32,8 +32,8 @@ void Resources::store(std::type_index type, const std::string& path, std::shared
     cache_[{type, path}] = std::move(resource);
 }
 
-Result<std::shared_ptr<void>> loadCachedResource(Engine& engine, const std::type_info& type, const std::string& path,
-                                                 ResourceLoader loader) {
+Result<std::shared_ptr<void>> loadCachedResource(Engine& engine, const std::type_info& type,
+                                                 const std::string& path, ResourceLoader loader) {
     Resources& res = engine.resources();
     if (auto hit = res.cached(type, path)) return hit;
     auto loaded = loader(engine, path);

@@ -34,9 +34,9 @@ using RoutineId = uint64_t;
 struct RoutineWait {
     enum class Kind { None, Seconds, EndOfFrame, Operation };
     Kind kind = Kind::None;
-    double due = 0;                        // Seconds: game time at which it ends
+    double due = 0; // Seconds: game time at which it ends
     const AsyncOperation* operation = nullptr;
-    uint64_t frame = 0;                    // frame in which the wait began
+    uint64_t frame = 0; // frame in which the wait began
 };
 
 class Routine {
@@ -45,7 +45,9 @@ public:
         RoutineScheduler* scheduler = nullptr;
         RoutineWait wait;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -97,9 +99,17 @@ struct WaitOperation {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return {seconds}; }
-inline WaitEndOfFrame endOfFrame() { return {}; }
-inline WaitOperation waitFor(const AsyncOperation& op) { return {&op}; }
-inline WaitOperation operator co_await(const AsyncOperation& op) { return {&op}; }
+inline WaitSeconds waitSeconds(float seconds) {
+    return {seconds};
+}
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
+inline WaitOperation waitFor(const AsyncOperation& op) {
+    return {&op};
+}
+inline WaitOperation operator co_await(const AsyncOperation& op) {
+    return {&op};
+}
 
 } // namespace pv

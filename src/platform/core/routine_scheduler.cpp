@@ -23,7 +23,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) {
     h.promise().wait = w;
 }
 
-void WaitEndOfFrame::await_suspend(Routine::Handle h) { h.promise().wait = beginWait(h, RoutineWait::Kind::EndOfFrame); }
+void WaitEndOfFrame::await_suspend(Routine::Handle h) {
+    h.promise().wait = beginWait(h, RoutineWait::Kind::EndOfFrame);
+}
 
 void WaitOperation::await_suspend(Routine::Handle h) {
     RoutineWait w = beginWait(h, RoutineWait::Kind::Operation);
@@ -31,7 +33,9 @@ void WaitOperation::await_suspend(Routine::Handle h) {
     h.promise().wait = w;
 }
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    clear();
+}
 
 void RoutineScheduler::clear() {
     for (Entry& e : entries_)
@@ -87,7 +91,8 @@ void RoutineScheduler::stopAll(const Behaviour* owner) {
     std::vector<RoutineId> ids;
     for (const Entry& e : entries_)
         if (e.owner == owner && !e.stopped) ids.push_back(e.id);
-    for (RoutineId id : ids) stop(id);
+    for (RoutineId id : ids)
+        stop(id);
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
@@ -98,12 +103,17 @@ bool RoutineScheduler::isRunning(RoutineId id) const {
 
 size_t RoutineScheduler::count() const {
     size_t n = 0;
-    for (const Entry& e : entries_) n += e.stopped ? 0 : 1;
+    for (const Entry& e : entries_)
+        n += e.stopped ? 0 : 1;
     return n;
 }
 
-void RoutineScheduler::resumeTimed() { resumeWhere(false); }
-void RoutineScheduler::resumeEndOfFrame() { resumeWhere(true); }
+void RoutineScheduler::resumeTimed() {
+    resumeWhere(false);
+}
+void RoutineScheduler::resumeEndOfFrame() {
+    resumeWhere(true);
+}
 
 void RoutineScheduler::resumeWhere(bool endOfFramePhase) {
     // Only routines that were waiting when the phase began; one started now waits for the next pass.
@@ -119,8 +129,11 @@ void RoutineScheduler::resumeWhere(bool endOfFramePhase) {
         case RoutineWait::Kind::Operation:
             over = !endOfFramePhase && w.frame < time_.frameCount && w.operation->isDone();
             break;
-        case RoutineWait::Kind::EndOfFrame: over = endOfFramePhase; break;
-        case RoutineWait::Kind::None: break;
+        case RoutineWait::Kind::EndOfFrame:
+            over = endOfFramePhase;
+            break;
+        case RoutineWait::Kind::None:
+            break;
         }
         if (over) ready.push_back(e.id);
     }

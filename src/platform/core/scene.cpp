@@ -17,7 +17,8 @@ Scene::~Scene() {
     std::vector<Node*> order;
     auto collect = [&](auto& self, Node& n) -> void {
         order.push_back(&n);
-        for (size_t i = 0; i < n.childCount(); ++i) self(self, n.child(i));
+        for (size_t i = 0; i < n.childCount(); ++i)
+            self(self, n.child(i));
     };
     collect(collect, *root_);
     for (Node* n : order) {
@@ -39,9 +40,13 @@ Node& Scene::createNode(std::string name, Node* parent) {
     return (parent ? *parent : *root_).createChild(std::move(name));
 }
 
-Node* Scene::find(std::string_view path) const { return root_->findChild(path); }
+Node* Scene::find(std::string_view path) const {
+    return root_->findChild(path);
+}
 
-Node* Scene::findByName(std::string_view name) const { return root_->findDescendant(name); }
+Node* Scene::findByName(std::string_view name) const {
+    return root_->findDescendant(name);
+}
 
 void Scene::activate() {
     live_ = true;
@@ -69,7 +74,8 @@ void Scene::runFixedStep(float dt) {
         Behaviour* b = behaviours_[i];
         if (b->enableDelivered_ && b->started_) b->fixedUpdate();
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(dt);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->fixedStep(dt);
 }
 
 void Scene::runStart() {
@@ -110,7 +116,8 @@ void Scene::applyDestroys() {
                 nested = std::find(nodes.begin(), nodes.end(), p) != nodes.end();
             if (!nested) tops.push_back(n);
         }
-        for (Node* n : tops) destroyNow(*n);
+        for (Node* n : tops)
+            destroyNow(*n);
     }
 }
 
@@ -140,7 +147,8 @@ void Scene::destroyNow(Node& node) {
     std::vector<Node*> order;
     auto collect = [&](auto& self, Node& n) -> void {
         order.push_back(&n);
-        for (size_t i = 0; i < n.childCount(); ++i) self(self, n.child(i));
+        for (size_t i = 0; i < n.childCount(); ++i)
+            self(self, n.child(i));
     };
     collect(collect, node);
     for (Node* n : order) {

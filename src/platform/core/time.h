@@ -7,13 +7,13 @@
 namespace pv {
 
 struct Time {
-    float deltaTime = 0;          // game delta of this frame (fixedDeltaTime inside fixed steps)
-    float unscaledDeltaTime = 0;  // real delta of this frame, capped at maxDeltaTime
+    float deltaTime = 0;         // game delta of this frame (fixedDeltaTime inside fixed steps)
+    float unscaledDeltaTime = 0; // real delta of this frame, capped at maxDeltaTime
     float fixedDeltaTime = 1.0f / 120.0f;
     float maxDeltaTime = 0.1f;
     float timeScale = 1;
-    double time = 0;              // game time since the start of the run
-    double sceneLoadTime = 0;     // game time at which the current scene was loaded
+    double time = 0;          // game time since the start of the run
+    double sceneLoadTime = 0; // game time at which the current scene was loaded
     double realtimeSinceStartup = 0;
     uint64_t frameCount = 0;
     int targetFrameRate = 60;

@@ -35,12 +35,18 @@ void Value::set(const std::string& key, Value v) {
 
 const char* Value::kindName() const {
     switch (data_.index()) {
-    case 0: return "null";
-    case 1: return "bool";
-    case 2: return "number";
-    case 3: return "string";
-    case 4: return "array";
-    default: return "object";
+    case 0:
+        return "null";
+    case 1:
+        return "bool";
+    case 2:
+        return "number";
+    case 3:
+        return "string";
+    case 4:
+        return "array";
+    default:
+        return "object";
     }
 }
 

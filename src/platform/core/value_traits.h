@@ -64,16 +64,20 @@ struct ValueTraits;
 template <>
 struct ValueTraits<bool> {
     static Result<void> read(bool& out, const Value& v, LoadContext&) {
-        if (v.isBool()) out = v.asBool();
-        else if (v.isNumber() && (v.asNumber() == 0 || v.asNumber() == 1)) out = v.asNumber() != 0;
-        else return makeError(std::string("expected a bool, got a ") + v.kindName());
+        if (v.isBool())
+            out = v.asBool();
+        else if (v.isNumber() && (v.asNumber() == 0 || v.asNumber() == 1))
+            out = v.asNumber() != 0;
+        else
+            return makeError(std::string("expected a bool, got a ") + v.kindName());
         return {};
     }
     static Value write(bool b) { return b; }
 };
 
 template <class T>
-struct ValueTraits<T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
+struct ValueTraits<
+    T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static Result<void> read(T& out, const Value& v, LoadContext&) {
         if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber())
             return makeError(std::string("expected a whole number, got a ") + v.kindName());
@@ -144,7 +148,8 @@ struct ValueTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             out = nullptr;
             return {};
         }
-        Component* c = findComponentOfType(**r, typeid(C), [](Component* x) { return dynamic_cast<C*>(x) != nullptr; });
+        Component* c =
+            findComponentOfType(**r, typeid(C), [](Component* x) { return dynamic_cast<C*>(x) != nullptr; });
         if (!c) return makeError("node '" + v.asString() + "' has no component of the field's type");
         out = static_cast<C*>(c);
         return {};
@@ -182,7 +187,8 @@ struct ValueTraits<std::vector<E>> {
     }
     static Value write(const std::vector<E>& items) {
         Value::Array a;
-        for (const E& e : items) a.push_back(ValueTraits<E>::write(e));
+        for (const E& e : items)
+            a.push_back(ValueTraits<E>::write(e));
         return a;
     }
 };
@@ -200,7 +206,8 @@ struct ValueTraits<std::array<E, N>> {
     }
     static Value write(const std::array<E, N>& items) {
         Value::Array a;
-        for (const E& e : items) a.push_back(ValueTraits<E>::write(e));
+        for (const E& e : items)
+            a.push_back(ValueTraits<E>::write(e));
         return a;
     }
 };

@@ -18,22 +18,28 @@ namespace {
 
 Value toValue(const json& j) {
     switch (j.type()) {
-    case json::value_t::boolean: return j.get<bool>();
+    case json::value_t::boolean:
+        return j.get<bool>();
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return j.get<double>();
-    case json::value_t::string: return j.get<std::string>();
+    case json::value_t::number_float:
+        return j.get<double>();
+    case json::value_t::string:
+        return j.get<std::string>();
     case json::value_t::array: {
         Value::Array a;
-        for (const auto& e : j) a.push_back(toValue(e));
+        for (const auto& e : j)
+            a.push_back(toValue(e));
         return a;
     }
     case json::value_t::object: {
         Value::Object o;
-        for (const auto& [k, v] : j.items()) o.emplace_back(k, toValue(v));
+        for (const auto& [k, v] : j.items())
+            o.emplace_back(k, toValue(v));
         return o;
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 
@@ -104,7 +110,8 @@ public:
                 }
                 for (const Value& comp : value.asArray()) {
                     const Value* type = comp.find("type");
-                    if (!type || !type->isString()) return fail(nodePath, "components: each needs a string \"type\"");
+                    if (!type || !type->isString())
+                        return fail(nodePath, "components: each needs a string \"type\"");
                     Value* target = nullptr;
                     for (Value& existing : list->asArray()) {
                         const Value* t = existing.find("type");
@@ -113,9 +120,11 @@ public:
                             break;
                         }
                     }
-                    if (!target) list->asArray().push_back(comp);
+                    if (!target)
+                        list->asArray().push_back(comp);
                     else
-                        for (const auto& [fk, fv] : comp.asObject()) target->set(fk, fv);
+                        for (const auto& [fk, fv] : comp.asObject())
+                            target->set(fk, fv);
                 }
             } else if (key == "children") {
                 if (!value.isArray()) return fail(nodePath, "children: expected an array");
@@ -124,7 +133,8 @@ public:
                     base.set("children", Value::Array{});
                     list = base.find("children");
                 }
-                for (const Value& c : value.asArray()) list->asArray().push_back(c);
+                for (const Value& c : value.asArray())
+                    list->asArray().push_back(c);
             } else if (key == "overrides") {
                 if (!value.isObject()) return fail(nodePath, "overrides: expected an object of paths");
                 for (const auto& [path, partial] : value.asObject()) {
@@ -172,7 +182,8 @@ public:
         const Value* name = v.find("name");
         if (!name || !name->isString() || name->asString().empty())
             return fail(path, "name: every node needs a non-empty string name");
-        if (name->asString().find('/') != std::string::npos) return fail(path, "name: a name cannot contain '/'");
+        if (name->asString().find('/') != std::string::npos)
+            return fail(path, "name: a name cannot contain '/'");
         d.name = name->asString();
         path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
 
@@ -270,12 +281,14 @@ void createNodes(const NodeDesc& d, Node& parent, Scene& scene, std::vector<Pend
         comp.setEnabled(c.enabled);
         pending.push_back({&comp, &c, n.path()});
     }
-    for (const NodeDesc& child : d.children) createNodes(child, n, scene, pending);
+    for (const NodeDesc& child : d.children)
+        createNodes(child, n, scene, pending);
 }
 
 } // namespace
 
-Result<SceneDesc> parseSceneText(const std::string& text, const std::string& fileLabel, const fs::path& assetsDir) {
+Result<SceneDesc> parseSceneText(const std::string& text, const std::string& fileLabel,
+                                 const fs::path& assetsDir) {
     auto parsed = parseJson(text, fileLabel);
     if (!parsed) return makeError(parsed.error());
     const Value& root = *parsed;
@@ -312,7 +325,8 @@ Result<SceneDesc> parseSceneFile(const fs::path& assetsDir, const std::string& n
 
 Result<void> buildScene(const SceneDesc& desc, Scene& scene) {
     std::vector<Pending> pending;
-    for (const NodeDesc& n : desc.nodes) createNodes(n, scene.root(), scene, pending);
+    for (const NodeDesc& n : desc.nodes)
+        createNodes(n, scene.root(), scene, pending);
     // Fields after all nodes exist, so references may point anywhere in the scene.
     BuildContext ctx(scene);
     for (const Pending& p : pending) {
@@ -320,7 +334,9 @@ Result<void> buildScene(const SceneDesc& desc, Scene& scene) {
         for (const auto& [key, value] : p.desc->fields) {
             const FieldInfo* f = p.desc->info->field(key);
             auto r = f->read(f->address(p.component), value, ctx);
-            if (!r) return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + "." + key + ": " + r.error());
+            if (!r)
+                return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + "." + key + ": " +
+                                 r.error());
         }
     }
     return {};

@@ -1,0 +1,73 @@
+// Transforms: world and local values through parents, cached matrices, turning, setters.
+#include "support/engine_fixture.h"
+
+#include "match/ExtensionMethods.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectNear(pv::Vec3 a, pv::Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+TEST(Transform, WorldValuesFollowParentsAndCachesInvalidate) {
+    pvtest::EngineFixture f;
+    pv::Node& parent = f.scene().createNode("p");
+    pv::Node& child = parent.createChild("c");
+    parent.setLocalPosition({10, 0, 0});
+    parent.setLocalEulerAngles({0, 90, 0});
+    child.setLocalPosition({0, 0, 1});
+    expectNear(child.position(), {11, 0, 0}); // +z turned by 90 about y is +x
+    uint64_t before = child.transformVersion();
+    parent.setLocalPosition({0, 5, 0});
+    EXPECT_GT(child.transformVersion(), before);
+    expectNear(child.position(), {1, 5, 0});
+    child.setPosition({0, 0, 0});
+    expectNear(child.localPosition(), {0, -5, 0}); // world (0,0,0) seen from the turned parent
+    expectNear(child.position(), {0, 0, 0});
+    parent.setLocalScale({2, 2, 2});
+    child.setLocalPosition({0, 0, 1});
+    expectNear(child.position(), {2, 5, 0});
+}
+
+TEST(Transform, TurningInOwnAndWorldSpace) {
+    pvtest::EngineFixture f;
+    pv::Node& n = f.scene().createNode("n");
+    n.setEulerAngles({90, 0, 0}); // up now points to +z
+    expectNear(n.up(), {0, 0, 1});
+    n.rotate({0, 0, 90}, pv::Space::World); // about world z: +z stays
+    expectNear(n.up(), {0, 0, 1});
+    n.setEulerAngles({90, 0, 0});
+    n.rotate({0, 90, 0}, pv::Space::Self); // about own y, which is the up axis: up stays
+    expectNear(n.up(), {0, 0, 1});
+    n.rotate({0, 90, 0}, pv::Space::World); // about world y: up swings from +z to +x
+    expectNear(n.up(), {1, 0, 0});
+}
+
+TEST(Transform, ExtensionSettersChangeOneComponent) {
+    pvtest::EngineFixture f;
+    pv::Node& parent = f.scene().createNode("p");
+    parent.setLocalPosition({0, 1, 0});
+    pv::Node& n = parent.createChild("n");
+    n.setPosition({1, 2, 3});
+    ExtensionMethods::SetPositionX(n, -4);
+    expectNear(n.position(), {-4, 2, 3});
+    ExtensionMethods::SetPositionY(n, 7);
+    ExtensionMethods::SetPositionZ(n, 9);
+    expectNear(n.position(), {-4, 7, 9});
+    ExtensionMethods::AddPosition(n, 1, 1, 1);
+    expectNear(n.position(), {-3, 8, 10});
+    n.setLocalScale({1, 2, 3});
+    ExtensionMethods::SetScaleY(n, 5);
+    expectNear(n.localScale(), {1, 5, 3});
+    n.setEulerAngles({10, 20, 30});
+    ExtensionMethods::SetEulerAnglesZ(n, -180);
+    expectNear(n.eulerAngles(), {10, 20, 180});
+    ExtensionMethods::SetLocalEulerAnglesY(n, 45);
+    EXPECT_NEAR(n.localEulerAngles().y, 45, 1e-3f);
+}
+
+} // namespace
