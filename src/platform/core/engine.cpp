@@ -17,6 +17,7 @@ Engine::Engine(const EngineDesc& desc)
 
 Engine::~Engine() {
     // The scenes go first: their components may still talk to services on the way out.
+    safePointTasks_.clear();
     nextScene_.reset();
     scene_.reset();
     resources_.clear();
@@ -41,6 +42,14 @@ void Engine::swapScene() {
     time_.sceneLoadTime = time_.time;
     fixedAccumulator_ = 0;
     scene_->activate();
+}
+
+void Engine::runSafePointTasks() {
+    // Tasks added while running wait for the next frame.
+    std::vector<std::function<bool()>> tasks;
+    tasks.swap(safePointTasks_);
+    for (auto& t : tasks)
+        if (!t()) safePointTasks_.push_back(std::move(t));
 }
 
 void Engine::setScreenSize(int w, int h) {
@@ -80,6 +89,7 @@ void Engine::frame(float realDelta) {
         scene->applyDestroys();
     }
     time_.deltaTime = gameDelta;
+    runSafePointTasks();
     if (nextScene_) swapScene();
 }
 

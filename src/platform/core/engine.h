@@ -55,6 +55,10 @@ public:
     // One frame with the given real time since the last one, in seconds.
     void frame(float realDelta);
 
+    // Runs task at the safe point of every frame (after drawing, before a scene swap) until it
+    // returns true. Used by work that must finish on the main thread, such as scene loads.
+    void atSafePoint(std::function<bool()> task) { safePointTasks_.push_back(std::move(task)); }
+
     // Drawing is done by whoever owns the window; headless runs leave it empty.
     void setDrawer(std::function<void(Scene&)> drawer) { drawer_ = std::move(drawer); }
 
@@ -81,6 +85,7 @@ public:
 
 private:
     void swapScene();
+    void runSafePointTasks();
 
     EngineDesc desc_;
     Time time_;
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> nextScene_;
     std::function<void(Scene&)> drawer_;
+    std::vector<std::function<bool()>> safePointTasks_;
     double fixedAccumulator_ = 0;
     int screenWidth_;
     int screenHeight_;

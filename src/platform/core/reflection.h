@@ -38,6 +38,9 @@ struct FieldInfo {
     std::function<void*(Component* obj)> address;
     std::function<Result<void>(void* field, const Value&, LoadContext&)> read;
     std::function<Value(const void* field)> write;
+    // For resource fields: loads (and caches) what the value names, so that a scene load can
+    // decode files on its worker thread before the scene is built. Null for other fields.
+    std::function<void(const Value&, Engine&)> preload;
 
     template <class T>
     T* get(Component* obj) const {
@@ -120,6 +123,8 @@ private:
             return ValueTraits<F>::read(*static_cast<F*>(p), v, ctx);
         };
         f.write = [](const void* p) { return ValueTraits<F>::write(*static_cast<const F*>(p)); };
+        if constexpr (requires(const Value& v, Engine& e) { ValueTraits<F>::preload(v, e); })
+            f.preload = [](const Value& v, Engine& e) { ValueTraits<F>::preload(v, e); };
     }
     template <class A>
     static constexpr ArgKind argKindOf() {

@@ -24,11 +24,18 @@ std::optional<std::filesystem::path> Resources::resolve(const std::string& path,
 }
 
 std::shared_ptr<void> Resources::cached(std::type_index type, const std::string& path) const {
+    std::lock_guard lock(mutex_);
     auto it = cache_.find({type, path});
     return it == cache_.end() ? nullptr : it->second;
 }
 
+void Resources::clear() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
 void Resources::store(std::type_index type, const std::string& path, std::shared_ptr<void> resource) {
+    std::lock_guard lock(mutex_);
     cache_[{type, path}] = std::move(resource);
 }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -28,13 +29,14 @@ public:
     std::optional<std::filesystem::path> resolve(const std::string& path,
                                                  std::initializer_list<const char*> extensions) const;
 
-    // Cache, keyed by type and path.
+    // Cache, keyed by type and path. Safe to use from a scene-loading worker thread.
     std::shared_ptr<void> cached(std::type_index type, const std::string& path) const;
     void store(std::type_index type, const std::string& path, std::shared_ptr<void> resource);
-    void clear() { cache_.clear(); }
+    void clear();
 
 private:
     std::filesystem::path assetsDir_;
+    mutable std::mutex mutex_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
 };
 

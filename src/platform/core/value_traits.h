@@ -171,7 +171,19 @@ struct ValueTraits<std::shared_ptr<R>> {
         return {};
     }
     static Value write(const std::shared_ptr<R>&) { return Value(); }
+    static void preload(const Value& v, Engine& engine) {
+        if (v.isString()) (void)loadResourceFor<R>(engine, v.asString());
+    }
 };
+
+// Containers of resources preload each item.
+template <class E>
+void preloadItems(const Value& v, Engine& engine) {
+    if constexpr (requires(const Value& x, Engine& e) { ValueTraits<E>::preload(x, e); })
+        if (v.isArray())
+            for (const Value& item : v.asArray())
+                ValueTraits<E>::preload(item, engine);
+}
 
 template <class E>
 struct ValueTraits<std::vector<E>> {
@@ -185,6 +197,7 @@ struct ValueTraits<std::vector<E>> {
         out = std::move(items);
         return {};
     }
+    static void preload(const Value& v, Engine& engine) { preloadItems<E>(v, engine); }
     static Value write(const std::vector<E>& items) {
         Value::Array a;
         for (const E& e : items)
@@ -204,6 +217,7 @@ struct ValueTraits<std::array<E, N>> {
         }
         return {};
     }
+    static void preload(const Value& v, Engine& engine) { preloadItems<E>(v, engine); }
     static Value write(const std::array<E, N>& items) {
         Value::Array a;
         for (const E& e : items)

@@ -1,0 +1,89 @@
+#include "platform/scene/scene_loading.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/reflection.h"
+#include "platform/core/scene.h"
+
+namespace pv {
+
+namespace {
+// Resource fields of every component in the tree, counted first so progress can move evenly.
+template <class Fn>
+void forEachResourceField(const NodeDesc& node, Fn&& fn) {
+    for (const ComponentDesc& c : node.components)
+        for (const auto& [key, value] : c.fields)
+            if (const FieldInfo* f = c.info->field(key); f && f->preload) fn(*f, value);
+    for (const NodeDesc& child : node.children)
+        forEachResourceField(child, fn);
+}
+} // namespace
+
+SceneLoad::SceneLoad(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+SceneLoad::~SceneLoad() {
+    if (worker_.joinable()) worker_.join();
+}
+
+std::string SceneLoad::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+void SceneLoad::work() {
+    progress_ = 0.05f;
+    auto desc = parseSceneFile(engine_.resources().assetsDir(), name_);
+    if (desc) {
+        progress_ = 0.3f;
+        size_t total = 0, loaded = 0;
+        for (const NodeDesc& n : desc->nodes)
+            forEachResourceField(n, [&](const FieldInfo&, const Value&) { ++total; });
+        for (const NodeDesc& n : desc->nodes)
+            forEachResourceField(n, [&](const FieldInfo& f, const Value& v) {
+                f.preload(v, engine_);
+                progress_ = 0.3f + 0.6f * static_cast<float>(++loaded) / static_cast<float>(total);
+            });
+    }
+    {
+        std::lock_guard lock(mutex_);
+        desc_ = std::move(desc);
+    }
+    progress_ = 0.9f;
+    parsed_ = true;
+}
+
+bool SceneLoad::finishOnMainThread() {
+    if (!parsed_ || !allowSceneActivation) return false;
+    if (worker_.joinable()) worker_.join();
+    Result<void> built = makeError("");
+    if (desc_) {
+        auto scene = engine_.newScene(name_);
+        built = buildScene(*desc_, *scene);
+        if (built) engine_.setScene(std::move(scene));
+    } else {
+        built = makeError(desc_.error());
+    }
+    if (!built) {
+        {
+            std::lock_guard lock(mutex_);
+            error_ = built.error();
+        }
+        log("scene load failed: ", built.error());
+        failed_ = true;
+    } else {
+        progress_ = 1.0f;
+    }
+    done_ = true;
+    return true;
+}
+
+std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& name) {
+    auto load = std::make_shared<SceneLoad>(engine, name);
+    load->worker_ = std::thread([raw = load.get()] { raw->work(); });
+    // The swap happens at this safe point, before the engine's own scene swap, so the new scene
+    // is current from the next frame on.
+    engine.atSafePoint([load] { return load->finishOnMainThread(); });
+    return load;
+}
+
+} // namespace pv
