@@ -6,6 +6,8 @@
 //   onDestroy  once, when the node or the component is destroyed
 #pragma once
 
+#include "platform/core/result.h"
+
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,9 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // Checks the settings once a scene file has set them; an error fails the load and names
+    // the node (e.g. a collider with a non-positive size).
+    virtual Result<void> validate() { return {}; }
 
 private:
     friend class Node;

@@ -49,30 +49,32 @@ void DelayedCalls::run() {
     running_ = true;
     const double now = time_.time + 1e-9;
     const uint64_t lastSeq = nextSeq_;
+    // Indices stay valid through the pass: calls made meanwhile only append, cancels only mark.
     struct Due {
         double due;
         uint64_t seq;
+        size_t index;
     };
     std::vector<Due> due;
-    for (const Entry& e : entries_)
-        if (!e.dead && e.seq < lastSeq && e.due <= now) due.push_back({e.due, e.seq});
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        if (!e.dead && e.seq < lastSeq && e.due <= now) due.push_back({e.due, e.seq, i});
+    }
     std::sort(due.begin(), due.end(),
               [](const Due& a, const Due& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const Due& d : due) {
-        // Look the entry up again: earlier calls may have scheduled (grown the vector) or cancelled.
-        auto it =
-            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.seq == d.seq; });
-        if (it == entries_.end() || it->dead) continue;
-        Behaviour* target = it->target;
-        const MethodInfo* method = it->method;
-        if (it->interval < 0) {
-            it->dead = true;
+        Entry& e = entries_[d.index];
+        if (e.dead) continue;
+        Behaviour* target = e.target;
+        const MethodInfo* method = e.method;
+        if (e.interval < 0) {
+            e.dead = true;
         } else {
             // Repeating: at most one run per frame; an interval shorter than a frame runs every frame.
-            it->due += std::max(it->interval, 0.0f);
-            if (it->interval <= 0) it->due = time_.time + 1e-6;
+            e.due += std::max(e.interval, 0.0f);
+            if (e.interval <= 0) e.due = time_.time + 1e-6;
         }
-        method->call(target, Value());
+        method->call(target, Value()); // may append to entries_: e is not used after this
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
     running_ = false;

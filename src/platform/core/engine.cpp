@@ -17,6 +17,9 @@ Engine::Engine(const EngineDesc& desc)
 
 Engine::~Engine() {
     // The scenes go first: their components may still talk to services on the way out.
+    for (auto& hook : shutdownHooks_)
+        hook();
+    shutdownHooks_.clear();
     safePointTasks_.clear();
     nextScene_.reset();
     scene_.reset();

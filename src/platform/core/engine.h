@@ -58,6 +58,8 @@ public:
     // Runs task at the safe point of every frame (after drawing, before a scene swap) until it
     // returns true. Used by work that must finish on the main thread, such as scene loads.
     void atSafePoint(std::function<bool()> task) { safePointTasks_.push_back(std::move(task)); }
+    // Runs hook first thing when the engine shuts down (background work that must be joined).
+    void atShutdown(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
     // Drawing is done by whoever owns the window; headless runs leave it empty.
     void setDrawer(std::function<void(Scene&)> drawer) { drawer_ = std::move(drawer); }
@@ -96,6 +98,7 @@ private:
     std::unique_ptr<Scene> nextScene_;
     std::function<void(Scene&)> drawer_;
     std::vector<std::function<bool()>> safePointTasks_;
+    std::vector<std::function<void()>> shutdownHooks_;
     double fixedAccumulator_ = 0;
     int screenWidth_;
     int screenHeight_;

@@ -55,21 +55,17 @@ RoutineId RoutineScheduler::start(Behaviour* owner, Routine routine) {
 
 void RoutineScheduler::step(size_t index) {
     Routine::Handle h = entries_[index].handle;
-    RoutineId id = entries_[index].id;
     entries_[index].running = true;
     h.promise().wait = {};
     ++depth_;
-    h.resume(); // may start further routines: entries_ can grow, so look the entry up again
+    h.resume(); // may start routines (entries_ grows) but never compacts while depth_ > 0
     --depth_;
-    for (Entry& e : entries_) {
-        if (e.id != id) continue;
-        e.running = false;
-        if (h.done() || e.stopped) {
-            h.destroy();
-            e.handle = {};
-            e.stopped = true;
-        }
-        break;
+    Entry& e = entries_[index];
+    e.running = false;
+    if (h.done() || e.stopped) {
+        h.destroy();
+        e.handle = {};
+        e.stopped = true;
     }
     if (depth_ == 0) compact();
 }
@@ -117,8 +113,9 @@ void RoutineScheduler::resumeEndOfFrame() {
 
 void RoutineScheduler::resumeWhere(bool endOfFramePhase) {
     // Only routines that were waiting when the phase began; one started now waits for the next pass.
-    std::vector<RoutineId> ready;
-    for (const Entry& e : entries_) {
+    std::vector<size_t> ready;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
         if (e.stopped || e.running || !e.handle) continue;
         const RoutineWait& w = e.handle.promise().wait;
         bool over = false;
@@ -135,16 +132,13 @@ void RoutineScheduler::resumeWhere(bool endOfFramePhase) {
         case RoutineWait::Kind::None:
             break;
         }
-        if (over) ready.push_back(e.id);
+        if (over) ready.push_back(i);
     }
-    for (RoutineId id : ready) {
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].id == id) {
-                if (!entries_[i].stopped) step(i);
-                break;
-            }
-        }
-    }
+    // Indices stay valid: nothing compacts until the pass is over.
+    ++depth_;
+    for (size_t i : ready)
+        if (!entries_[i].stopped) step(i);
+    --depth_;
     compact();
 }
 

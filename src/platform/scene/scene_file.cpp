@@ -338,6 +338,8 @@ Result<void> buildScene(const SceneDesc& desc, Scene& scene) {
                 return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + "." + key + ": " +
                                  r.error());
         }
+        if (auto r = p.component->validate(); !r)
+            return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + ": " + r.error());
     }
     return {};
 }

@@ -83,6 +83,10 @@ std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& nam
     // The swap happens at this safe point, before the engine's own scene swap, so the new scene
     // is current from the next frame on.
     engine.atSafePoint([load] { return load->finishOnMainThread(); });
+    // The worker reads the engine's resources: it must be done before the engine goes.
+    engine.atShutdown([weak = std::weak_ptr<SceneLoad>(load)] {
+        if (auto l = weak.lock(); l && l->worker_.joinable()) l->worker_.join();
+    });
     return load;
 }
 
