@@ -1,7 +1,10 @@
+#include "platform/audio/audio_source.h"
 #include "platform/register_types.h"
 
 namespace pv {
 
-void registerAudioTypes() {}
+void registerAudioTypes() {
+    types().add<AudioSource>("AudioSource");
+}
 
 } // namespace pv
