@@ -1,5 +1,7 @@
 #include "platform/app/application.h"
 
+#include "platform/app/window_run.h"
+
 #include "build_settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -65,8 +67,8 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         runHeadlessFrames(engine, opts.frames < 0 ? 600 : opts.frames);
         return 0;
     }
-    std::cerr << "pinvale3d: this build has no window yet; use --headless\n";
-    return 1;
+    if (!opts.screenshot.empty()) return runScreenshot(engine, opts, hooks, sceneName);
+    return runWindowed(engine, opts, hooks, sceneName);
 }
 
 } // namespace pv

@@ -18,6 +18,8 @@ struct GameHooks {
     // Handles the options only the game knows; returns an exit code, or -1 to go on.
     std::function<int(Engine&, const AppOptions&)> runGameMode;
     std::string firstScene = "splash";
+    // Shows a named screen of the game after the scene has started (--screen NAME).
+    std::function<void(Engine&, const std::string&)> showScreen;
 };
 
 int runApplication(int argc, char** argv, const GameHooks& hooks);

@@ -26,7 +26,8 @@ struct TextureDesc {
 class Texture {
 public:
     // pixels: width * height * 4 bytes, rows from the top of the picture down.
-    static std::shared_ptr<Texture> createRgba(int width, int height, const uint8_t* pixels, const TextureDesc& desc = {});
+    static std::shared_ptr<Texture> createRgba(int width, int height, const uint8_t* pixels,
+                                               const TextureDesc& desc = {});
     // Resource path ("BallTextures/3"): a PNG or JPEG under the assets folder.
     static Result<std::shared_ptr<Texture>> loadResource(Engine& engine, const std::string& path);
     // A PNG or JPEG file.
@@ -53,6 +54,7 @@ private:
     TextureDesc desc_;
     std::vector<uint8_t> pixels_;
     unsigned glName_ = 0;
+    uint32_t glGeneration_ = 0; // context the GL name belongs to
     bool dirty_ = true;
 };
 

@@ -1,0 +1,109 @@
+#include "platform/app/window.h"
+
+#include "platform/core/engine.h"
+#include "platform/render/gl_context.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace pv {
+
+Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return makeError(std::string("cannot start SDL video (no display and no offscreen driver?): ") +
+                         SDL_GetError());
+    // SDL falls back to its offscreen driver when there is no display; a window nobody can see
+    // is only wanted when asked for (hidden windows, or SDL_VIDEODRIVER=offscreen).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!desc.hidden && driver && std::string(driver) == "offscreen" &&
+        !(asked && std::string(asked) == "offscreen")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return makeError("no display to open a window on (SDL found only its offscreen driver)");
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  desc.width, desc.height, flags);
+    if (!w->window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return makeError("cannot open a window: " + why);
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return makeError("cannot create an OpenGL 3.3 core context: " + why);
+    }
+    if (epoxy_gl_version() < 33) {
+        std::string have = std::to_string(epoxy_gl_version());
+        SDL_GL_DeleteContext(w->context_);
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        w->context_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return makeError("OpenGL 3.3 is needed, the driver gives " + have);
+    }
+    gl::setContextCurrent(true);
+    // Vsync where the driver has it; the frame loop caps the rate either way.
+    SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
+    w->refreshSize();
+    return w;
+}
+
+Window::~Window() {
+    gl::setContextCurrent(false);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::refreshSize() {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    drawW_ = std::max(1, drawW_);
+    drawH_ = std::max(1, drawH_);
+    mapping_.scaleX = float(drawW_) / float(std::max(1, ww));
+    mapping_.scaleY = float(drawH_) / float(std::max(1, wh));
+    mapping_.drawableWidth = drawW_;
+    mapping_.drawableHeight = drawH_;
+}
+
+bool Window::pollEvents(Engine& engine) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) open = false;
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            refreshSize();
+            engine.setScreenSize(drawW_, drawH_);
+        }
+        mapper_.feed(engine.input(), e, mapping_);
+    }
+    return open;
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+std::string Window::glDescription() const {
+    auto str = [](GLenum e) {
+        const GLubyte* s = glGetString(e);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return "OpenGL " + str(GL_VERSION) + " on " + str(GL_RENDERER);
+}
+
+} // namespace pv

@@ -1,0 +1,55 @@
+// Window: the SDL window with its OpenGL 3.3 core context (through libepoxy). Portrait 540 x 960
+// by default, resizable, high-DPI aware. With SDL_VIDEODRIVER=offscreen the same code gets an
+// EGL context without any display; the window is then hidden and pictures go to a framebuffer.
+#pragma once
+
+#include "platform/core/result.h"
+#include "platform/input/sdl_input.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace pv {
+
+class Engine;
+
+struct WindowDesc {
+    int width = 540;
+    int height = 960;
+    bool hidden = false;
+    bool vsync = true;
+    std::string title = "Pinvale 3D";
+};
+
+class Window {
+public:
+    // A clear error (what failed and SDL's reason) when there is no video device or no GL 3.3.
+    static Result<std::unique_ptr<Window>> open(const WindowDesc& desc);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drains SDL's queue into the engine's input; a resize updates the engine's screen size.
+    // Returns false once the window was asked to close.
+    bool pollEvents(Engine& engine);
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+    const PointerMapping& pointerMapping() const { return mapping_; }
+    void present();
+    // The GL version and renderer strings, for the log.
+    std::string glDescription() const;
+
+private:
+    Window() = default;
+    void refreshSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int drawW_ = 1, drawH_ = 1;
+    PointerMapping mapping_;
+    SdlInputMapper mapper_;
+};
+
+} // namespace pv

@@ -1,0 +1,101 @@
+#include "platform/app/window_run.h"
+
+#include "platform/app/offscreen.h"
+#include "platform/app/window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace pv {
+
+int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {
+    WindowDesc wd;
+    if (opts.width > 0) {
+        wd.width = opts.width;
+        wd.height = opts.height;
+    }
+    auto window = Window::open(wd);
+    if (!window) {
+        std::cerr << "pinvale3d: " << window.error()
+                  << "\n  (run under a display, or use --headless / --screenshot, which need none)\n";
+        return 1;
+    }
+    Window& win = **window;
+    log("window ", win.drawableWidth(), "x", win.drawableHeight(), ", ", win.glDescription());
+    auto renderer = Renderer::create(engine);
+    if (!renderer) {
+        std::cerr << "pinvale3d: " << renderer.error() << "\n";
+        return 1;
+    }
+    Renderer& r = engine.setService(std::move(*renderer));
+    engine.setScreenSize(win.drawableWidth(), win.drawableHeight());
+    engine.setDrawer([&r, &win](Scene& s) {
+        r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight());
+        r.drawFrame(s);
+    });
+    SDL_StartTextInput();
+    if (!startScene(engine, scene)) return 1;
+    if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
+
+    // PV_LOG_INPUT=1 logs pointer and back-key edges, to check a desktop's event path.
+    const char* logInput = std::getenv("PV_LOG_INPUT");
+    const bool traceInput = logInput && *logInput == '1';
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.quitRequested()) {
+        if (!win.pollEvents(engine)) break;
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.frame(dt);
+        if (traceInput) {
+            const Input& in = engine.input();
+            Vec2 p = in.pointerPosition();
+            if (in.pointerDownThisFrame()) log("input: pointer down at ", p.x, ", ", p.y);
+            if (in.pointerUpThisFrame()) log("input: pointer up at ", p.x, ", ", p.y);
+            if (in.backKeyReleased()) log("input: back key");
+        }
+        win.present();
+        // Cap at the target rate when vsync is off or slower than asked.
+        int target = engine.time().targetFrameRate;
+        if (target > 0) {
+            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(1.0 / target));
+            if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    engine.setDrawer({});
+    return 0;
+}
+
+int runScreenshot(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {
+    int w = opts.width > 0 ? opts.width : engine.desc().screenWidth;
+    int h = opts.height > 0 ? opts.height : engine.desc().screenHeight;
+    auto off = Offscreen::open(engine, w, h);
+    if (!off) {
+        std::cerr << "pinvale3d: no offscreen GL context: " << off.error() << "\n";
+        return 1;
+    }
+    if (!startScene(engine, scene)) return 1;
+    if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
+    int frames = opts.frames < 0 ? 10 : std::max(1, opts.frames);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i)
+        engine.frame(1.0f / 60.0f);
+    auto saved = (*off)->savePng(opts.screenshot);
+    engine.setDrawer({});
+    if (!saved) {
+        std::cerr << "pinvale3d: " << saved.error() << "\n";
+        return 1;
+    }
+    std::cout << "wrote " << opts.screenshot << " (" << w << "x" << h << ", " << frames << " frames)\n";
+    return 0;
+}
+
+} // namespace pv

@@ -1,0 +1,32 @@
+// SDL events → Input. The mouse and the first finger are the one pointer; positions become
+// pixels of the drawable with the origin at the bottom-left (high-DPI windows scale window
+// points to pixels). Escape and the Android back key count when released. Text input and IME
+// composition become text events, with Backspace, Enter and the arrows as editing keys.
+#pragma once
+
+#include "platform/input/input.h"
+
+union SDL_Event;
+
+namespace pv {
+
+struct PointerMapping {
+    // Window points to drawable pixels.
+    float scaleX = 1;
+    float scaleY = 1;
+    // Drawable height in pixels, to flip y.
+    int drawableWidth = 1;
+    int drawableHeight = 1;
+};
+
+class SdlInputMapper {
+public:
+    // Returns true when the event was input (pointer, key or text).
+    bool feed(Input& input, const SDL_Event& event, const PointerMapping& map);
+
+private:
+    long long finger_ = -1; // the finger that is the pointer, while it is down
+    bool mouseDown_ = false;
+};
+
+} // namespace pv

@@ -1,0 +1,110 @@
+// Mesh: triangles on the CPU (positions, normals, texture coordinates, indices) with sub-meshes
+// for per-part materials, uploaded to the GPU on first draw. Made from glTF 2.0 files (.gltf/.glb)
+// or generated in code (plane, box, sphere, cylinder, lathe). The CPU copy stays, so physics can
+// build hulls from positions() and headless runs never need a GL context.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/result.h"
+#include "platform/core/value_traits.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pv {
+
+class Engine;
+
+struct Bounds {
+    Vec3 min{0};
+    Vec3 max{0};
+    Vec3 centre() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+// A range of the index list drawn with one material.
+struct SubMesh {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+struct MeshData {
+    std::vector<Vec3> positions;
+    std::vector<Vec3> normals;      // one per position (computed when empty)
+    std::vector<Vec2> uvs;          // one per position (zeros when empty)
+    std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+    std::vector<SubMesh> subMeshes; // empty: one covering all indices
+};
+
+class Mesh {
+public:
+    // Resource path ("meshes/pin"): a .glb or .gltf file under the assets folder. Every primitive
+    // of the default scene's nodes is merged, node transforms applied; each becomes a sub-mesh.
+    static Result<std::shared_ptr<Mesh>> loadResource(Engine& engine, const std::string& path);
+    static Result<std::shared_ptr<Mesh>> loadFile(const std::string& file);
+    // Checks sizes and index ranges; an error text says what is wrong.
+    static Result<std::shared_ptr<Mesh>> create(MeshData data);
+
+    // Generated shapes, centred on the origin, y up, with texture coordinates.
+    // Plane in x/z facing +y, size.x by size.y, split into segments per side.
+    static std::shared_ptr<Mesh> plane(Vec2 size = {1, 1}, int segments = 1);
+    static std::shared_ptr<Mesh> box(Vec3 size = {1, 1, 1});
+    static std::shared_ptr<Mesh> sphere(float radius = 0.5f, int segments = 32, int rings = 16);
+    static std::shared_ptr<Mesh> cylinder(float radius = 0.5f, float height = 1, int segments = 32);
+    // Turns a profile of (radius, y) points, bottom to top, about the y axis; caps are closed
+    // where the profile starts or ends off the axis.
+    static std::shared_ptr<Mesh> lathe(const std::vector<Vec2>& profile, int segments = 32);
+
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    const std::vector<Vec3>& positions() const { return data_.positions; }
+    const std::vector<Vec3>& normals() const { return data_.normals; }
+    const std::vector<Vec2>& uvs() const { return data_.uvs; }
+    const std::vector<uint32_t>& indices() const { return data_.indices; }
+    const std::vector<SubMesh>& subMeshes() const { return data_.subMeshes; }
+    const Bounds& bounds() const { return bounds_; }
+    size_t triangleCount() const { return data_.indices.size() / 3; }
+
+    // Draws one sub-mesh with the bound program (attributes 0 position, 1 normal, 2 uv).
+    // Needs a current GL context; uploads on first use.
+    void draw(size_t subMesh);
+
+private:
+    Mesh() = default;
+    void upload();
+
+    MeshData data_;
+    Bounds bounds_;
+    unsigned vao_ = 0;
+    unsigned buffers_[2] = {0, 0};
+    uint32_t glGeneration_ = 0;
+};
+
+// Scene files give a mesh as a resource path ("meshes/pin") or as a generated shape:
+//   {"shape": "plane", "size": [2, 20], "segments": 4}
+//   {"shape": "box", "size": [1, 1, 1]}
+//   {"shape": "sphere", "radius": 0.5, "segments": 32, "rings": 16}
+//   {"shape": "cylinder", "radius": 0.5, "height": 1, "segments": 32}
+//   {"shape": "lathe", "profile": [[0, 0], [0.3, 0.1], ...], "segments": 32}
+Result<std::shared_ptr<Mesh>> meshFromValue(const Value& v, Engine& engine);
+
+template <>
+struct ValueTraits<std::shared_ptr<Mesh>> {
+    static Result<void> read(std::shared_ptr<Mesh>& out, const Value& v, LoadContext& ctx) {
+        if (v.isNull()) {
+            out.reset();
+            return {};
+        }
+        auto r = meshFromValue(v, ctx.engine());
+        if (!r) return makeError(r.error());
+        out = *r;
+        return {};
+    }
+    static Value write(const std::shared_ptr<Mesh>&) { return Value(); }
+};
+
+} // namespace pv

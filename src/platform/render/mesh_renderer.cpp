@@ -1,0 +1,74 @@
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/render/render_world.h"
+
+namespace pv {
+
+void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("materials", &MeshRenderer::sharedMaterials);
+}
+
+std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials.front();
+}
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+    if (sharedMaterials.empty())
+        sharedMaterials.push_back(std::move(m));
+    else
+        sharedMaterials.front() = std::move(m);
+    if (!instanced_.empty()) instanced_.front() = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::material() {
+    if (sharedMaterials.empty()) return nullptr;
+    instanced_.resize(sharedMaterials.size(), false);
+    if (!instanced_[0] && sharedMaterials[0]) {
+        sharedMaterials[0] = sharedMaterials[0]->clone();
+        instanced_[0] = true;
+    }
+    return sharedMaterials[0];
+}
+
+const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
+    instanced_.resize(sharedMaterials.size(), false);
+    for (size_t i = 0; i < sharedMaterials.size(); ++i) {
+        if (!instanced_[i] && sharedMaterials[i]) {
+            sharedMaterials[i] = sharedMaterials[i]->clone();
+            instanced_[i] = true;
+        }
+    }
+    return sharedMaterials;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+    Bounds out;
+    if (!mesh) {
+        out.min = out.max = node().position();
+        return out;
+    }
+    const Bounds& b = mesh->bounds();
+    const Mat4& m = node().localToWorld();
+    bool first = true;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        Vec3 w = Vec3(m * Vec4(corner, 1));
+        if (first) out.min = out.max = w;
+        out.min = glm::min(out.min, w);
+        out.max = glm::max(out.max, w);
+        first = false;
+    }
+    return out;
+}
+
+void MeshRenderer::onEnable() {
+    RenderWorld::addTo(scene().system<RenderWorld>().renderers, this);
+}
+void MeshRenderer::onDisable() {
+    if (RenderWorld* w = scene().findSystem<RenderWorld>()) RenderWorld::removeFrom(w->renderers, this);
+}
+
+} // namespace pv

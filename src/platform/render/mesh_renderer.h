@@ -1,0 +1,41 @@
+// MeshRenderer: draws a mesh with a list of shared materials, one per sub-mesh (the last one
+// repeats for extra sub-meshes). Drawn by cameras whose culling mask has the node's layer.
+// material()/materials() give per-renderer copies made on first call, like instanced materials.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflection.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace pv {
+
+class MeshRenderer : public Component {
+public:
+    static void bind(TypeBuilder<MeshRenderer>& t);
+
+    std::shared_ptr<Mesh> mesh;
+    std::vector<std::shared_ptr<Material>> sharedMaterials;
+
+    // The first shared material, or null.
+    std::shared_ptr<Material> sharedMaterial() const;
+    void setSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of the first material (made once, then kept).
+    std::shared_ptr<Material> material();
+    // Own copies of all materials.
+    const std::vector<std::shared_ptr<Material>>& materials();
+
+    // World-space bounds of the mesh (a box around the transformed box).
+    Bounds worldBounds() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    std::vector<bool> instanced_;
+};
+
+} // namespace pv
