@@ -1,0 +1,133 @@
+// Cost of the physics step for a lane, ten pins and a ball: one step in the middle of a strike,
+// and one simulated second of play (ball thrown into the rack) at several fixed rates.
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/shape_colliders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using pv::Vec3;
+
+std::vector<Vec3> pinHull() {
+    const std::vector<pv::Vec2> profile = {{0.0f, 0.0f},   {0.24f, 0.0f},  {0.40f, 0.20f}, {0.52f, 0.70f},
+                                           {0.56f, 1.05f}, {0.52f, 1.45f}, {0.38f, 1.95f}, {0.22f, 2.40f},
+                                           {0.21f, 2.65f}, {0.29f, 2.95f}, {0.27f, 3.25f}, {0.15f, 3.45f},
+                                           {0.0f, 3.5f}};
+    std::vector<Vec3> pts;
+    for (pv::Vec2 p : profile)
+        for (int s = 0; s < (p.x == 0 ? 1 : 16); ++s) {
+            float a = 6.2831853f * s / 16;
+            pts.emplace_back(p.x * std::cos(a), p.y, p.x * std::sin(a));
+        }
+    return pts;
+}
+
+// A lane with gutters, the rack at z = 60 and the ball at the foul line.
+struct Lane {
+    explicit Lane(float fixedDelta) : engine(desc(fixedDelta)) {
+        engine.setScene(engine.newScene("bench"));
+        pv::Scene& s = *engine.scene();
+        auto box = [&](const char* name, Vec3 pos, Vec3 size) {
+            pv::Node& n = s.createNode(name);
+            n.setPosition(pos);
+            n.addComponent<pv::BoxCollider>().setSize(size);
+        };
+        box("lane", {0, -0.5f, 40}, {10, 1, 100});
+        box("gutterL", {-6, -1, 40}, {2, 1, 100});
+        box("gutterR", {6, -1, 40}, {2, 1, 100});
+        box("back", {0, 3, 75}, {14, 8, 1});
+        std::vector<Vec3> hull = pinHull();
+        for (int row = 0, i = 0; row < 4; ++row)
+            for (int k = 0; k <= row; ++k, ++i) {
+                pv::Node& n = s.createNode("pin" + std::to_string(i));
+                n.setPosition({(k - row * 0.5f) * 2.8f, 0, 60 + row * 2.425f});
+                n.addComponent<pv::MeshCollider>().setPoints(hull);
+                auto& rb = n.addComponent<pv::RigidBody>();
+                rb.setMass(1.5f);
+                rb.setCenterOfMass({0, 1.3f, 0});
+            }
+        pv::Node& b = s.createNode("ball");
+        b.setPosition({0.8f, 1, 0});
+        b.addComponent<pv::SphereCollider>().setRadius(1);
+        ball = &b.addComponent<pv::RigidBody>();
+        ball->setMass(6.5f);
+        ball->setContinuousCollision(true);
+        world = &s.system<pv::PhysicsWorld>();
+    }
+    static pv::EngineDesc desc(float fixedDelta) {
+        pv::EngineDesc d;
+        d.headless = true;
+        d.fixedDeltaTime = fixedDelta;
+        d.assetsDir = PV_SOURCE_DIR "/assets";
+        return d;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i)
+            world->fixedStep(engine.time().fixedDeltaTime);
+    }
+    pv::Engine engine;
+    pv::RigidBody* ball = nullptr;
+    pv::PhysicsWorld* world = nullptr;
+};
+
+// One step at 1/120 s while the ball ploughs through the rack (the busiest moment of a shot).
+void BM_PhysicsStepDuringStrike(benchmark::State& state) {
+    std::unique_ptr<Lane> lane;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            lane = std::make_unique<Lane>(1.0f / 120);
+            lane->steps(12);
+            lane->ball->setVelocity({0, 0, 50});
+            lane->steps(132); // 1.1 s of roll: the ball meets the head pin
+            left = 120;       // the next second: pins flying
+            state.ResumeTiming();
+        }
+        lane->steps(1);
+        --left;
+    }
+}
+BENCHMARK(BM_PhysicsStepDuringStrike)->Unit(benchmark::kMicrosecond);
+
+// One step with everything at rest (pins standing, ball waiting), after arg steps of settling:
+// pins fall asleep after two quiet seconds.
+void BM_PhysicsStepAtRest(benchmark::State& state) {
+    Lane lane(1.0f / 120);
+    lane.steps(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        lane.steps(1);
+}
+BENCHMARK(BM_PhysicsStepAtRest)->Arg(120)->Arg(600)->Unit(benchmark::kMicrosecond);
+
+// One simulated second of a throw through the engine's frame loop (frames of 1/60 s), from the
+// release to the pins settling, at a fixed rate of 1/arg.
+void BM_OneSecondOfPlay(benchmark::State& state) {
+    float dt = 1.0f / static_cast<float>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Lane lane(dt);
+        lane.engine.frame(1.0f / 60);
+        lane.ball->setVelocity({0, 0, 50});
+        lane.engine.frame(1.0f / 60);
+        for (int i = 0; i < 50; ++i)
+            lane.engine.frame(1.0f / 60); // reach the rack
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i)
+            lane.engine.frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_OneSecondOfPlay)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+// MeshCollider: the convex hull of a mesh's vertex positions (field "mesh", any mesh a scene file
+// can name, e.g. {"shape": "lathe", "profile": [...]}) or of a list of points ("points").
+// Concave meshes are wrapped by their hull; pins made by turning a profile work well this way.
+#pragma once
+
+#include "platform/physics/collider.h"
+
+#include <memory>
+#include <vector>
+
+namespace pv {
+
+class Mesh;
+
+class MeshCollider : public Collider {
+public:
+    const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+    void setMesh(std::shared_ptr<Mesh> mesh);
+    // Used when no mesh is set.
+    const std::vector<Vec3>& points() const { return points_; }
+    void setPoints(std::vector<Vec3> points);
+
+    static void bind(TypeBuilder<MeshCollider>& t);
+
+protected:
+    Result<void> checkShape() const override;
+    Result<BuiltShape> buildShape(Vec3 scale) const override;
+
+private:
+    const std::vector<Vec3>& source() const;
+
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Vec3> points_;
+};
+
+} // namespace pv

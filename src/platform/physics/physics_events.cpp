@@ -1,0 +1,168 @@
+// Contact and trigger reports: read Bullet's contact manifolds after a step, reduce them to one
+// entry per collider pair, compare with the previous step and call the behaviours. Pairs are
+// keyed and sorted by collider registration numbers, so the order is the same on every run.
+#include "platform/core/behaviour.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/physics_object.h"
+#include "platform/physics/rigid_body.h"
+
+#include <algorithm>
+
+namespace pv {
+
+const std::string& Collision::tag() const {
+    static const std::string none = "Untagged";
+    return node ? node->tag() : none;
+}
+
+namespace {
+
+// A trigger overlap starts with real overlap. A solid contact starts as soon as Bullet keeps a
+// contact point for the pair (surfaces within its contact threshold of about 0.02): that is the
+// step in which the solver first pushes them apart, so the velocities before that step are the
+// impact velocities. Once a pair is known, any point Bullet still keeps for it holds it, so
+// resting objects do not flicker in and out.
+constexpr float kTouchDistance = 1e30f;
+constexpr float kOverlapDistance = 0.0f;
+
+bool movesWithBody(const PhysicsObject& o) {
+    if (o.kind == PhysicsObject::Kind::Body) return true;
+    return o.kind == PhysicsObject::Kind::Trigger && o.colliders[0]->attachedRigidBody();
+}
+
+bool isDynamic(const PhysicsObject& o) {
+    btRigidBody* rb = o.rigid();
+    return rb && !rb->isKinematicObject();
+}
+
+Collider* colliderFor(const PhysicsObject& o, int index) {
+    return o.kind == PhysicsObject::Kind::Body ? o.colliderAt(index) : o.colliders[0];
+}
+
+template <class F>
+void callBehaviours(Node& node, F&& f) {
+    for (size_t i = 0; i < node.componentCount(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(&node.component(i));
+        if (b && b->isActiveAndEnabled()) f(*b);
+    }
+}
+
+// The behaviours of one side: on the collider's node and on its rigid body's node.
+template <class F>
+void callSide(Collider& self, F&& f) {
+    if (!self.inWorld()) return;
+    Node& n = self.node();
+    callBehaviours(n, f);
+    RigidBody* rb = self.attachedRigidBody();
+    if (rb && &rb->node() != &n && self.inWorld()) callBehaviours(rb->node(), f);
+}
+
+} // namespace
+
+void PhysicsWorldImpl::forgetPairs(uint64_t seq) {
+    auto has = [seq](const PairKey& k) { return k.a == seq || k.b == seq; };
+    std::erase_if(contacts, has);
+    std::erase_if(overlaps, has);
+}
+
+void PhysicsWorldImpl::collectAndDispatch() {
+    std::vector<PairHit> hits;
+    int manifolds = dispatcher.getNumManifolds();
+    for (int m = 0; m < manifolds; ++m) {
+        btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+        const PhysicsObject* oa = objectOf(man->getBody0());
+        const PhysicsObject* ob = objectOf(man->getBody1());
+        if (!oa || !ob || man->getNumContacts() == 0) continue;
+        bool trigger = oa->kind == PhysicsObject::Kind::Trigger || ob->kind == PhysicsObject::Kind::Trigger;
+        if (trigger ? !(movesWithBody(*oa) || movesWithBody(*ob)) : !(isDynamic(*oa) || isDynamic(*ob)))
+            continue;
+        for (int p = 0; p < man->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = man->getContactPoint(p);
+            Collider* ca = colliderFor(*oa, pt.m_index0);
+            Collider* cb = colliderFor(*ob, pt.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            if (ca->attachedRigidBody() && ca->attachedRigidBody() == cb->attachedRigidBody()) continue;
+            PairHit h;
+            h.trigger = trigger;
+            h.distance = pt.getDistance();
+            h.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            if (ca->seq_ < cb->seq_) {
+                h.key = {ca->seq_, cb->seq_};
+                h.first = ca;
+                h.second = cb;
+                h.normalOnSecond = pt.m_normalWorldOnB; // B is second: points from B to A
+            } else {
+                h.key = {cb->seq_, ca->seq_};
+                h.first = cb;
+                h.second = ca;
+                h.normalOnSecond = -pt.m_normalWorldOnB;
+            }
+            hits.push_back(h);
+        }
+    }
+    // One entry per pair: the deepest point.
+    std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
+        if (x.key != y.key) return x.key < y.key;
+        return x.distance < y.distance;
+    });
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const PairHit& x, const PairHit& y) { return x.key == y.key; }),
+               hits.end());
+
+    std::vector<PairKey> nowContacts, nowOverlaps;
+    std::vector<const PairHit*> enters, triggerEnters;
+    for (const PairHit& h : hits) {
+        auto& before = h.trigger ? overlaps : contacts;
+        bool known = std::binary_search(before.begin(), before.end(), h.key);
+        if (!known && h.distance > (h.trigger ? kOverlapDistance : kTouchDistance)) continue;
+        (h.trigger ? nowOverlaps : nowContacts).push_back(h.key);
+        if (!known) (h.trigger ? triggerEnters : enters).push_back(&h);
+    }
+    std::vector<PairKey> exits;
+    std::set_difference(overlaps.begin(), overlaps.end(), nowOverlaps.begin(), nowOverlaps.end(),
+                        std::back_inserter(exits));
+    // The new state goes in before any callback, so colliders removed by a callback are forgotten.
+    contacts = std::move(nowContacts);
+    overlaps = std::move(nowOverlaps);
+
+    for (const PairKey& k : exits) {
+        auto ia = bySeq.find(k.a), ib = bySeq.find(k.b);
+        if (ia == bySeq.end() || ib == bySeq.end()) continue;
+        Collider* a = ia->second;
+        Collider* b = ib->second;
+        callSide(*a, [&](Behaviour& beh) { beh.onTriggerExit(*b); });
+        callSide(*b, [&](Behaviour& beh) { beh.onTriggerExit(*a); });
+    }
+    for (const PairHit* h : triggerEnters) {
+        Collider* a = h->first;
+        Collider* b = h->second;
+        if (!a->inWorld() || !b->inWorld()) continue;
+        callSide(*a, [&](Behaviour& beh) { beh.onTriggerEnter(*b); });
+        callSide(*b, [&](Behaviour& beh) { beh.onTriggerEnter(*a); });
+    }
+    for (const PairHit* h : enters) {
+        Collider* a = h->first;
+        Collider* b = h->second;
+        if (!a->inWorld() || !b->inWorld()) continue;
+        btVector3 va = a->object_ ? a->object_->pointVelocity(h->point) : btVector3(0, 0, 0);
+        btVector3 vb = b->object_ ? b->object_->pointVelocity(h->point) : btVector3(0, 0, 0);
+        Collision toA;
+        toA.collider = b;
+        toA.node = &b->node();
+        toA.rigidBody = b->attachedRigidBody();
+        toA.point = toPv(h->point);
+        toA.normal = toPv(h->normalOnSecond);
+        toA.relativeVelocity = toPv(va - vb);
+        Collision toB = toA;
+        toB.collider = a;
+        toB.node = &a->node();
+        toB.rigidBody = a->attachedRigidBody();
+        toB.normal = -toA.normal;
+        toB.relativeVelocity = -toA.relativeVelocity;
+        callSide(*a, [&](Behaviour& beh) { beh.onCollisionEnter(toA); });
+        if (b->inWorld()) callSide(*b, [&](Behaviour& beh) { beh.onCollisionEnter(toB); });
+    }
+}
+
+} // namespace pv

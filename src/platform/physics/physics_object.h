@@ -1,0 +1,176 @@
+// Inside the physics module only: the Bullet objects behind bodies and colliders, conversions
+// between engine and Bullet maths, and the state of a PhysicsWorld. Nothing outside
+// src/platform/physics includes this file, so Bullet stays out of the rest of the engine.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/node.h"
+#include "platform/physics/physics_world.h"
+
+// Bullet's inline box code trips GCC's uninitialised-use analysis once a box type is derived from.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pv {
+
+class Collider;
+class RigidBody;
+
+inline btVector3 toBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toPv(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toPv(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+// A node's world pose without scale, and its scale as seen in the world.
+inline btTransform poseOf(const Node& n) {
+    return btTransform(toBt(n.rotation()), toBt(n.position()));
+}
+inline Vec3 lossyScale(const Node& n) {
+    const Mat4& m = n.localToWorld();
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+// Bullet tests a compound child's bounding box against the other object without any contact
+// margin, so a ball resting exactly on a floor drops its contact every few steps (and reports a
+// new collision each time). Every collider shape pads its box by a little to keep contact steady.
+constexpr float kShapeAabbPad = 0.02f;
+template <class S>
+class PaddedShape : public S {
+public:
+    using S::S;
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override {
+        S::getAabb(t, aabbMin, aabbMax);
+        btVector3 pad(kShapeAabbPad, kShapeAabbPad, kShapeAabbPad);
+        aabbMin -= pad;
+        aabbMax += pad;
+    }
+};
+
+// A collider's Bullet shape with what mass properties need: its volume and the centre of that
+// volume in the shape's own frame.
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0;
+    Vec3 centroid{0};
+};
+
+// One Bullet collision object and what it stands for. Every Bullet object's user pointer points
+// at its PhysicsObject.
+struct PhysicsObject {
+    enum class Kind { Body, Static, Trigger };
+    Kind kind = Kind::Static;
+    RigidBody* body = nullptr;        // Kind::Body
+    std::vector<Collider*> colliders; // Body: one per compound child; otherwise exactly one
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;        // Body only
+    std::unique_ptr<btCollisionObject> object;        // a btRigidBody for Kind::Body
+    Node* node = nullptr;                             // the node whose pose the object follows
+    uint64_t nodeVersion = 0;                         // node's transform version when last in step
+    Vec3 scale{1};                                    // lossy scale the shapes were built at
+    btTransform offset = btTransform::getIdentity();  // object pose in the node's frame
+    bool dirty = true;                                // shapes or settings must be rebuilt
+    bool attachedTrigger = false;                     // Trigger: built to move with a rigid body
+    btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
+    btVector3 preStepVelocity{0, 0, 0};
+    btVector3 preStepAngular{0, 0, 0};
+
+    btRigidBody* rigid() const {
+        return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
+    }
+    Collider* colliderAt(int child) const {
+        if (colliders.empty()) return nullptr;
+        if (child < 0 || child >= static_cast<int>(colliders.size())) child = 0;
+        return colliders[child];
+    }
+    // Velocity of a world point of this object before the last step (zero for static objects).
+    btVector3 pointVelocity(const btVector3& worldPoint) const;
+};
+
+inline PhysicsObject* objectOf(const btCollisionObject* o) {
+    return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
+}
+
+// A pair of colliders by registration number, lower first.
+struct PairKey {
+    uint64_t a = 0, b = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+// A pair seen in this step, with what the callbacks need.
+struct PairHit {
+    PairKey key;
+    Collider* first = nullptr;  // collider with seq key.a
+    Collider* second = nullptr; // collider with seq key.b
+    btVector3 point{0, 0, 0};
+    btVector3 normalOnSecond{0, 0, 0}; // from second towards first
+    float distance = 0;
+    bool trigger = false;
+};
+
+struct PhysicsWorldImpl {
+    explicit PhysicsWorldImpl(PhysicsWorld& owner, Scene& scene);
+    ~PhysicsWorldImpl();
+
+    PhysicsWorld& owner;
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<RigidBody*> bodies;                      // in registration order
+    std::vector<Collider*> colliders;                    // in registration order
+    std::vector<std::unique_ptr<PhysicsObject>> objects; // in creation order
+    std::unordered_map<uint64_t, Collider*> bySeq;       // lookup only, never iterated
+    bool topologyDirty = false;
+    bool anyDirty = false;
+    uint64_t nextSeq = 1;
+    uint64_t steps = 0;
+    std::vector<PairKey> contacts; // solid pairs touching after the last step, sorted
+    std::vector<PairKey> overlaps; // trigger pairs overlapping after the last step, sorted
+
+    // Registration, from the components' hooks.
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(RigidBody& b);
+    void remove(RigidBody& b);
+
+    void build();  // bodies and colliders added, removed or changed
+    void follow(); // objects whose nodes were moved by code
+    void sync() {
+        build();
+        follow();
+    }
+    void step(float dt);
+
+    // Building (physics_build.cpp).
+    void assignColliders();
+    void rebuild(PhysicsObject& o);
+    void rebuildBody(PhysicsObject& o);
+    void rebuildStandalone(PhysicsObject& o);
+    void applyBodySettings(PhysicsObject& o);
+    void insert(PhysicsObject& o);
+    void extract(PhysicsObject& o);
+    void destroyObject(PhysicsObject* o);
+    RigidBody* ownerBody(const Collider& c) const;
+
+    // Events (physics_events.cpp).
+    void collectAndDispatch();
+    void forgetPairs(uint64_t seq);
+};
+
+} // namespace pv

@@ -1,0 +1,126 @@
+// Contact and trigger reports: once per pair, on both sides, in step with activation.
+#include "physics_fixture.h"
+
+namespace {
+
+using pv::Vec3;
+using Events = std::vector<std::string>;
+
+class Triggers : public pvtest::PhysicsTest {
+protected:
+    // A free-flying ball crossing a static trigger box at z = 10.
+    void SetUp() override {
+        gate = &createBox("gate", {0, 1, 10}, {6, 6, 2}, true);
+        gateLog = &gate->addComponent<pvtest::EventLog>();
+        ball = &createBall("ball", {0, 1, 0});
+        ball->setUseGravity(false);
+        ballLog = &ball->node().addComponent<pvtest::EventLog>();
+    }
+    pv::Node* gate = nullptr;
+    pv::RigidBody* ball = nullptr;
+    pvtest::EventLog* gateLog = nullptr;
+    pvtest::EventLog* ballLog = nullptr;
+};
+
+TEST_F(Triggers, PassingThroughGivesOneEnterAndOneExitOnBothSides) {
+    ball->setVelocity({0, 0, 20});
+    simulate(0.5f); // the ball's front reaches the gate at 0.4 s
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball"}));
+    EXPECT_EQ(ballLog->events, (Events{"enter:gate"}));
+    simulate(1);
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball", "exit:ball"}));
+    EXPECT_EQ(ballLog->events, (Events{"enter:gate", "exit:gate"}));
+    EXPECT_GT(ball->position().z, 13.0f) << "a trigger never stops anything";
+}
+
+TEST_F(Triggers, RestingInsideReportsOnce) {
+    ball->node().setPosition({0, 1, 10});
+    simulate(3);
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball"}));
+    EXPECT_EQ(ballLog->events, (Events{"enter:gate"}));
+}
+
+TEST_F(Triggers, SleepingBodyOnFloorInsideTriggerReportsOnce) {
+    createFloor();
+    ball->setUseGravity(true);
+    ball->node().setPosition({0, 1.5f, 10});
+    simulate(6);
+    EXPECT_TRUE(ball->isSleeping());
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball"}));
+}
+
+TEST_F(Triggers, DeactivationInsideIsSilentAndReactivationEntersAfresh) {
+    ball->node().setPosition({0, 1, 10});
+    simulate(0.1f);
+    ball->node().setActive(false);
+    simulate(0.1f);
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball"})) << "deactivation reports no exit";
+    ball->node().setPosition({0, 1, 50});
+    ball->node().setActive(true);
+    simulate(0.1f);
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball"}));
+    ball->node().setActive(false);
+    ball->node().setPosition({0, 1, 10.5f});
+    ball->node().setActive(true);
+    simulate(0.1f);
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball", "enter:ball"}));
+}
+
+TEST_F(Triggers, TeleportOutReportsExitAtNextStep) {
+    ball->node().setPosition({0, 1, 10});
+    simulate(0.1f);
+    ball->node().setPosition({0, 1, 40});
+    step();
+    EXPECT_EQ(gateLog->events, (Events{"enter:ball", "exit:ball"}));
+}
+
+TEST_F(Triggers, StaticSceneryInsideTriggerReportsNothing) {
+    createBox("post", {0, 1, 10}, {0.5f, 0.5f, 0.5f});
+    simulate(0.5f);
+    EXPECT_TRUE(gateLog->events.empty());
+}
+
+TEST_F(Triggers, ColliderOnChildReportsToBodyNodeToo) {
+    ball->node().setActive(false);
+    pv::Node& holder = scene().createNode("holder");
+    holder.setPosition({0, 1, -5});
+    auto& rb = holder.addComponent<pv::RigidBody>();
+    rb.setUseGravity(false);
+    auto& holderLog = holder.addComponent<pvtest::EventLog>();
+    pv::Node& part = scene().createNode("part", &holder);
+    part.addComponent<pv::BoxCollider>();
+    auto& partLog = part.addComponent<pvtest::EventLog>();
+    rb.setVelocity({0, 0, 30});
+    simulate(0.8f);
+    EXPECT_EQ(partLog.events, (Events{"enter:gate", "exit:gate"}));
+    EXPECT_EQ(holderLog.events, (Events{"enter:gate", "exit:gate"}));
+    EXPECT_EQ(gateLog->count("enter:part"), 1);
+}
+
+TEST_F(Triggers, CollisionEnterOncePerPairWithOtherSideDetails) {
+    createFloor();
+    pv::Node& pin = createBox("pin3", {0, 1, 20}, {1, 2, 1});
+    pin.setTag("pinTag");
+    pin.addComponent<pv::RigidBody>().setMass(1.5f);
+    auto& pinLog = pin.addComponent<pvtest::EventLog>();
+    gate->setActive(false);
+    ball->setUseGravity(true);
+    simulate(0.5f);
+    ballLog->events.clear();
+    ballLog->hits.clear();
+    ball->setVelocity({0, 0, 20});
+    simulate(1.5f);
+    EXPECT_EQ(ballLog->count("hit:pin3"), 1);
+    EXPECT_EQ(pinLog.count("hit:ball"), 1);
+    EXPECT_EQ(ballLog->count("hit:floor"), 0) << "resting on the floor since before: no new contact";
+    auto hit = std::find_if(ballLog->hits.begin(), ballLog->hits.end(),
+                            [](auto& h) { return h.node->name() == "pin3"; });
+    ASSERT_NE(hit, ballLog->hits.end());
+    EXPECT_EQ(hit->tag(), "pinTag");
+    EXPECT_EQ(hit->rigidBody, pin.getComponent<pv::RigidBody>());
+    EXPECT_LT(hit->normal.z, -0.9f) << "normal points from the pin back to the ball";
+    EXPECT_GT(hit->relativeVelocity.z, 15.0f);
+    EXPECT_NEAR(hit->point.z, 19.5f, 0.15f);
+}
+
+} // namespace
