@@ -1,6 +1,7 @@
 #include "match/ExtensionMethods.h"
 
 #include "platform/core/node.h"
+#include "platform/ui/rect_transform.h"
 
 using pv::Node;
 using pv::Vec3;
@@ -55,4 +56,20 @@ void ExtensionMethods::SetScaleZ(Node& node, float z) {
     Vec3 s = node.localScale();
     s.z = z;
     node.setLocalScale(s);
+}
+
+void ExtensionMethods::SetAnchoredPositionX(pv::RectTransform& rect, float x) {
+    rect.anchoredPosition.x = x;
+}
+
+void ExtensionMethods::SetAnchoredPositionY(pv::RectTransform& rect, float y) {
+    rect.anchoredPosition.y = y;
+}
+
+void ExtensionMethods::SetSizeDeltaX(pv::RectTransform& rect, float x) {
+    rect.sizeDelta.x = x;
+}
+
+void ExtensionMethods::SetSizeDeltaY(pv::RectTransform& rect, float y) {
+    rect.sizeDelta.y = y;
 }

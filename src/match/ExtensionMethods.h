@@ -1,10 +1,12 @@
 // ExtensionMethods: replace one component of a node's position, Euler angles or scale (or, for
-// AddPosition, add to all three), keeping the others as they are.
+// AddPosition, add to all three), or of an interface element's anchored position or size delta,
+// keeping the others as they are.
 #pragma once
 
 namespace pv {
 class Node;
-}
+class RectTransform;
+} // namespace pv
 
 class ExtensionMethods {
 public:
@@ -17,4 +19,8 @@ public:
     static void SetScaleX(pv::Node& node, float x);
     static void SetScaleY(pv::Node& node, float y);
     static void SetScaleZ(pv::Node& node, float z);
+    static void SetAnchoredPositionX(pv::RectTransform& rect, float x);
+    static void SetAnchoredPositionY(pv::RectTransform& rect, float y);
+    static void SetSizeDeltaX(pv::RectTransform& rect, float x);
+    static void SetSizeDeltaY(pv::RectTransform& rect, float y);
 };

@@ -16,7 +16,7 @@ class Scene;
 
 struct UiVertex {
     Vec2 position; // pixels
-    Vec2 uv;
+    Vec2 uv;       // y up: (0, 0) is the bottom-left of the picture (textures upload bottom row first)
     Vec4 colour;   // straight (not premultiplied) alpha
 };
 

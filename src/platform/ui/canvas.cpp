@@ -1,0 +1,62 @@
+#include "platform/ui/canvas.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_system.h"
+
+#include <cmath>
+
+namespace pv {
+
+float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    float logW = std::log2(static_cast<float>(screenWidth) / referenceResolution.x);
+    float logH = std::log2(static_cast<float>(screenHeight) / referenceResolution.y);
+    float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logW + (logH - logW) * m);
+}
+
+RectGeometry Canvas::rootGeometry(int screenWidth, int screenHeight) const {
+    float s = scaleFactor(screenWidth, screenHeight);
+    RectGeometry g;
+    g.rect = {Vec2(0), Vec2(static_cast<float>(screenWidth), static_cast<float>(screenHeight)) / s};
+    g.toScreen = scale2d(Vec2(s));
+    g.canvasScale = s;
+    return g;
+}
+
+void Canvas::update() {
+    scene().system<UiSystem>().processFrame();
+}
+
+void Canvas::bind(TypeBuilder<Canvas>& t) {
+    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("sortingOrder", &Canvas::sortingOrder);
+}
+
+void CanvasGroup::bind(TypeBuilder<CanvasGroup>& t) {
+    t.field("alpha", &CanvasGroup::alpha);
+    t.field("interactable", &CanvasGroup::interactable);
+    t.field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    t.field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+GroupState groupStateOf(const Node& node) {
+    GroupState g;
+    for (const Node* n = &node; n; n = n->parent()) {
+        bool stop = false;
+        for (const CanvasGroup* cg : n->getComponents<CanvasGroup>()) {
+            if (!cg->enabled()) continue;
+            g.alpha *= cg->alpha;
+            g.interactable = g.interactable && cg->interactable;
+            g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
+            stop = stop || cg->ignoreParentGroups;
+        }
+        if (stop) break;
+    }
+    return g;
+}
+
+} // namespace pv

@@ -1,0 +1,200 @@
+#include "platform/ui/font.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/texture.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace pv {
+
+struct FreeTypeLibrary {
+    FT_Library lib = nullptr;
+    FreeTypeLibrary() {
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    }
+    ~FreeTypeLibrary() {
+        if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+Font::~Font() {
+    if (hbFont_) hb_font_destroy(hbFont_);
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+}
+
+Result<std::shared_ptr<Font>> Font::loadResource(Engine& engine, const std::string& path) {
+    auto file = engine.resources().resolve(path, {".ttf", ".otf", ".ttc"});
+    if (!file)
+        return makeError("font '" + path + "': no .ttf, .otf or .ttc file of that name in the assets folder");
+    auto f = FontLibrary::of(engine).openFile(file->string());
+    if (!f) return makeError("font '" + path + "': " + f.error());
+    return f;
+}
+
+bool Font::pack(int w, int h, int& page, int& x, int& y) {
+    const int pad = 1;
+    w += pad;
+    h += pad;
+    if (w > pageSize || h > pageSize) return false;
+    for (size_t p = 0; p < pages_.size(); ++p) {
+        Page& pg = pages_[p];
+        for (Shelf& s : pg.shelves)
+            if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize) {
+                page = static_cast<int>(p), x = s.x, y = s.y;
+                s.x += w;
+                return true;
+            }
+        if (pg.nextY + h <= pageSize) {
+            pg.shelves.push_back({pg.nextY, h, w});
+            page = static_cast<int>(p), x = 0, y = pg.nextY;
+            pg.nextY += h;
+            return true;
+        }
+    }
+    std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * pageSize * 4, 0);
+    TextureDesc desc;
+    desc.filter = TextureFilter::Linear;
+    desc.wrap = TextureWrap::Clamp;
+    desc.mipmaps = false;
+    pages_.push_back({Texture::createRgba(pageSize, pageSize, clear.data(), desc), {}, 0});
+    return pack(w - pad, h - pad, page, x, y);
+}
+
+const GlyphImage* Font::glyph(uint32_t glyphIndex, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | glyphIndex;
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    auto face = static_cast<FT_Face>(face_);
+    GlyphImage img;
+    if (currentPixelSize_ != pixelSize) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+        currentPixelSize_ = pixelSize;
+    }
+    // Light hinting keeps the shapes close to the outlines and the stems crisp.
+    if (FT_Load_Glyph(face, glyphIndex, FT_LOAD_TARGET_LIGHT) == 0 &&
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        int page, x, y;
+        if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && pack(w, h, page, x, y)) {
+            std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c) {
+                    uint8_t v = bm.buffer[r * bm.pitch + c];
+                    std::fill_n(&rgba[(static_cast<size_t>(r) * w + c) * 4], 4, v);
+                }
+            pages_[static_cast<size_t>(page)].texture->update(x, y, w, h, rgba.data());
+            img = {page, x, y, w, h, face->glyph->bitmap_left, face->glyph->bitmap_top};
+        }
+    }
+    return &glyphs_.emplace(key, img).first->second;
+}
+
+FontLibrary::FontLibrary(const FontLibraryDesc& desc)
+    : desc_(desc), library_(std::make_shared<FreeTypeLibrary>()) {}
+FontLibrary::~FontLibrary() = default;
+
+FontLibrary& FontLibrary::of(Engine& engine) {
+    if (FontLibrary* lib = engine.service<FontLibrary>()) return *lib;
+    return engine.setService(std::make_unique<FontLibrary>());
+}
+
+Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int faceIndex) {
+    if (!library_->lib) return makeError("FreeType could not start");
+    FT_Face face = nullptr;
+    if (FT_Error err = FT_New_Face(library_->lib, file.c_str(), faceIndex, &face); err != 0)
+        return makeError("cannot open font file " + file + " (FreeType error " + std::to_string(err) + ")");
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        return makeError("font file " + file + " has no outlines");
+    }
+    std::shared_ptr<Font> font(new Font());
+    font->library_ = library_;
+    font->face_ = face;
+    font->file_ = file;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+    if (!blob) return makeError("cannot read font file " + file);
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(faceIndex));
+    hb_blob_destroy(blob);
+    font->unitsPerEm_ = static_cast<int>(std::max(1u, hb_face_get_upem(hbFace)));
+    font->hbFont_ = hb_font_create(hbFace);
+    hb_face_destroy(hbFace);
+    hb_font_set_scale(font->hbFont_, font->unitsPerEm_, font->unitsPerEm_);
+    hb_font_extents_t ext{};
+    hb_font_get_h_extents(font->hbFont_, &ext);
+    float upem = static_cast<float>(font->unitsPerEm_);
+    font->ascender_ = static_cast<float>(ext.ascender) / upem;
+    font->descender_ = static_cast<float>(ext.descender) / upem;
+    font->lineGap_ = static_cast<float>(ext.line_gap) / upem;
+    return font;
+}
+
+Result<std::shared_ptr<Font>> FontLibrary::defaultFont() {
+    if (default_) return default_;
+    if (triedDefault_) return makeError(defaultError_);
+    triedDefault_ = true;
+    std::string file = desc_.fontFile;
+    int index = desc_.faceIndex;
+    if (file.empty())
+        if (const char* env = std::getenv("PV_FONT_FILE"); env && *env) file = env, index = 0;
+    std::string what;
+    if (file.empty()) {
+        auto sys = findSystemFont(desc_.family);
+        if (!sys)
+            defaultError_ = sys.error();
+        else
+            file = sys->file, index = sys->faceIndex;
+    }
+    if (!file.empty()) {
+        auto f = openFile(file, index);
+        if (f)
+            default_ = *f;
+        else
+            defaultError_ = "interface font: " + f.error();
+    }
+    if (!default_) {
+        log(defaultError_);
+        return makeError(defaultError_);
+    }
+    return default_;
+}
+
+Result<SystemFont> findSystemFont(const std::string& family) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return makeError("interface font: fontconfig could not start");
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res;
+    FcPattern* match = FcFontMatch(config, pattern, &res);
+    Result<SystemFont> out = makeError("interface font: the font family '" + family +
+                                       "' is not installed (install fonts-noto-cjk, or set PV_FONT_FILE "
+                                       "to a font file)");
+    if (match) {
+        bool sameFamily = false;
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+            if (family == reinterpret_cast<const char*>(name)) sameFamily = true;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            FcPatternGetInteger(match, FC_INDEX, 0, &index);
+            out = SystemFont{reinterpret_cast<const char*>(file), index};
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return out;
+}
+
+} // namespace pv
