@@ -1,0 +1,59 @@
+// HttpClient: the engine service that performs HTTPS GETs. One worker thread drives every
+// transfer through the libcurl multi interface; requests and aborts wake it at once.
+//
+// Safety: https only, for the request and every redirect; peer and host certificates verified;
+// at most maxRedirects redirects; connect and total time-outs; bodies capped while they arrive
+// (text and pictures separately); pictures checked (PNG/JPEG magic, header size) and decoded on
+// the worker, turned into a Texture on the main thread. Destroying the client aborts what is in
+// flight and joins the worker.
+#pragma once
+
+#include "platform/net/http_request.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace pv {
+
+class Engine;
+struct HttpCore;
+
+struct HttpClientDesc {
+    long connectTimeoutMs = 10000;
+    long totalTimeoutMs = 20000;
+    long maxRedirects = 3;
+    size_t maxTextBytes = 64 * 1024;
+    size_t maxPictureBytes = 8 * 1024 * 1024;
+    int maxPictureSide = 4096;
+    // A PEM file of extra trusted certificates, added to the system's (empty: system only).
+    std::string extraCaFile;
+};
+
+class HttpClient {
+public:
+    explicit HttpClient(const HttpClientDesc& desc = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<HttpRequest> get(const std::string& url);
+    std::shared_ptr<HttpRequest> getTexture(const std::string& url);
+
+    const HttpClientDesc& desc() const { return desc_; }
+    // Transfers the worker is running or has queued (for tests and diagnostics).
+    size_t activeCount() const;
+
+private:
+    std::shared_ptr<HttpRequest> start(const std::string& url, HttpRequestKind kind);
+
+    HttpClientDesc desc_;
+    std::shared_ptr<HttpCore> core_;
+    std::thread worker_;
+};
+
+// Creates the engine's HttpClient (engine.service<HttpClient>()) and returns it.
+HttpClient& installHttpClient(Engine& engine, const HttpClientDesc& desc = {});
+
+} // namespace pv

@@ -1,0 +1,109 @@
+// PNG: the 8-byte signature, then the IHDR chunk with width and height.
+// JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size.
+#include "platform/net/picture_decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <string>
+
+namespace pv {
+
+namespace {
+
+uint32_t readBe32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint32_t readBe16(const uint8_t* p) {
+    return (uint32_t(p[0]) << 8) | uint32_t(p[1]);
+}
+
+Result<PictureHeader> readPng(const uint8_t* data, size_t size) {
+    // signature (8) + chunk length (4) + "IHDR" (4) + width (4) + height (4)
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return makeError("PNG picture without a valid IHDR header");
+    uint32_t w = readBe32(data + 16);
+    uint32_t h = readBe32(data + 20);
+    if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
+        return makeError("PNG picture with an invalid size");
+    return PictureHeader{PictureFormat::Png, int(w), int(h)};
+}
+
+bool isStartOfFrame(uint8_t marker) {
+    // SOF0..SOF15 except DHT (C4), JPG (C8) and DAC (CC).
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+Result<PictureHeader> readJpeg(const uint8_t* data, size_t size) {
+    size_t pos = 2; // after SOI
+    while (pos < size) {
+        if (data[pos] != 0xFF) return makeError("JPEG picture with a broken marker sequence");
+        while (pos < size && data[pos] == 0xFF)
+            ++pos; // fill bytes
+        if (pos >= size) break;
+        uint8_t marker = data[pos++];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue; // no length
+        if (marker == 0xD9 || marker == 0xDA) break; // end of image or scan before any frame
+        if (pos + 2 > size) break;
+        uint32_t length = readBe16(data + pos);
+        if (length < 2) return makeError("JPEG picture with a broken segment length");
+        if (isStartOfFrame(marker)) {
+            // length (2), precision (1), height (2), width (2)
+            if (length < 7 || pos + 7 > size) break;
+            uint32_t h = readBe16(data + pos + 3);
+            uint32_t w = readBe16(data + pos + 5);
+            if (w == 0 || h == 0) return makeError("JPEG picture with an invalid size");
+            return PictureHeader{PictureFormat::Jpeg, int(w), int(h)};
+        }
+        pos += length;
+    }
+    return makeError("JPEG picture without a frame header");
+}
+
+} // namespace
+
+Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size) {
+    static const uint8_t pngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(data, pngMagic, 8) == 0) return readPng(data, size);
+    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return readJpeg(data, size);
+    return makeError("not a PNG or JPEG picture");
+}
+
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+    auto header = readPictureHeader(data, size);
+    if (!header) return makeError(header.error());
+    if (header->width > maxSide || header->height > maxSide)
+        return makeError("picture of " + std::to_string(header->width) + "x" +
+                         std::to_string(header->height) + " is larger than " + std::to_string(maxSide) + "x" +
+                         std::to_string(maxSide));
+
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (!rw) return makeError(std::string("cannot read picture: ") + SDL_GetError());
+    const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
+    if (!loaded) return makeError(std::string("cannot decode ") + type + " picture: " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return makeError(std::string("cannot convert picture: ") + SDL_GetError());
+    // The decoder must agree with the header we checked; anything else is a forged file.
+    if (rgba->w != header->width || rgba->h != header->height) {
+        SDL_FreeSurface(rgba);
+        return makeError("picture size differs from its header");
+    }
+
+    DecodedPicture out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    size_t rowBytes = size_t(out.width) * 4;
+    out.rgba.resize(rowBytes * size_t(out.height));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + rowBytes * size_t(y),
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * size_t(y), rowBytes);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+} // namespace pv

@@ -1,0 +1,34 @@
+// Checks and decodes downloaded pictures. Only PNG and JPEG are accepted, recognised by their
+// magic bytes, and the size written in the header is checked before any decoder sees the data,
+// so a hostile file cannot make us allocate a huge surface. Safe to call off the main thread.
+#pragma once
+
+#include "platform/core/result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pv {
+
+enum class PictureFormat { Png, Jpeg };
+
+struct PictureHeader {
+    PictureFormat format = PictureFormat::Png;
+    int width = 0;
+    int height = 0;
+};
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba; // width * height * 4, rows from the top
+};
+
+// Reads the format and the size from the first bytes; an error for anything else.
+Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size);
+
+// Header check (each side at most maxSide), then a decode with the matching decoder only.
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide);
+
+} // namespace pv
