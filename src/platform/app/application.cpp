@@ -3,9 +3,11 @@
 #include "platform/app/window_run.h"
 
 #include "build_settings.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/net/http_client.h"
 #include "platform/scene/scene_file.h"
 
 #include <cstdio>
@@ -24,7 +26,14 @@ bool startScene(Engine& engine, const std::string& name) {
 }
 
 void runHeadlessFrames(Engine& engine, int frames) {
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i)
+        engine.frame(1.0f / 60.0f);
+}
+
+void installServices(Engine& engine, const AppOptions& opts) {
+    // Each degrades instead of failing: no sound device runs silent.
+    installAudio(engine, opts.headless || !opts.screenshot.empty());
+    installHttpClient(engine);
 }
 
 int runApplication(int argc, char** argv, const GameHooks& hooks) {
@@ -55,6 +64,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         desc.screenHeight = opts.height;
     }
     Engine engine(desc);
+    installServices(engine, opts);
 
     if (hooks.runGameMode) {
         int code = hooks.runGameMode(engine, opts);

@@ -24,6 +24,9 @@ struct GameHooks {
 
 int runApplication(int argc, char** argv, const GameHooks& hooks);
 
+// The run-wide services: audio device, HTTP client, preferences store, host bridge.
+void installServices(Engine& engine, const AppOptions& opts);
+
 // Loads a scene by name and makes it current; false (with a log line) when it cannot be loaded.
 bool startScene(Engine& engine, const std::string& name);
 

@@ -1,5 +1,7 @@
 #include "platform/app/window_run.h"
 
+#include "platform/ui/text_input_host.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -40,7 +42,10 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
         r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight());
         r.drawFrame(s);
     });
-    SDL_StartTextInput();
+    // Text input is switched on only while an input field has focus (IME candidate windows
+    // otherwise pop up over the game).
+    SDL_StopTextInput();
+    engine.setService<TextInputHost>(std::make_unique<SdlTextInputHost>(engine));
     if (!startScene(engine, scene)) return 1;
     if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
 
