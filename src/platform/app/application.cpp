@@ -7,7 +7,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/host_bridge.h"
 #include "platform/net/http_client.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_file.h"
 
 #include <cstdio>
@@ -34,6 +36,12 @@ void installServices(Engine& engine, const AppOptions& opts) {
     // Each degrades instead of failing: no sound device runs silent.
     installAudio(engine, opts.headless || !opts.screenshot.empty());
     installHttpClient(engine);
+    installHost(engine);
+    // Headless runs (bots, checks) leave the player's own store alone unless told otherwise.
+    if (opts.headless && opts.dataDir.empty())
+        engine.setService(std::make_unique<PrefsStore>(std::filesystem::path()));
+    else
+        installPrefs(engine);
 }
 
 int runApplication(int argc, char** argv, const GameHooks& hooks) {
