@@ -58,6 +58,9 @@ public:
 
     // Live: hooks are delivered. A scene being built is not live until activate().
     bool isLive() const { return live_; }
+    // True while the scene is being torn down: components hear onDisable/onDestroy, but
+    // controls should not fire their events into a half-destroyed scene.
+    bool isTearingDown() const { return tearingDown_; }
     // Runs awake and onEnable for everything active, in hierarchy order.
     void activate();
 

@@ -62,7 +62,7 @@ void InputField::deactivate() {
     if (UiSystem* ui = scene().findSystem<UiSystem>(); ui && ui->focused() == this) ui->setFocus(nullptr);
     if (TextInputHost* host = engine().service<TextInputHost>()) host->stopTextInput();
     refresh(false);
-    onEndEdit.invoke(text);
+    if (!scene().isTearingDown()) onEndEdit.invoke(text);
 }
 
 void InputField::onDisable() {
