@@ -31,7 +31,7 @@ test: build
 
 # Same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 test-asan:
-	@$(MAKE) --no-print-directory BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPV_SANITIZE=ON -DPV_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" test
+	@$(MAKE) --no-print-directory BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPV_SANITIZE=ON -DPV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo" test
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
