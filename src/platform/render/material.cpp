@@ -4,8 +4,8 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
+#include "platform/scene/json_file.h"
 
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -13,35 +13,6 @@
 namespace pv {
 
 namespace {
-
-using json = nlohmann::ordered_json;
-
-Value toValue(const json& j) {
-    switch (j.type()) {
-    case json::value_t::boolean:
-        return j.get<bool>();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return j.get<double>();
-    case json::value_t::string:
-        return j.get<std::string>();
-    case json::value_t::array: {
-        Value::Array a;
-        for (const auto& e : j)
-            a.push_back(toValue(e));
-        return a;
-    }
-    case json::value_t::object: {
-        Value::Object o;
-        for (const auto& [k, v] : j.items())
-            o.emplace_back(k, toValue(v));
-        return o;
-    }
-    default:
-        return Value();
-    }
-}
 
 Result<std::shared_ptr<Texture>> loadTexture(Engine& engine, const Value& v, const std::string& what) {
     if (!v.isString()) return makeError(what + ": expected a texture path");
@@ -183,17 +154,9 @@ Result<std::shared_ptr<Material>> Material::loadResource(Engine& engine, const s
     if (!file)
         return makeError("material '" + path + "' not found under " +
                          engine.resources().assetsDir().string());
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return makeError(file->string() + ": cannot read material");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    json j;
-    try {
-        j = json::parse(buf.str());
-    } catch (const json::exception& e) {
-        return makeError(file->string() + ": bad JSON: " + e.what());
-    }
-    return fromValue(toValue(j), engine, file->string());
+    auto v = readJsonFile(*file, file->string());
+    if (!v) return makeError(v.error());
+    return fromValue(*v, engine, file->string());
 }
 
 } // namespace pv

@@ -3,8 +3,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
+#include "platform/scene/json_file.h"
 
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <set>
@@ -12,53 +12,8 @@
 
 namespace pv {
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
 
 namespace {
-
-Value toValue(const json& j) {
-    switch (j.type()) {
-    case json::value_t::boolean:
-        return j.get<bool>();
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float:
-        return j.get<double>();
-    case json::value_t::string:
-        return j.get<std::string>();
-    case json::value_t::array: {
-        Value::Array a;
-        for (const auto& e : j)
-            a.push_back(toValue(e));
-        return a;
-    }
-    case json::value_t::object: {
-        Value::Object o;
-        for (const auto& [k, v] : j.items())
-            o.emplace_back(k, toValue(v));
-        return o;
-    }
-    default:
-        return Value();
-    }
-}
-
-// The JSON library reports faults by exception; they stop here.
-Result<Value> parseJson(const std::string& text, const std::string& label) {
-    try {
-        return toValue(json::parse(text));
-    } catch (const json::exception& e) {
-        return makeError(label + ": bad JSON: " + e.what());
-    }
-}
-
-Result<Value> readJsonFile(const fs::path& path, const std::string& label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return makeError(label + ": cannot read the file");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parseJson(buf.str(), label);
-}
 
 const std::set<std::string> nodeKeys = {"name",  "active",     "layer",    "tag",    "position", "rotation",
                                         "scale", "components", "children", "prefab", "overrides"};
@@ -289,7 +244,7 @@ void createNodes(const NodeDesc& d, Node& parent, Scene& scene, std::vector<Pend
 
 Result<SceneDesc> parseSceneText(const std::string& text, const std::string& fileLabel,
                                  const fs::path& assetsDir) {
-    auto parsed = parseJson(text, fileLabel);
+    auto parsed = parseJsonText(text, fileLabel);
     if (!parsed) return makeError(parsed.error());
     const Value& root = *parsed;
     if (!root.isObject()) return makeError(fileLabel + ": the file must hold an object with \"nodes\"");

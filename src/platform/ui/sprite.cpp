@@ -4,7 +4,7 @@
 #include "platform/core/value_traits.h"
 #include "platform/render/texture.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/scene/json_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -27,15 +27,10 @@ std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, Vec4 re
 
 namespace {
 
-Result<Vec4> readQuad(const nlohmann::json& j, const char* key, const std::string& label) {
-    const auto it = j.find(key);
-    if (!it->is_array() || it->size() != 4) return makeError(label + ": " + key + ": expected 4 numbers");
-    Vec4 v;
-    for (int i = 0; i < 4; ++i) {
-        if (!(*it)[i].is_number()) return makeError(label + ": " + key + ": expected 4 numbers");
-        v[i] = (*it)[i].get<float>();
-    }
-    return v;
+Result<Vec4> readQuad(const Value& v, const char* key, const std::string& label) {
+    Vec4 out;
+    if (!readFloats(&out.x, 4, v)) return makeError(label + ": " + key + ": expected 4 numbers");
+    return out;
 }
 
 } // namespace
@@ -49,32 +44,25 @@ Result<std::shared_ptr<Sprite>> Sprite::loadResource(Engine& engine, const std::
     float ppu = 100;
     if (auto meta = engine.resources().resolve(path + ".json", {})) {
         std::string label = "sprite '" + path + "': " + meta->filename().string();
-        std::ifstream in(*meta, std::ios::binary);
-        std::stringstream buf;
-        buf << in.rdbuf();
-        // The JSON library reports faults by exception; they stop here.
-        try {
-            auto j = nlohmann::json::parse(buf.str());
-            if (!j.is_object()) return makeError(label + ": expected an object");
-            for (const auto& [key, value] : j.items()) {
-                if (key == "rect") {
-                    auto r = readQuad(j, "rect", label);
-                    if (!r) return makeError(r.error());
-                    rect = *r;
-                } else if (key == "border") {
-                    auto r = readQuad(j, "border", label);
-                    if (!r) return makeError(r.error());
-                    border = *r;
-                } else if (key == "pixelsPerUnit") {
-                    if (!value.is_number() || value.get<float>() <= 0)
-                        return makeError(label + ": pixelsPerUnit: expected a positive number");
-                    ppu = value.get<float>();
-                } else {
-                    return makeError(label + ": unknown field '" + key + "'");
-                }
+        auto j = readJsonFile(*meta, label);
+        if (!j) return makeError(j.error());
+        if (!j->isObject()) return makeError(label + ": expected an object");
+        for (const auto& [key, value] : j->asObject()) {
+            if (key == "rect") {
+                auto r = readQuad(value, "rect", label);
+                if (!r) return makeError(r.error());
+                rect = *r;
+            } else if (key == "border") {
+                auto r = readQuad(value, "border", label);
+                if (!r) return makeError(r.error());
+                border = *r;
+            } else if (key == "pixelsPerUnit") {
+                if (!value.isNumber() || value.asNumber() <= 0)
+                    return makeError(label + ": pixelsPerUnit: expected a positive number");
+                ppu = static_cast<float>(value.asNumber());
+            } else {
+                return makeError(label + ": unknown field '" + key + "'");
             }
-        } catch (const nlohmann::json::exception& e) {
-            return makeError(label + ": bad JSON: " + e.what());
         }
         if (rect.x < 0 || rect.y < 0 || rect.z <= 0 || rect.w <= 0 || rect.x + rect.z > tex->width() ||
             rect.y + rect.w > tex->height())
