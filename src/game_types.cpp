@@ -1,8 +1,12 @@
 #include "game_types.h"
 
+#include "match/fallTrigger.h"
+#include "match/mainScript.h"
+#include "platform/core/reflection.h"
 #include "platform/register_types.h"
 
 void registerGameTypes() {
     pv::registerPlatformTypes();
-    // The game's behaviours are added here as they arrive.
+    pv::types().add<mainScript>("mainScript");
+    pv::types().add<fallTrigger>("fallTrigger");
 }

@@ -1,0 +1,47 @@
+#include "game/match_setup.h"
+
+#include "match/mainScript.h"
+#include "platform/app/application.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+
+namespace pvgame {
+
+pv::Result<MatchKind> parseMatchKind(const std::string& text) {
+    if (text == "single") return MatchKind{mainScript::NORMAL, 1, text};
+    if (text == "vs-cpu") return MatchKind{mainScript::VS_CPU, 2, text};
+    if (text.size() == 6 && text.rfind("pass:", 0) == 0 && text[5] >= '2' && text[5] <= '4')
+        return MatchKind{mainScript::NORMAL, text[5] - '0', text};
+    return pv::makeError("match kind '" + text + "': expected single, vs-cpu or pass:N with N from 2 to 4");
+}
+
+mainScript* findController(pv::Engine& engine) {
+    pv::Scene* scene = engine.scene();
+    pv::Node* ball = scene ? scene->find("ball") : nullptr;
+    mainScript* game = ball ? ball->getComponent<mainScript>() : nullptr;
+    return game && game->started() ? game : nullptr;
+}
+
+mainScript* loadGameScene(pv::Engine& engine, std::string& err) {
+    if (!pv::startScene(engine, "1")) {
+        err = "the game scene \"1\" could not be loaded (see the log above)";
+        return nullptr;
+    }
+    // The controller starts in the first frame.
+    for (int i = 0; i < 3; ++i) {
+        if (mainScript* game = findController(engine)) return game;
+        engine.frame(1.0f / 60.0f);
+    }
+    if (mainScript* game = findController(engine)) return game;
+    err = "the game scene \"1\" has no started mainScript on its node \"ball\"";
+    return nullptr;
+}
+
+void startMatch(mainScript& game, const MatchKind& kind) {
+    game.setGameMode(kind.gameMode);
+    game.setPlayerCount(kind.playerCount);
+    game.startGame();
+}
+
+} // namespace pvgame

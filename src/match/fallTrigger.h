@@ -1,0 +1,20 @@
+// fallTrigger: a pin's standing volume. When a collider tagged "pinTag" leaves it, the pin has
+// fallen (tilted too far or knocked off its spot); its number, read from the node name "pinN",
+// goes to the game controller.
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/reflection.h"
+
+class mainScript;
+
+class fallTrigger : public pv::Behaviour {
+public:
+    // The controller it reports to; found on the node "ball" on the first frame.
+    mainScript* mainScriptScript = nullptr;
+
+    void start() override;
+    void onTriggerExit(pv::Collider& other) override;
+
+    static void bind(pv::TypeBuilder<fallTrigger>& t);
+};

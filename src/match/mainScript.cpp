@@ -1,0 +1,101 @@
+// mainScript's shared state and its registration with the reflection registry.
+#include "match/mainScript.h"
+
+#include "build_settings.h"
+#include "platform/audio/audio_clip.h"
+
+std::string mainScript::version;
+int mainScript::THIS_GAME_ID = 29;
+std::string mainScript::gameNameString = "Pinvale 3D";
+bool mainScript::ANDROID_HD_VERSION = false;
+int mainScript::startupCounter = 0;
+bool mainScript::promoActive = false;
+int mainScript::playerCount = 1;
+std::array<std::string, 4> mainScript::playerNames = {"玩家1", "玩家2", "玩家3", "玩家4"};
+int mainScript::totalStrikesVal = 0;
+int mainScript::totalSparesVal = 0;
+int mainScript::totalThrowsVal = 0;
+int mainScript::totalGamesPlayed = 0;
+int mainScript::totalScore = 0;
+int mainScript::bestScore = 0;
+std::string mainScript::averageScore;
+bool mainScript::soundEnabled = false;
+bool mainScript::soundCheersEnabled = false;
+float mainScript::musicVol = 0;
+std::string mainScript::URL_FREE_GAME = std::string("market://details?id=") + pv::build::storeIdFree;
+std::string mainScript::URL_PAID_GAME = std::string("market://details?id=") + pv::build::storeIdPaid;
+std::string mainScript::URL_FREE_HD_GAME = std::string("market://details?id=") + pv::build::storeIdHd;
+bool mainScript::adsRemoved = false;
+int mainScript::adDisplacement = 0;
+std::string mainScript::curScreen;
+float mainScript::dtTimeAtLastFrame = 0;
+float mainScript::dtTimeAtCurrentFrame = 0;
+float mainScript::deltaTimeCustom = 0;
+bool mainScript::bAnimateGui = true;
+float mainScript::btnAnimValue = 1.0f;
+float mainScript::gameNamePos = 1.0f;
+
+void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
+    // Set per scene.
+    t.field("layerMaskGround", &mainScript::layerMaskGround)
+        .field("ballOffsetLimit", &mainScript::ballOffsetLimit)
+        .field("buttonClickSound", &mainScript::buttonClickSound)
+        .field("onePinFallSound", &mainScript::onePinFallSound)
+        .field("gameCompleteSound", &mainScript::gameCompleteSound)
+        .field("gameCompleteMusic", &mainScript::gameCompleteMusic)
+        .field("strikeSounds", &mainScript::strikeSounds)
+        .field("strikeCheersSounds", &mainScript::strikeCheersSounds)
+        .field("spareCheersSounds", &mainScript::spareCheersSounds)
+        .field("gutterballSounds", &mainScript::gutterballSounds)
+        .field("musicVolMultiplierMenu", &mainScript::musicVolMultiplierMenu)
+        .field("musicVolMultiplierInGame", &mainScript::musicVolMultiplierInGame);
+
+    // Shared values that other behaviours and settings controls read by name.
+    t.staticField("version", &mainScript::version)
+        .staticField("THIS_GAME_ID", &mainScript::THIS_GAME_ID)
+        .staticField("gameNameString", &mainScript::gameNameString)
+        .staticField("ANDROID_HD_VERSION", &mainScript::ANDROID_HD_VERSION)
+        .staticField("startupCounter", &mainScript::startupCounter)
+        .staticField("promoActive", &mainScript::promoActive)
+        .staticField("playerCount", &mainScript::playerCount)
+        .staticField("playerNames", &mainScript::playerNames)
+        .staticField("totalStrikesVal", &mainScript::totalStrikesVal)
+        .staticField("totalSparesVal", &mainScript::totalSparesVal)
+        .staticField("totalThrowsVal", &mainScript::totalThrowsVal)
+        .staticField("totalGamesPlayed", &mainScript::totalGamesPlayed)
+        .staticField("totalScore", &mainScript::totalScore)
+        .staticField("bestScore", &mainScript::bestScore)
+        .staticField("averageScore", &mainScript::averageScore)
+        .staticField("soundEnabled", &mainScript::soundEnabled)
+        .staticField("soundCheersEnabled", &mainScript::soundCheersEnabled)
+        .staticField("musicVol", &mainScript::musicVol)
+        .staticField("adsRemoved", &mainScript::adsRemoved)
+        .staticField("adDisplacement", &mainScript::adDisplacement)
+        .staticField("curScreen", &mainScript::curScreen)
+        .staticField("deltaTimeCustom", &mainScript::deltaTimeCustom)
+        .staticField("bAnimateGui", &mainScript::bAnimateGui)
+        .staticField("btnAnimValue", &mainScript::btnAnimValue)
+        .staticField("gameNamePos", &mainScript::gameNamePos);
+
+    // Bound to scene controls, run by name (delayed calls, callbacks, host answers).
+    t.method("pauseGameFunction", &mainScript::pauseGameFunction)
+        .method("resumeGameFunction", &mainScript::resumeGameFunction)
+        .method("onClickCheatBtn", &mainScript::onClickCheatBtn)
+        .method("goToGameCenter", &mainScript::goToGameCenter)
+        .method("gutterballSoundInvoke", &mainScript::gutterballSoundInvoke)
+        .method("resetBall", &mainScript::resetBall)
+        .method("setGameMode", &mainScript::setGameMode)
+        .method("setPlayerCount", &mainScript::setPlayerCount)
+        .method("startGame", &mainScript::startGame)
+        .method("showGameOverBtnsInvoke", &mainScript::showGameOverBtnsInvoke)
+        .method("quitToMainMenu", &mainScript::quitToMainMenu)
+        .method("callbackQuit", &mainScript::callbackQuit)
+        .method("callbackRestart", &mainScript::callbackRestart)
+        .method("requestAdInterstitialInvoke", &mainScript::requestAdInterstitialInvoke)
+        .method("ShowInterstitialInvoke", &mainScript::ShowInterstitialInvoke)
+        .method("onClickScorecardArrow", &mainScript::onClickScorecardArrow)
+        .method("scorecardHideInvoke", &mainScript::scorecardHideInvoke)
+        .method("scorecardNamesBtnsOnClick", &mainScript::scorecardNamesBtnsOnClick)
+        .method("switchScreen", &mainScript::switchScreen)
+        .method("backButtonFunctions", &mainScript::backButtonFunctions);
+}

@@ -1,0 +1,292 @@
+// mainScript: the game controller on the scene node "ball". It holds the whole state of a match
+// and is the hub of the game; its methods are defined in the folders of the subsystems that own
+// them (match/, scoring/, services/, ui/, ...).
+#pragma once
+
+#include "platform/core/behaviour.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+#include "platform/physics/collision.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pv {
+class AudioClip;
+class AudioSource;
+class Camera;
+class InputField;
+class Node;
+class RectTransform;
+class RigidBody;
+class Text;
+class Toggle;
+} // namespace pv
+
+class mainScript : public pv::Behaviour {
+public:
+    enum GAME_MODES { NORMAL = 0, VS_CPU = 1 };
+
+    // Constants (the code uses the values directly).
+    static constexpr float screenRefWidth = 320.0f;
+    static constexpr int camTargetPosLimitX = 2;
+    static constexpr int camTargetPosLimitZ = 85;
+    static constexpr int minForce = 30;
+    static constexpr int maxForce = 70;
+    static constexpr int forceCancel = 20;
+    static constexpr int MAX_SHOOT_ANGLE = 25;
+    static constexpr int SHOOT_FORCE = 70;
+    // The physics step the per-step constants (pocket push, mesh spin) were tuned for.
+    static constexpr float kTunedStep = 0.02f;
+    // Presses of the hidden button that switch the test mode on.
+    static constexpr int CHEAT_UNLOCK_TAPS = 12;
+
+    // Application-wide state.
+    static std::string version;
+    static int THIS_GAME_ID;
+    static std::string gameNameString;
+    static bool ANDROID_HD_VERSION;
+    static int startupCounter;
+    static bool promoActive;
+    static int playerCount;
+    static std::array<std::string, 4> playerNames;
+    static int totalStrikesVal, totalSparesVal, totalThrowsVal, totalGamesPlayed, totalScore, bestScore;
+    static std::string averageScore;
+    static bool soundEnabled, soundCheersEnabled;
+    static float musicVol;
+    static std::string URL_FREE_GAME, URL_PAID_GAME, URL_FREE_HD_GAME;
+    static bool adsRemoved;
+    static int adDisplacement;
+    static std::string curScreen;
+    static float dtTimeAtLastFrame, dtTimeAtCurrentFrame, deltaTimeCustom;
+    static bool bAnimateGui;
+    static float btnAnimValue;
+    static float gameNamePos;
+
+    // Match state.
+    GAME_MODES gameMode = NORMAL;
+    int currentTurn = 0;
+    int curFrame = 0;
+    int curShot = 0;
+    int passNPlayWinner = 0;
+    std::string playerNameString;
+    bool bGamePaused = false;
+    bool bGameComplete = false;
+    bool shotStarted = false;
+    bool hitStarted = false;
+    bool ballReachedEnd = false;
+    bool enteredGutterballTrigger = false;
+    bool strikeSoundPlayed = false;
+    bool aiPlaying = false;
+    int totalFallenPins = 0;
+    std::array<int, 10> fallenArray{};
+    float ballOffsetLimit = 4.5f;
+    pv::Vec3 ballStartPos{0};
+    std::array<pv::Vec3, 10> pinPosArray{};
+    float TAP_RECT_HEIGHT = 0;
+    float pauseBtnSize = 0;
+    int screenWidth = 0;
+    float screenMul = 1;
+    float camTargetPosX = 0, camTargetPosZ = 0;
+    float camVelocityX = 0, camVelocityZ = 0;
+    int layerMaskGround = 1; // set per scene: layers the shadow ray hits
+    pv::RaycastHit rayHit;
+    float timer = 0;
+    bool CHEAT_ENABLED = false;
+    int cheatTapCount = 0;
+    bool showHelpScreen = true;
+    bool firstEntryAdShown = false;
+    float musicVolMultiplierMenu = 1.0f;
+    float musicVolMultiplierInGame = 0.75f;
+    bool spinAfterThrow = true;
+
+    // Throw gesture.
+    bool tapStarted = false;
+    pv::Vec2 tapStartPos{0}, tapEndPos{0};
+    float tapStartTime = 0, tapEndTime = 0, tapEndDuration = 0;
+    float doubleTapFirstTapTime = -10.0f;
+    float curX = 0, prevX = 0;
+    float shootForce = 0, shootAngle = 0;
+    float spinValue = 0;
+    float spinTouchStartX = 0, spinTouchMinX = 0, spinTouchMaxX = 0, spinTouchEndX = 0;
+
+    // Score sheets, one row per player slot.
+    std::array<int, 4> throwNumber{}, throwNumForString{}, nextFrameToCalculate{},
+        nextFrameToCalculateShotNum{}, lastTurkeyHappened{};
+    std::array<std::array<int, 10>, 4> runningTotalScoreArray{}, strikeSpareArray{};
+    std::array<std::array<int, 21>, 4> eachShotScoreArray{};
+    std::array<std::array<std::string, 21>, 4> eachShotScoreString{};
+
+    // Ball choices and high scores.
+    std::array<int, 4> curSelectedBall{}, ballSelectionGroup{}, randomBallEnabled{};
+    std::array<int, 5> highscoresArray{};
+    std::array<std::string, 5> highscoresNamesArray{};
+
+    // Scene references, bound at start-up.
+    pv::RigidBody* thisRigidbody = nullptr;
+    pv::Node* thisTransform = nullptr;
+    pv::Node* cameraObjTransform = nullptr;
+    pv::Camera* cameraObjCamera = nullptr;
+    pv::Node* innerMeshObj = nullptr;
+    pv::Node* innerMeshTransform = nullptr;
+    pv::Node* ballShadowObjTransform = nullptr;
+    pv::Node* ballGutterShadowObj = nullptr;
+    pv::Node* levelParentObj = nullptr;
+    pv::Node* touchTrailObjTransform = nullptr;
+    std::array<pv::Node*, 10> pinsArray{};
+    std::array<pv::RigidBody*, 10> pinsRigidbodyArray{};
+    std::array<pv::Node*, 10> uiPinsDisplayObjArray{};
+    pv::Node* bannerAdPlaceObj = nullptr;
+    pv::Node* menuBgObj = nullptr;
+    pv::Node* menuParticleObj = nullptr;
+    pv::AudioSource* musicAudioSource = nullptr;
+    pv::AudioSource* thisAudioSource = nullptr;
+    pv::AudioSource* ballRollingAudioSource = nullptr;
+
+    // Sound clips, assigned in the scene.
+    std::shared_ptr<pv::AudioClip> buttonClickSound, onePinFallSound, gameCompleteSound, gameCompleteMusic;
+    std::vector<std::shared_ptr<pv::AudioClip>> strikeSounds, strikeCheersSounds, spareCheersSounds,
+        gutterballSounds;
+
+    // Scorecard and current-turn display.
+    pv::Node* scorecardObj = nullptr;
+    pv::RectTransform* scorecardParentRectTransform = nullptr;
+    float scorecardTargetPosY = 0;
+    pv::Node* scorecardArrowTransform = nullptr;
+    std::array<pv::Text*, 21> scorecardScoreTexts{};
+    std::array<pv::Text*, 10> scorecardTotalTexts{};
+    std::array<pv::RectTransform*, 4> scorecardNamesBtnsRectTransform{};
+    std::array<pv::Text*, 4> scorecardNamesTexts{};
+    bool scorecardActive = false;
+    float scorecardAnimValue = 1, scorecardAnimTarget = 1, scorecardAnimVel = 0;
+    int scorecardCurrentPlayer = 0;
+    bool scorecardShowingFromArrow = false;
+    pv::RectTransform* curTurnDisplayRectTransform = nullptr;
+    float curTurnDisplayTargetPosX = 0;
+    pv::Text* curTurnDisplayText = nullptr;
+    float curTurnAnimValue = 1, curTurnAnimTarget = 1, curTurnAnimVel = 0;
+    pv::Node* bottomBlinkingTextObj = nullptr;
+    pv::Text* bottomBlinkingTextText = nullptr;
+
+    // Shot badge.
+    pv::Node* termDisplayObj = nullptr;
+
+    // Screen table.
+    std::array<std::string, 13> screensNameStringsArray{
+        "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
+        "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
+    std::array<pv::Node*, 13> screensObjArray{};
+    std::string prevScreen;
+    std::string screenToGoAfterMenuAnim = "null";
+    std::string whatToDoAfterMenuAnim;
+    bool bBallSelectionActive = false;
+
+    // Name entry and game over.
+    std::array<pv::InputField*, 4> enterNamePlayerTexts{};
+    pv::Node* gameOverPanelDraw = nullptr;
+    pv::Node* gameOverPanelSinglePlayer = nullptr;
+    pv::Node* gameOverPanelVsCPU = nullptr;
+    pv::Node* gameOverPanelPassNPlay = nullptr;
+    pv::Text* gameOverSinglePlayerScoreText = nullptr;
+    pv::Node* gameOverSPNewBestScore = nullptr;
+    pv::Node* gameOverSPPerfectScore = nullptr;
+    pv::Text* gameOverVsCPUP1NameText = nullptr;
+    pv::Text* gameOverVsCPUScoreP1Text = nullptr;
+    pv::Text* gameOverVsCPUScoreP2Text = nullptr;
+    pv::Text* gameOverVsCPUWinnerNameText = nullptr;
+    pv::Text* gameOverPassNPlayAllScoresText = nullptr;
+    pv::Text* gameOverPassNPlayNameText = nullptr;
+    pv::Node* gameOverButtonsParent = nullptr;
+    pv::Node* gameOverLoadingRound = nullptr;
+    pv::Node* gameOverParticlesParent = nullptr;
+
+    // Engine hooks (match/mainScript_controller.cpp).
+    void awake() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const pv::Collision& collision) override;
+    void onTriggerEnter(pv::Collider& other) override;
+    void onDisable() override;
+
+    // Controller (match/mainScript_controller.cpp).
+    void pauseGameFunction();
+    void resumeGameFunction();
+    void onClickCheatBtn();
+    void gameCenterInit();
+    void gcSubmitScore(long score, const std::string& boardId);
+    void gcSubmitAchievement(const std::string& achievementID, double progressVal);
+    void goToGameCenter();
+
+    // Throw gesture and ball motion (match/mainScript_throw.cpp).
+    void throwInput();
+    void throwTheBall();
+    void ballMotionStep();
+
+    // Pins and shot resolution (match/mainScript_pins.cpp).
+    void fallTriggerOnExit(int pinName);
+    void gutterballSoundInvoke();
+    void resetBall();
+    void resetPins();
+    void switchTurn();
+
+    // Match lifecycle (match/mainScript_lifecycle.cpp).
+    void setGameMode(int val);
+    void setPlayerCount(int val);
+    void startGame();
+    void gameCompleteEvent();
+    void showGameOverBtnsInvoke();
+    void quitToMainMenu();
+    void callbackQuit();
+    void callbackRestart();
+    void requestAdInterstitialInvoke();
+    void ShowInterstitialInvoke();
+
+    // Computer opponent (match/mainScript_ai.cpp).
+    pv::Routine aiStart();
+
+    // Frame scoring (scoring/mainScript_scoring.cpp).
+    void resetScoreArrays();
+    void calculateFrameScores();
+
+    // Scorecard and turn display (scoring/mainScript_scorecard.cpp).
+    void showScorecard();
+    void onClickScorecardArrow();
+    void hideScorecard();
+    void scorecardHideInvoke();
+    void onScorecardHide();
+    void setScoreTextsOnScorecard();
+    void scorecardNamesBtnsOnClick(int val);
+    void showCurrentTurnDisplay();
+    void showBottomBlinkingText(const std::string& val);
+    void hideBottomBlinkingText();
+
+    // Screens (ui/mainScript_screens.cpp): the screen table; changes take effect at once.
+    void switchScreen(const std::string& screen);
+    // Runs a controller method by name on the next frame (the callback-by-name contract).
+    void doThisAfterAnim(const std::string& method);
+    // The back key: leaves the current screen the way a player expects.
+    void backButtonFunctions();
+    // A message with an OK button (logged, and shown on "Canvas/MessageBox" when it has a text).
+    void messageBoxOk(const std::string& text);
+
+    // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
+    void notifyHost(const char* method, const char* logLine);
+
+    // Saved data (records/mainScript_records.cpp): names, settings and statistics from the store.
+    void loadSavedData();
+    // Writes one int to the preferences store at once.
+    void storeInt(const char* key, int value);
+
+    static void bind(pv::TypeBuilder<mainScript>& t);
+
+private:
+    void bindPlayNodes();
+    void bindInterfaceNodes();
+    void cameraFollow();
+    void measureSpin(float endX);
+    // The routine of the computer's current ball, stopped when the match is left.
+    pv::RoutineId aiRoutine = 0;
+};

@@ -1,0 +1,71 @@
+// The computer opponent: each of its balls is a short routine that "thinks", places the ball,
+// waits and rolls it with a random speed. From then on it is an ordinary shot. The routine gives
+// up when the match it belongs to is gone (a new game, the main menu, the game's end).
+#include "match/mainScript.h"
+
+#include "match/ExtensionMethods.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/node.h"
+#include "platform/physics/rigid_body.h"
+
+namespace {
+// Where the match stood when the computer began its ball.
+struct AiTurn {
+    int frame, shot, turn, balls;
+};
+
+AiTurn snapshot(const mainScript& m) {
+    const int turn = m.currentTurn;
+    return {m.curFrame, m.curShot, turn,
+            turn >= 0 && turn < 4 ? m.throwNumber[static_cast<size_t>(turn)] : -1};
+}
+
+// True while the computer's ball still belongs to the match under way: a new game clears
+// aiPlaying and resets the sheet, the main menu leaves the lane hidden without a pause, and a
+// finished game has no next ball.
+bool stillCurrent(const mainScript& m, const AiTurn& at) {
+    if (!m.aiPlaying || m.bGameComplete || m.gameMode != mainScript::VS_CPU) return false;
+    const bool inMatch = m.bGamePaused || (m.levelParentObj && m.levelParentObj->activeInHierarchy());
+    if (!inMatch) return false;
+    const AiTurn now = snapshot(m);
+    return now.frame == at.frame && now.shot == at.shot && now.turn == at.turn && now.balls == at.balls;
+}
+} // namespace
+
+pv::Routine mainScript::aiStart() {
+    // Think.
+    aiPlaying = true;
+    playerNameString = "电脑";
+    showBottomBlinkingText("思考中...");
+    strikeSoundPlayed = false;
+    hitStarted = false;
+    ballReachedEnd = false;
+    enteredGutterballTrigger = false;
+    const AiTurn turn = snapshot(*this);
+    co_await pv::waitSeconds(1.0f);
+    if (!stillCurrent(*this, turn)) co_return;
+
+    // Place the ball: at the first standing pin for a second ball, anywhere near the centre
+    // for a full rack.
+    pv::Random& random = engine().random();
+    int standing = -1;
+    if (curShot == 1)
+        for (int i = 0; i < 10 && standing < 0; ++i)
+            if (fallenArray[static_cast<size_t>(i)] == 0) standing = i;
+    const float x = standing >= 0 ? pinPosArray[static_cast<size_t>(standing)].x : random.range(-1.0f, 1.0f);
+    ExtensionMethods::SetPositionX(node(), x);
+    co_await pv::waitSeconds(1.2f);
+    if (!stillCurrent(*this, turn)) co_return;
+
+    // Roll.
+    const float sideways = random.range(-0.6f, 0.6f);
+    const int speed = random.range(50, 70);
+    if (thisRigidbody) thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
+    shotStarted = true;
+    hideBottomBlinkingText();
+    if (ballRollingAudioSource) {
+        ballRollingAudioSource->setVolume(soundEnabled ? 1.0f : 0.0f);
+        ballRollingAudioSource->play();
+    }
+}

@@ -1,0 +1,200 @@
+// Pins and the end of each shot: counting fallen pins, the sounds and the pocket push of the
+// first pin contact, the end and gutter triggers, and the shot resolution that records the ball,
+// clears or resets the rack, puts the ball back and passes the turn.
+#include "match/mainScript.h"
+
+#include "build_settings.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+// One clip drawn uniformly from a list (null for an empty list).
+std::shared_ptr<pv::AudioClip> pick(pv::Random& random,
+                                    const std::vector<std::shared_ptr<pv::AudioClip>>& clips) {
+    if (clips.empty()) return nullptr;
+    return clips[static_cast<size_t>(random.range(0, static_cast<int>(clips.size())))];
+}
+
+void playOn(pv::AudioSource* source, const std::shared_ptr<pv::AudioClip>& clip) {
+    if (source && clip) source->playOneShot(clip);
+}
+} // namespace
+
+void mainScript::fallTriggerOnExit(int pinName) {
+    if (pinName < 0 || pinName > 9) {
+        pv::log("mainScript: fall reported for pin ", pinName, ", which is not one of pin0..pin9");
+        return;
+    }
+    const size_t n = static_cast<size_t>(pinName);
+    if (fallenArray[n] == 1) return;
+    if (uiPinsDisplayObjArray[n]) uiPinsDisplayObjArray[n]->setActive(false);
+    fallenArray[n] = 1;
+    ++totalFallenPins;
+    if (totalFallenPins == 10 && soundCheersEnabled)
+        playOn(thisAudioSource,
+               pick(engine().random(), curShot == 0 ? strikeCheersSounds : spareCheersSounds));
+}
+
+void mainScript::onCollisionEnter(const pv::Collision& collision) {
+    // Only the first pin contact of a shot counts.
+    if (collision.tag() != "pinTag" || hitStarted) return;
+    pv::Random& random = engine().random();
+    if (!strikeSoundPlayed && soundEnabled) {
+        if (totalFallenPins > 6) {
+            playOn(thisAudioSource, onePinFallSound);
+        } else {
+            playOn(thisAudioSource, pick(random, strikeSounds));
+            if (curShot == 0) playOn(thisAudioSource, pick(random, strikeSounds));
+        }
+        strikeSoundPlayed = true;
+    }
+    hitStarted = true;
+
+    // A ball that meets an untouched rack in the pocket scatters the pins a little more.
+    const pv::Vec3 ball = node().position();
+    if (totalFallenPins == 0 && std::abs(ball.x) > 0.4f && std::abs(ball.x) < 1.5f) {
+        // The strengths were tuned for a 50 Hz physics step; a force acts for one step, so scale
+        // it to give the pins the same push at our step rate.
+        const float stepScale = kTunedStep / time().fixedDeltaTime;
+        for (pv::RigidBody* pin : pinsRigidbodyArray)
+            if (pin) pin->addExplosionForce(random.range(87.0f, 250.0f) * stepScale, ball, 11.0f, 3.0f);
+    }
+}
+
+void mainScript::onTriggerEnter(pv::Collider& other) {
+    const std::string& name = other.node().name();
+    if (name == "endTrigger" && !ballReachedEnd) {
+        ballReachedEnd = true;
+        showScorecard();
+        scorecardShowingFromArrow = false;
+        curTurnAnimTarget = 1;
+        invoke("resetBall", 3.5f);
+        invoke("gutterballSoundInvoke", 0.7f);
+    }
+    if (name == "gutterballTrigger") {
+        enteredGutterballTrigger = true;
+        if (ballGutterShadowObj) ballGutterShadowObj->setActive(true);
+    }
+}
+
+void mainScript::gutterballSoundInvoke() {
+    if (enteredGutterballTrigger && soundCheersEnabled && !gutterballSounds.empty())
+        playOn(thisAudioSource, gutterballSounds.front());
+}
+
+void mainScript::resetBall() {
+    const size_t t = static_cast<size_t>(currentTurn);
+    if (t > 3 || curFrame < 0 || curFrame > 9) {
+        pv::log("mainScript: shot resolution with turn ", currentTurn, " in frame ", curFrame, " ignored");
+        return;
+    }
+    const size_t f = static_cast<size_t>(curFrame);
+    // The built-in test name scores every ball of the match as all ten down.
+    if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
+    if (ballRollingAudioSource) ballRollingAudioSource->stop();
+
+    auto& shots = eachShotScoreArray[t];
+    auto& cells = eachShotScoreString[t];
+    const int n = throwNumber[t];
+    const int c = throwNumForString[t];
+    // The sheet has 21 balls; a ball beyond it means the game should already be over.
+    const int cellsNeeded = curShot == 0 && totalFallenPins == 10 && curFrame <= 8 ? 2 : 1;
+    if (n < 0 || n >= 21 || c < 0 || c + cellsNeeded > 21 || (curShot == 1 && n < 1)) {
+        pv::log("mainScript: no room on player ", currentTurn, "'s sheet for ball ", n,
+                "; ball not recorded");
+    } else if (curShot == 1) {
+        shots[static_cast<size_t>(n)] = totalFallenPins - shots[static_cast<size_t>(n - 1)];
+        if (totalFallenPins == 10) {
+            cells[static_cast<size_t>(c)] = "/";
+            if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 2;
+            if (playerCount == 1) storeInt("totalSparesVal", ++totalSparesVal);
+        } else {
+            cells[static_cast<size_t>(c)] = std::to_string(shots[static_cast<size_t>(n)]);
+            if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 0;
+        }
+        ++throwNumber[t];
+        ++throwNumForString[t];
+        resetPins();
+    } else if (totalFallenPins == 10) {
+        shots[static_cast<size_t>(n)] = 10;
+        ++throwNumber[t];
+        cells[static_cast<size_t>(throwNumForString[t]++)] = "X";
+        if (curFrame <= 8) cells[static_cast<size_t>(throwNumForString[t]++)] = "-";
+        if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 1;
+        resetPins();
+        if (playerCount == 1) storeInt("totalStrikesVal", ++totalStrikesVal);
+    } else {
+        // Fallen pins vanish; standing ones stay exactly where they are, even askew.
+        for (size_t i = 0; i < 10; ++i)
+            if (fallenArray[i] == 1 && pinsArray[i]) pinsArray[i]->setActive(false);
+        shots[static_cast<size_t>(n)] = totalFallenPins;
+        cells[static_cast<size_t>(c)] = std::to_string(totalFallenPins);
+        ++throwNumber[t];
+        ++throwNumForString[t];
+        calculateFrameScores();
+        // The last bonus ball of a tenth frame leaves a full rack for whoever bowls next.
+        if (nextFrameToCalculate[t] > 9)
+            resetPins();
+        else
+            curShot = 1;
+    }
+
+    tapStarted = false;
+    shotStarted = false;
+    hitStarted = false;
+    ballReachedEnd = false;
+    if (thisRigidbody) {
+        thisRigidbody->setVelocity(pv::Vec3(0));
+        thisRigidbody->setAngularVelocity(pv::Vec3(0));
+        thisRigidbody->setPosition(ballStartPos);
+    }
+    if (ballGutterShadowObj) ballGutterShadowObj->setActive(false);
+
+    switchTurn();
+
+    if (aiPlaying)
+        hideScorecard();
+    else if (gameMode == VS_CPU)
+        invoke("scorecardHideInvoke", 3.0f);
+}
+
+void mainScript::resetPins() {
+    calculateFrameScores();
+    // An open frame also lets an earlier strike or spare be scored.
+    const size_t t = static_cast<size_t>(currentTurn);
+    if (t <= 3 && curFrame >= 0 && curFrame <= 9 && strikeSpareArray[t][static_cast<size_t>(curFrame)] == 0)
+        calculateFrameScores();
+    totalFallenPins = 0;
+    fallenArray.fill(0);
+    curShot = 0;
+    for (size_t i = 0; i < 10; ++i) {
+        if (pinsArray[i]) pinsArray[i]->setActive(true);
+        if (pv::RigidBody* body = pinsRigidbodyArray[i]) {
+            body->setVelocity(pv::Vec3(0));
+            body->setAngularVelocity(pv::Vec3(0));
+            body->setRotation(pv::Quat(1, 0, 0, 0));
+            body->setPosition(pinPosArray[i]);
+        }
+        if (uiPinsDisplayObjArray[i]) uiPinsDisplayObjArray[i]->setActive(true);
+    }
+}
+
+void mainScript::switchTurn() {
+    // A partial rack is for the same player.
+    if (curShot == 1) return;
+    const size_t t = static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    // In the tenth frame the player keeps bowling until the frame is scored (the bonus balls).
+    if (curFrame <= 8 || nextFrameToCalculate[t] > 9) ++currentTurn;
+    if (currentTurn >= playerCount) {
+        currentTurn = 0;
+        if (curFrame <= 8) ++curFrame;
+    }
+}

@@ -1,0 +1,71 @@
+// The screen table: thirteen full-screen panels under "Canvas/", one showing at a time.
+// Screen changes take effect at once here; the animated change between screens replaces this.
+#include "match/mainScript.h"
+
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/ui/text.h"
+
+namespace {
+struct HostNote {
+    const char* screen;
+    const char* method;
+    const char* logLine;
+};
+// Screens whose request tells the host which page the player enters.
+constexpr HostNote hostNotes[] = {
+    {"Stats", "ShowStats", "统计数据页YS"},     {"BallSelect", "ShowBallSelect", "选球页YS"},
+    {"Pause", "ShowPause", "暂停页YS"},         {"Settings", "ShowSetting", "设置页YS"},
+    {"EnterName", "ShowStart", "开始游戏YS"},   {"ModeSelect", "ShowStart", "开始游戏YS"},
+    {"GameOver", "ShowWinAndLose", "结算页YS"}, {"Help", "ShowHelp", "帮助页YS"},
+    {"HighScores", "ShowRank", "高分记录页YS"},
+};
+} // namespace
+
+void mainScript::switchScreen(const std::string& screen) {
+    int index = -1;
+    for (int i = 0; i < 13; ++i)
+        if (screensNameStringsArray[i] == screen) index = i;
+    if (index < 0) {
+        pv::log("switchScreen: no screen '", screen, "'");
+        return;
+    }
+    for (const HostNote& n : hostNotes)
+        if (screen == n.screen) notifyHost(n.method, n.logLine);
+    for (int i = 0; i < 13; ++i) {
+        if (!screensObjArray[i]) screensObjArray[i] = scene().find("Canvas/" + screensNameStringsArray[i]);
+        if (screensObjArray[i]) screensObjArray[i]->setActive(i == index);
+    }
+    prevScreen = curScreen.empty() ? screen : curScreen;
+    curScreen = screen;
+}
+
+void mainScript::doThisAfterAnim(const std::string& method) {
+    if (!method.empty()) invoke(method, 0.0f);
+}
+
+void mainScript::backButtonFunctions() {
+    if (curScreen == "InGame")
+        pauseGameFunction();
+    else if (curScreen == "Pause") {
+        switchScreen("InGame");
+        resumeGameFunction();
+    } else if (curScreen == "Help") {
+        showHelpScreen = false;
+        switchScreen("InGame");
+    } else if (curScreen == "GameOver")
+        quitToMainMenu();
+    else if (curScreen == "MessageBox")
+        switchScreen(prevScreen);
+    else if (curScreen != "MainMenu")
+        switchScreen("MainMenu");
+}
+
+void mainScript::messageBoxOk(const std::string& text) {
+    pv::log("message: ", text);
+    pv::Node* box = scene().find("Canvas/MessageBox");
+    pv::Text* label = box ? box->getComponentInChildren<pv::Text>(true) : nullptr;
+    if (!label) return;
+    label->setText(text);
+    switchScreen("MessageBox");
+}

@@ -1,0 +1,88 @@
+// Game fixture: a headless engine running the real game scene "1" on a 1080 x 1920 screen, with
+// the controller at hand, helpers to run frames, to start a match and to script the pointer.
+#pragma once
+
+#include "match/mainScript.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/scene_file.h"
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace pvtest {
+
+class GameFixture {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920)
+        : engine(desc(seed, width, height)) {
+        auto loaded = pv::loadScene(engine, "1");
+        if (!loaded) throw std::runtime_error("scene 1 did not load: " + loaded.error());
+        engine.setScene(std::move(*loaded));
+        frames(1); // first frame: the controller's start-up
+        pv::Node* ball = scene().find("ball");
+        game = ball ? ball->getComponent<mainScript>() : nullptr;
+        if (!game) throw std::runtime_error("scene 1 has no mainScript on 'ball'");
+    }
+
+    static pv::EngineDesc desc(uint32_t seed, int width, int height) {
+        pv::EngineDesc d;
+        d.headless = true;
+        d.seed = seed;
+        d.assetsDir = PV_SOURCE_DIR "/assets";
+        d.screenWidth = width;
+        d.screenHeight = height;
+        return d;
+    }
+
+    pv::Scene& scene() { return *engine.scene(); }
+    pv::RigidBody& ball() { return *game->thisRigidbody; }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.frame(kFrame);
+    }
+    void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
+    // Frames until done() holds or the time runs out; true when it held.
+    bool runUntil(const std::function<bool()>& done, float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {
+            if (done()) return true;
+            engine.frame(kFrame);
+        }
+        return done();
+    }
+
+    // A game with the help screen already dismissed: the lane is live and input is read.
+    void startMatch(mainScript::GAME_MODES mode = mainScript::NORMAL, int players = 1) {
+        game->showHelpScreen = false;
+        game->setGameMode(mode);
+        game->setPlayerCount(mode == mainScript::VS_CPU ? 2 : players);
+        game->startGame();
+        frames(2);
+    }
+
+    // Scripted pointer: each call queues the event and runs one frame.
+    void press(pv::Vec2 p) {
+        engine.input().pointerDown(p);
+        frames(1);
+    }
+    void move(pv::Vec2 p) {
+        engine.input().pointerMove(p);
+        frames(1);
+    }
+    void release(pv::Vec2 p) {
+        engine.input().pointerMove(p);
+        engine.input().pointerUp(p);
+        frames(1);
+    }
+
+    pv::Engine engine;
+    mainScript* game = nullptr;
+};
+
+} // namespace pvtest

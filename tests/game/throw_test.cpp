@@ -1,0 +1,272 @@
+// The throw gesture from scripted pointer input on the real game scene (1080 x 1920, so the tap
+// strip is 600 pixels high and the pause corner 168.75 pixels wide).
+#include "game_fixture.h"
+
+#include "platform/core/node.h"
+#include "platform/render/camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using pv::Vec2;
+using pvtest::GameFixture;
+
+namespace {
+
+struct ThrowFixture : GameFixture {
+    explicit ThrowFixture(bool steering, uint32_t seed = 5489u) : GameFixture(seed) {
+        startMatch();
+        game->spinAfterThrow = steering;
+    }
+    // Press, hold still for holdSeconds, then move to the end point and release there.
+    void swipe(Vec2 from, Vec2 to, float holdSeconds) {
+        press(from);
+        seconds(holdSeconds - kFrame);
+        release(to);
+    }
+};
+
+TEST(ThrowGesture, WorkedExampleInBothSpinStyles) {
+    std::set<int> speeds;
+    for (bool steering : {true, false}) {
+        for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+            SCOPED_TRACE(testing::Message() << (steering ? "steering" : "hook") << " seed " << seed);
+            ThrowFixture f(steering, seed);
+            ASSERT_FLOAT_EQ(f.game->TAP_RECT_HEIGHT, 600.0f);
+            const int throwsBefore = mainScript::totalThrowsVal;
+            f.swipe({540, 300}, {648, 900}, 0.2f);
+            ASSERT_TRUE(f.game->shotStarted);
+            EXPECT_EQ(mainScript::totalThrowsVal, throwsBefore + 1);
+            const float k = f.game->tapEndDuration;
+            EXPECT_GE(k, 0.4f - 1e-3f);
+            EXPECT_LE(k, 0.8f + 1e-3f);
+            const float speed = f.game->shootForce;
+            EXPECT_NEAR(speed, std::fmin(k * 90.0f, 70.0f), 1e-3f);
+            EXPECT_GE(speed, 36.0f - 0.1f);
+            EXPECT_LE(speed, 70.0f);
+            EXPECT_NEAR(f.game->shootAngle, 0.1f, 1e-5f);
+            EXPECT_FLOAT_EQ(f.game->spinValue, 0.0f);
+            const pv::Vec3 v = f.ball().velocity();
+            EXPECT_NEAR(v.x, 2.5f, 1e-4f);
+            EXPECT_NEAR(v.z, speed, 1e-3f);
+            speeds.insert(static_cast<int>(speed * 100));
+        }
+    }
+    // The random factor really varies the speed.
+    EXPECT_GT(speeds.size(), 3u);
+}
+
+TEST(ThrowGesture, ASwipeOfASecondOrMoreThrowsAtTheSlowestSpeed) {
+    ThrowFixture f(true);
+    f.swipe({540, 300}, {540, 1500}, 1.2f);
+    ASSERT_TRUE(f.game->shotStarted);
+    EXPECT_FLOAT_EQ(f.game->shootForce, 30.0f);
+    EXPECT_NEAR(f.ball().velocity().z, 30.0f, 1e-3f);
+}
+
+TEST(ThrowGesture, TwentyPixelsUpwardIsTheShortestThrow) {
+    struct Case {
+        float releaseY;
+        bool throws;
+    };
+    // Presses at y = 590; every release is above the 600-pixel strip.
+    for (Case c : {Case{609, false}, Case{610, true}, Case{900, true}}) {
+        SCOPED_TRACE(c.releaseY);
+        ThrowFixture f(false);
+        const pv::Vec3 start = f.ball().position();
+        f.swipe({540, 590}, {540, c.releaseY}, 0.2f);
+        EXPECT_EQ(f.game->shotStarted, c.throws);
+        EXPECT_FALSE(f.game->tapStarted);
+        f.seconds(0.2f);
+        if (!c.throws) {
+            EXPECT_NEAR(f.ball().position().z, start.z, 1e-3f);
+            EXPECT_NEAR(glm::length(f.ball().velocity()), 0.0f, 1e-2f);
+        }
+    }
+}
+
+TEST(ThrowGesture, AReleaseInsideTheTapStripNeverThrows) {
+    for (bool steering : {true, false}) {
+        ThrowFixture f(steering);
+        f.press({540, 10});
+        for (float y = 60; y < 600; y += 60)
+            f.move({540, y});
+        f.release({540, 599});
+        EXPECT_FALSE(f.game->shotStarted);
+        EXPECT_FALSE(f.game->tapStarted);
+    }
+}
+
+TEST(ThrowGesture, ThePauseCornerStartsNoTap) {
+    struct Case {
+        Vec2 press;
+        bool starts;
+    };
+    for (Case c : {Case{{10, 10}, false}, Case{{168, 168}, false}, Case{{10, 200}, true},
+                   Case{{200, 10}, true}, Case{{540, 650}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.press.x << "," << c.press.y);
+        ThrowFixture f(true);
+        f.press(c.press);
+        EXPECT_EQ(f.game->tapStarted, c.starts);
+        // A swipe that starts in the corner throws nothing.
+        f.release({c.press.x, 1200});
+        EXPECT_EQ(f.game->shotStarted, c.starts);
+    }
+}
+
+TEST(ThrowGesture, DraggingStopsTheBallAtTheSideOfTheLane) {
+    ThrowFixture f(true);
+    pv::Node* mesh = f.game->innerMeshTransform;
+    ASSERT_NE(mesh, nullptr);
+    float x = 200;
+    f.press({x, 300});
+    // Steps of 50 pixels move the ball about 0.39 units each; 17 steps overshoot the limit.
+    while (x < 1050) {
+        x += 50;
+        f.move({x, 300});
+    }
+    EXPECT_FLOAT_EQ(f.ball().position().x, 4.5f);
+    // Held at the limit: the ball stays and its mesh no longer turns.
+    const pv::Quat turned = mesh->rotation();
+    f.move({x + 10, 300});
+    f.move({x + 20, 300});
+    EXPECT_FLOAT_EQ(f.ball().position().x, 4.5f);
+    EXPECT_NEAR(glm::dot(turned, mesh->rotation()), 1.0f, 1e-5f);
+    EXPECT_FALSE(f.game->shotStarted);
+}
+
+// A screen point on the lower half of the ball, inside the tap strip.
+Vec2 pointOnBall(GameFixture& f) {
+    const pv::Vec3 p =
+        f.game->cameraObjCamera->worldToScreenPoint(f.ball().position() - pv::Vec3(0, 0.5f, 0));
+    return {p.x, p.y};
+}
+
+TEST(ThrowGesture, DoubleTapOnTheBallOpensTheBallSelection) {
+    struct Case {
+        float gapSeconds; // from the first release to the second release
+        float offset;     // of the second release from its press, pixels
+        bool opens;
+    };
+    for (Case c : {Case{0.2f, 0, true}, Case{0.2f, 19, true}, Case{0.2f, 20, false}, Case{0.35f, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.gapSeconds << " s, " << c.offset << " px");
+        ThrowFixture f(true);
+        const Vec2 tap = pointOnBall(f);
+        ASSERT_LT(tap.y - c.offset, f.game->TAP_RECT_HEIGHT);
+        ASSERT_GT(tap.y, f.game->pauseBtnSize);
+        f.press(tap);
+        f.release(tap);
+        f.seconds(c.gapSeconds - 2 * GameFixture::kFrame);
+        f.press(tap);
+        f.release({tap.x, tap.y - c.offset});
+        EXPECT_EQ(f.game->bBallSelectionActive, c.opens);
+        EXPECT_EQ(mainScript::curScreen, c.opens ? "BallSelect" : "InGame");
+        EXPECT_FALSE(f.game->tapStarted);
+        EXPECT_FALSE(f.game->shotStarted);
+    }
+}
+
+TEST(ThrowGesture, DoubleTapBesideTheBallOpensNothing) {
+    ThrowFixture f(true);
+    const Vec2 beside{100 + f.game->pauseBtnSize, 300};
+    for (int i = 0; i < 2; ++i) {
+        f.press(beside);
+        f.release(beside);
+    }
+    EXPECT_FALSE(f.game->bBallSelectionActive);
+    EXPECT_EQ(mainScript::curScreen, "InGame");
+}
+
+// Hook style: swing left by 10 % of the width, then end 25 % of the width right of that point.
+void hookSwipe(ThrowFixture& f, float endX) {
+    f.press({540, 300});
+    f.move({432, 350});
+    f.seconds(0.15f);
+    f.release({endX, 900});
+}
+
+TEST(ThrowGesture, HookSwipeAimsAtItsTurningPointAndCurvesRight) {
+    ThrowFixture hook(false, 7);
+    hookSwipe(hook, 702);
+    ASSERT_TRUE(hook.game->shotStarted);
+    EXPECT_NEAR(hook.game->spinValue, 5.0f, 1e-4f);
+    EXPECT_NEAR(hook.game->shootAngle, -0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(hook.game->tapEndPos.x, 432.0f);
+    EXPECT_NEAR(hook.ball().velocity().x, -2.5f + 5.0f * GameFixture::kFrame, 1e-3f);
+
+    // The same aim without the swing back: no hook.
+    ThrowFixture straight(false, 7);
+    hookSwipe(straight, 432);
+    ASSERT_TRUE(straight.game->shotStarted);
+    EXPECT_FLOAT_EQ(straight.game->spinValue, 0.0f);
+    EXPECT_NEAR(straight.game->shootAngle, -0.1f, 1e-5f);
+    EXPECT_FLOAT_EQ(straight.game->shootForce, hook.game->shootForce);
+
+    hook.seconds(0.6f);
+    straight.seconds(0.6f);
+    // 5 units/s² for 0.6 s: about 0.9 units further right.
+    EXPECT_GT(hook.ball().position().x - straight.ball().position().x, 0.6f);
+    EXPECT_GT(hook.ball().velocity().x - straight.ball().velocity().x, 2.5f);
+}
+
+TEST(ThrowGesture, HookSwingToTheRightCurvesLeft) {
+    ThrowFixture f(false);
+    f.press({540, 300});
+    f.move({756, 350}); // 20 % of the width to the right
+    f.seconds(0.15f);
+    f.release({540, 900});
+    ASSERT_TRUE(f.game->shotStarted);
+    EXPECT_NEAR(f.game->spinValue, -4.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(f.game->tapEndPos.x, 756.0f);
+}
+
+// Steering style: the finger rises past the strip height and the ball goes while it is held.
+void steeringThrow(ThrowFixture& f) {
+    f.press({540, 100});
+    f.move({540, 400});
+    f.move({540, 701});
+}
+
+TEST(ThrowGesture, SteeringThrowsWhileHeldAndSlidingPushesRight) {
+    ThrowFixture slide(true, 11), still(true, 11);
+    steeringThrow(slide);
+    steeringThrow(still);
+    ASSERT_TRUE(slide.game->shotStarted);
+    ASSERT_TRUE(still.game->shotStarted);
+    EXPECT_TRUE(slide.engine.input().pointerHeld());
+    for (int i = 1; i <= 10; ++i) {
+        slide.move({540.0f + 40.0f * i, 701});
+        still.move({540, 701});
+    }
+    // 10 steps of 40 px at 800 / 1080 per pixel-second: about 4.9 units/s to the right.
+    const float pushed = slide.ball().velocity().x - still.ball().velocity().x;
+    EXPECT_NEAR(pushed, 10 * GameFixture::kFrame * 40.0f * 800.0f / 1080.0f, 0.15f);
+    EXPECT_GT(slide.ball().position().x, still.ball().position().x);
+
+    // Lifting and pressing again elsewhere is no movement: the measure restarts at the press.
+    slide.release({940, 701});
+    still.release({540, 701});
+    slide.press({100, 800});
+    still.press({540, 800});
+    EXPECT_NEAR(slide.ball().velocity().x - still.ball().velocity().x, pushed, 0.02f);
+    slide.move({150, 800});
+    still.move({540, 800});
+    EXPECT_GT(slide.ball().velocity().x - still.ball().velocity().x, pushed + 0.02f);
+}
+
+TEST(ThrowGesture, NoInputIsReadWhileTheComputerPlaysOrWhilePaused) {
+    for (int which = 0; which < 2; ++which) {
+        ThrowFixture f(true);
+        if (which == 0)
+            f.game->aiPlaying = true;
+        else
+            f.game->pauseGameFunction();
+        f.swipe({540, 300}, {540, 1200}, 0.1f);
+        EXPECT_FALSE(f.game->shotStarted);
+        EXPECT_FALSE(f.game->tapStarted);
+    }
+}
+
+} // namespace
