@@ -10,3 +10,4 @@ $PY gen_lane.py
 $PY gen_backdrop.py
 $PY gen_sprites.py
 $PY gen_sounds.py
+$PY gen_ui_sprites.py
