@@ -151,11 +151,9 @@ TEST(ComputerOpponent, RoutineNeverRollsAfterTheMatchIsLeft) {
             f.game->startGame();
         f.seconds(3.0f);
         EXPECT_FALSE(f.game->shotStarted);
-        // Along the lane and sideways only: on the menus the lane is hidden, collider and all.
-        const Vec3 v = f.ball().velocity();
-        EXPECT_NEAR(std::hypot(v.x, v.z), 0.0f, 1e-2f);
-        EXPECT_NEAR(f.ball().position().x, f.game->ballStartPos.x, 1e-3f);
-        EXPECT_NEAR(f.ball().position().z, f.game->ballStartPos.z, 1e-2f);
+        // The ball rests where it was put back, on the menus too (the lane's colliders stay).
+        EXPECT_NEAR(glm::length(f.ball().velocity()), 0.0f, 1e-2f);
+        EXPECT_NEAR(glm::distance(f.ball().position(), f.game->ballStartPos), 0.0f, 2e-2f);
     }
 }
 
