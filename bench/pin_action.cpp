@@ -9,9 +9,11 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -31,8 +33,10 @@ int roll(pv::Engine& engine, mainScript& game, float x, float vx, float speed) {
     game.hitStarted = game.ballReachedEnd = game.strikeSoundPlayed = game.enteredGutterballTrigger = false;
     engine.frame(1.0f / 60.0f);
     game.thisRigidbody->setVelocity(pv::Vec3(vx, 0, speed));
-    for (int i = 0; i < 60 * 12 && !game.ballReachedEnd; ++i) engine.frame(1.0f / 60.0f);
-    for (int i = 0; i < 60 * 3; ++i) engine.frame(1.0f / 60.0f); // pins settle, as before the resolution
+    for (int i = 0; i < 60 * 12 && !game.ballReachedEnd; ++i)
+        engine.frame(1.0f / 60.0f);
+    for (int i = 0; i < 60 * 3; ++i)
+        engine.frame(1.0f / 60.0f); // pins settle, as before the resolution
     game.cancelInvoke("resetBall");
     game.cancelInvoke("gutterballSoundInvoke");
     game.shotStarted = false;
@@ -63,13 +67,23 @@ int main(int argc, char** argv) {
     game->startGame();
 
     const Case cases[] = {
-        {"pocket right, fast", 1.0f, 65}, {"pocket right, medium", 1.0f, 50}, {"pocket left, fast", -1.0f, 65},
-        {"light pocket", 1.4f, 60},       {"head-on, fast", 0.0f, 65},       {"head-on, slow", 0.0f, 35},
-        {"wide", 2.5f, 55},               {"gutter", 6.2f, 50},
+        {"pocket right, fast", 1.0f, 65},
+        {"pocket right, medium", 1.0f, 50},
+        {"pocket left, fast", -1.0f, 65},
+        {"light pocket", 1.4f, 60},
+        {"head-on, fast", 0.0f, 65},
+        {"head-on, slow", 0.0f, 35},
+        {"wide", 2.5f, 55},
+        {"gutter", 6.2f, 50},
     };
     auto start = std::chrono::steady_clock::now();
     double simSeconds = 0;
-    for (const Case& c : cases) {
+    // PV_BENCH_CASES=n runs only the first n cases (for quick tuning sweeps).
+    const size_t caseCount = std::getenv("PV_BENCH_CASES")
+                                 ? std::strtoul(std::getenv("PV_BENCH_CASES"), nullptr, 10)
+                                 : std::size(cases);
+    for (size_t ci = 0; ci < std::min(caseCount, std::size(cases)); ++ci) {
+        const Case& c = cases[ci];
         int strikes = 0, pins = 0, splits = 0;
         for (int t = 0; t < trials; ++t) {
             // A little spread, as no two throws are the same.
@@ -89,10 +103,11 @@ int main(int argc, char** argv) {
             // A split: the head pin down with standing pins that are not neighbours of each other.
             if (down < 10 && game->fallenArray[0] == 1 && down >= 5) ++splits;
         }
-        std::printf("%-22s strikes %3d%%  average pins %5.2f  head pin down, 5+ down, not all: %d of %d\n", c.name,
-                    100 * strikes / trials, static_cast<double>(pins) / trials, splits, trials);
+        std::printf("%-22s strikes %3d%%  average pins %5.2f  head pin down, 5+ down, not all: %d of %d\n",
+                    c.name, 100 * strikes / trials, static_cast<double>(pins) / trials, splits, trials);
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%.0f simulated s in %.1f wall s: %.1f sim s per wall s\n", simSeconds, wall, simSeconds / wall);
+    std::printf("%.0f simulated s in %.1f wall s: %.1f sim s per wall s\n", simSeconds, wall,
+                simSeconds / wall);
     return 0;
 }

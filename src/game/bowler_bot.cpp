@@ -61,6 +61,11 @@ bool BowlerBot::myTurnToBowl() const {
     return !(g.gameMode == mainScript::VS_CPU && g.currentTurn == 1);
 }
 
+namespace {
+// How far a throw strays from the plan: 1 is a steady league bowler, larger is more human.
+constexpr float kAimError = 5.0f;
+} // namespace
+
 void BowlerBot::plan() {
     const float W = static_cast<float>(engine_.screenWidth());
     const pv::Vec3 ball = game_.node().position();
@@ -97,18 +102,18 @@ void BowlerBot::plan() {
         const float x0 = std::clamp(gaussian(0.3f), -1.2f, 1.2f);
         const float s = -pocketSide_ * S;
         const float vx = (plan_.targetX - x0 - 0.5f * s * T * T) / T;
-        plan_.startX = std::clamp(x0 + gaussian(0.12f), -limit, limit);
-        plan_.swingPx = vx * W / static_cast<float>(mainScript::MAX_SHOOT_ANGLE) + gaussian(3.0f);
-        plan_.returnPx = S * W / 20.0f * (1.0f + gaussian(0.1f));
+        plan_.startX = std::clamp(x0 + gaussian(0.12f * kAimError), -limit, limit);
+        plan_.swingPx = vx * W / static_cast<float>(mainScript::MAX_SHOOT_ANGLE) + gaussian(3.0f * kAimError);
+        plan_.returnPx = S * W / 20.0f * (1.0f + gaussian(0.1f * kAimError));
         if (plan_.swingPx * pocketSide_ < 2.0f) plan_.swingPx = plan_.returnPx = 0;
         plan_.swipeFrames = std::uniform_int_distribution<int>(9, 14)(rng_);
     } else {
-        plan_.startX = std::clamp(plan_.targetX + gaussian(0.18f), -limit, limit);
-        plan_.straightPx = gaussian(4.0f);
+        plan_.startX = std::clamp(plan_.targetX + gaussian(0.18f * kAimError), -limit, limit);
+        plan_.straightPx = gaussian(4.0f * kAimError);
         plan_.swipeFrames = plan_.hook ? std::uniform_int_distribution<int>(9, 14)(rng_)
                                        : std::uniform_int_distribution<int>(5, 8)(rng_);
     }
-    steerBias_ = gaussian(0.2f);
+    steerBias_ = gaussian(0.1f * kAimError);
 }
 
 void BowlerBot::beforeFrame() {
