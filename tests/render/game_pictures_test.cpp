@@ -1,0 +1,125 @@
+// Pictures of the real game scene, drawn offscreen at 540 x 960 as a player sees them: the main
+// menu, the lane while aiming, a ball rolling into the pins, the pins scattering, the scorecard
+// after the shot and the game-over panel. Written to <build>/pictures/game_*.png.
+#include "match/ExtensionMethods.h"
+#include "match/mainScript.h"
+#include "platform/app/offscreen.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr int W = 540, H = 960;
+
+struct Pixel {
+    int r, g, b;
+};
+
+class GamePictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pv::EngineDesc d;
+        d.screenWidth = W;
+        d.screenHeight = H;
+        d.assetsDir = PV_SOURCE_DIR "/assets";
+        engine = std::make_unique<pv::Engine>(d);
+        auto off = pv::Offscreen::open(*engine, W, H);
+        ASSERT_TRUE(off.ok()) << off.error();
+        offscreen = std::move(*off);
+        auto scene = pv::loadScene(*engine, "1");
+        ASSERT_TRUE(scene.ok()) << scene.error();
+        engine->setScene(std::move(*scene));
+        frames(2);
+        game = engine->scene()->find("ball")->getComponent<mainScript>();
+        ASSERT_NE(game, nullptr);
+        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(1.0f / 60.0f);
+    }
+    void save(const std::string& name) {
+        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/game_" + name + ".png");
+        ASSERT_TRUE(r.ok()) << r.error();
+        pixels = offscreen->readPixels();
+    }
+    // x, y in pixels from the top-left of the picture.
+    Pixel at(int x, int y) const {
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * W + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // How many distinct coarse colours a picture shows: a blank or broken frame has very few.
+    int colourVariety() const {
+        std::vector<bool> seen(4096);
+        int n = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 7) {
+            int key = (pixels[i] >> 4) << 8 | (pixels[i + 1] >> 4) << 4 | (pixels[i + 2] >> 4);
+            if (!seen[key]) ++n;
+            seen[key] = true;
+        }
+        return n;
+    }
+    void startSinglePlayerGame() {
+        game->showHelpScreen = false;
+        game->setGameMode(mainScript::NORMAL);
+        game->setPlayerCount(1);
+        game->startGame();
+        frames(30);
+    }
+
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+    mainScript* game = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
+    save("menu");
+    EXPECT_GT(colourVariety(), 20);
+
+    startSinglePlayerGame();
+    save("lane");
+    EXPECT_GT(colourVariety(), 60);
+    // The lane's wood fills the lower middle of the view; wood is warm: more red than blue.
+    Pixel lane = at(W / 2, H * 3 / 4 + 60);
+    EXPECT_GT(lane.r, lane.b + 30) << lane.r << "," << lane.g << "," << lane.b;
+
+    // A pocket ball, rolled the way the computer rolls.
+    ExtensionMethods::SetPositionX(game->node(), 1.0f);
+    game->thisRigidbody->setVelocity({0, 0, 60});
+    game->shotStarted = true;
+    frames(30);
+    save("rolling");
+    for (int i = 0; i < 120 && !game->hitStarted; ++i) frames(1);
+    ASSERT_TRUE(game->hitStarted);
+    frames(12);
+    save("impact");
+    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i) frames(1);
+    ASSERT_TRUE(game->ballReachedEnd);
+    frames(60);
+    save("scorecard");
+    EXPECT_TRUE(game->scorecardActive);
+}
+
+TEST_F(GamePictures, GameOverPanel) {
+    startSinglePlayerGame();
+    // Twelve strikes recorded through the shot resolution, without rolling.
+    for (int ball = 0; ball < 12 && !game->bGameComplete; ++ball) {
+        for (int pin = 0; pin < 10; ++pin) game->fallTriggerOnExit(pin);
+        game->cancelInvoke("resetBall");
+        game->resetBall();
+        frames(1);
+    }
+    ASSERT_TRUE(game->bGameComplete);
+    frames(200); // the buttons appear 2.7 s after the end
+    save("gameover");
+    EXPECT_GT(colourVariety(), 20);
+    EXPECT_EQ(mainScript::curScreen, "GameOver");
+}
+
+} // namespace
