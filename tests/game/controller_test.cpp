@@ -1,0 +1,112 @@
+// The controller's own frame work: the follow camera's aim, the 4:3 scorecard scale, the host
+// timer summed over visits to the game screen, pausing rules and the hidden test mode.
+#include "game_fixture.h"
+
+#include "platform/core/log.h"
+#include "platform/host/recording_host.h"
+#include "platform/ui/rect_transform.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pvtest::GameFixture;
+
+TEST(Controller, CameraAimFollowsTheBallWithinItsLimits) {
+    GameFixture f;
+    f.startMatch();
+    struct Case {
+        float ballX, ballZ;
+        bool reachedEnd;
+        float aimX, aimZ;
+    };
+    const Case cases[] = {
+        {1.5f, 55, false, 1.5f, 45}, {3.0f, 60, false, 2.0f, 50}, {-5.0f, 70, false, -2.0f, 60},
+        {1.5f, 84, false, 1.5f, 74}, {1.5f, 90, false, 1.5f, 75}, {3.0f, 100, true, 0.0f, 75},
+    };
+    for (const Case& c : cases) {
+        f.game->ballReachedEnd = c.reachedEnd;
+        f.ball().setVelocity({0, 0, 0});
+        f.game->node().setPosition({c.ballX, 1, c.ballZ});
+        f.frames(1);
+        EXPECT_FLOAT_EQ(f.game->camTargetPosX, c.aimX) << c.ballX << "," << c.ballZ;
+        EXPECT_NEAR(f.game->camTargetPosZ, c.aimZ, 1e-3f) << c.ballX << "," << c.ballZ;
+    }
+}
+
+TEST(Controller, ScorecardShrinksOnlyOnFourByThreeScreens) {
+    struct Case {
+        int w, h;
+        bool scaled;
+    };
+    // floor(h / w * 100): 133 scales; 132 and 134 do not.
+    const Case cases[] = {
+        {600, 800, true}, {1000, 1330, true}, {1000, 1329, false}, {1000, 1340, false}, {1080, 1920, false}};
+    for (const Case& c : cases) {
+        GameFixture f(5489u, c.w, c.h);
+        pv::RectTransform* parent = f.game->scorecardParentRectTransform;
+        ASSERT_NE(parent, nullptr);
+        const float sx = parent->node().localScale().x;
+        EXPECT_FLOAT_EQ(sx, c.scaled ? 0.8f : 1.0f) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Controller, HostTimerSumsGameTimeOnTheGameScreenAcrossVisits) {
+    GameFixture f;
+    pv::RecordingHost& host = pv::installRecordingHost(f.engine);
+    f.startMatch();
+    auto count30 = [&] {
+        int n = 0;
+        for (const auto& c : host.calls())
+            n += c.method == "Show30sYS";
+        return n;
+    };
+    f.game->timer = 0;
+    f.seconds(29.9f);
+    EXPECT_EQ(count30(), 0);
+    f.game->pauseGameFunction();
+    f.seconds(5.0f); // paused: no game time, and not on the game screen
+    f.game->switchScreen("InGame");
+    f.game->resumeGameFunction();
+    f.seconds(0.2f);
+    EXPECT_EQ(count30(), 1);
+    EXPECT_LT(f.game->timer, 0.5f);
+}
+
+TEST(Controller, PauseIsRefusedDuringBallSelectionAndAfterTheGame) {
+    GameFixture f;
+    f.startMatch();
+    f.game->bBallSelectionActive = true;
+    f.game->pauseGameFunction();
+    EXPECT_FALSE(f.game->bGamePaused);
+    f.game->bBallSelectionActive = false;
+    f.game->bGameComplete = true;
+    f.game->pauseGameFunction();
+    EXPECT_FALSE(f.game->bGamePaused);
+    f.game->bGameComplete = false;
+    f.game->pauseGameFunction();
+    EXPECT_TRUE(f.game->bGamePaused);
+    EXPECT_EQ(f.engine.time().timeScale, 0.0f);
+    EXPECT_EQ(mainScript::curScreen, "Pause");
+}
+
+TEST(Controller, TestModeUnlocksOnceAtItsCount) {
+    GameFixture f;
+    std::vector<std::string> messages;
+    pv::setLogSink([&](std::string_view line) {
+        if (line.find("CHEAT ENABLED!") != std::string_view::npos) messages.emplace_back(line);
+    });
+    for (int i = 1; i < mainScript::CHEAT_UNLOCK_TAPS; ++i)
+        f.game->onClickCheatBtn();
+    EXPECT_FALSE(f.game->CHEAT_ENABLED);
+    EXPECT_TRUE(messages.empty());
+    f.game->onClickCheatBtn();
+    EXPECT_TRUE(f.game->CHEAT_ENABLED);
+    EXPECT_EQ(messages.size(), 1u);
+    for (int i = 0; i < 30; ++i)
+        f.game->onClickCheatBtn();
+    EXPECT_EQ(messages.size(), 1u);
+    pv::setLogSink({});
+}
+
+} // namespace
