@@ -26,8 +26,8 @@ void main() {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, -uLightDir), 0.0);
         vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
-        float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness : 0.0;
-        colour = base.rgb * (uAmbient + uLightColour * diffuse) + uLightColour * spec;
+        float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness : 0.0;
+        colour = base.rgb * (uAmbient + uLightColour * diffuse) + uLightColour * specular;
     }
     vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
     vec3 reflection = texture(_ReflectionTex, screen).rgb;

@@ -21,8 +21,8 @@ vec3 lit(vec3 base) {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 h = normalize(toEye - uLightDir);
-    float spec = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness : 0.0;
-    return base * (uAmbient + uLightColour * diffuse) + uLightColour * spec;
+    float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness : 0.0;
+    return base * (uAmbient + uLightColour * diffuse) + uLightColour * specular;
 }
 
 void main() {

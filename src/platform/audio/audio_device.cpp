@@ -56,8 +56,8 @@ ALenum formatFor(int channels) {
 Result<std::unique_ptr<AudioDevice>> AudioDevice::openDefault(const AudioDeviceDesc& desc) {
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return makeError("no audio output could be opened");
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
-    std::string name = spec ? spec : "";
+    const ALCchar* specifier = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    std::string name = specifier ? specifier : "";
     // OpenAL Soft falls back to a device that mixes into nothing; that is silence with a cost.
     if (name == "No Output") {
         alcCloseDevice(device);
