@@ -18,6 +18,7 @@ class AudioClip;
 class AudioSource;
 class Camera;
 class InputField;
+class ParticleEffect;
 class Node;
 class RectTransform;
 class RigidBody;
@@ -287,6 +288,8 @@ private:
     void bindInterfaceNodes();
     void cameraFollow();
     void measureSpin(float endX);
+    // The trail's particles, emitting only while they follow the finger.
+    pv::ParticleEffect* touchTrailEffect = nullptr;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
@@ -93,6 +94,9 @@ void mainScript::bindPlayNodes() {
     levelParentObj = need(scene(), "levelParent");
     if (levelParentObj) levelParentObj->setActive(false);
     touchTrailObjTransform = need(scene(), "touchTrail");
+    touchTrailEffect =
+        touchTrailObjTransform ? touchTrailObjTransform->getComponent<pv::ParticleEffect>() : nullptr;
+    if (touchTrailEffect) touchTrailEffect->stop();
     for (int i = 0; i < 10; ++i) {
         pinsArray[i] = scene().findByName("pin" + std::to_string(i));
         if (!pinsArray[i]) pv::log("mainScript: the scene has no node 'pin", i, "'");

@@ -15,6 +15,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_effect.h"
 #include "platform/render/ray.h"
 
 #include <algorithm>
@@ -66,7 +67,14 @@ void mainScript::throwInput() {
     }
 
     // Hook style: the trail follows the finger and the swipe's extremes are tracked.
-    if (!spinAfterThrow && !shotStarted && tapStarted && in.pointerHeld()) {
+    const bool trailFollows = !spinAfterThrow && !shotStarted && tapStarted && in.pointerHeld();
+    if (touchTrailEffect && trailFollows != touchTrailEffect->isPlaying()) {
+        if (trailFollows)
+            touchTrailEffect->play();
+        else
+            touchTrailEffect->stop();
+    }
+    if (trailFollows) {
         if (touchTrailObjTransform && cameraObjCamera)
             touchTrailObjTransform->setPosition(
                 cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, 5.0f)));

@@ -4,6 +4,7 @@
 
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
+#include "platform/render/particle_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,29 @@ TEST(ThrowGesture, NoInputIsReadWhileTheComputerPlaysOrWhilePaused) {
         EXPECT_FALSE(f.game->shotStarted);
         EXPECT_FALSE(f.game->tapStarted);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThrowGesture, TouchTrailShinesOnlyWhileItFollowsAHookSwipe) {
+    ThrowFixture f(false);
+    pv::ParticleEffect* trail = f.scene().find("touchTrail")->getComponent<pv::ParticleEffect>();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FALSE(trail->isPlaying());
+    f.press({540, 300});
+    f.move({560, 500});
+    EXPECT_TRUE(trail->isPlaying());
+    f.release({600, 1200}); // throws; the trail stops with the tap
+    EXPECT_FALSE(trail->isPlaying());
+
+    ThrowFixture steering(true);
+    pv::ParticleEffect* steeringTrail =
+        steering.scene().find("touchTrail")->getComponent<pv::ParticleEffect>();
+    steering.press({540, 300});
+    steering.move({560, 400});
+    EXPECT_FALSE(steeringTrail->isPlaying()); // the steering style draws no trail
 }
 
 } // namespace
