@@ -46,7 +46,8 @@ void HttpRequest::settle() const {
         desc.filter = TextureFilter::Linear;
         desc.wrap = TextureWrap::Clamp;
         desc.mipmaps = false;
-        texture_ = Texture::createRgba(out.picture.width, out.picture.height, out.picture.rgba.data(), desc);
+        texture_ =
+            Texture::createRgba(out.picture.width, out.picture.height, std::move(out.picture.rgba), desc);
         if (!texture_) {
             networkError_ = true;
             error_ = "GET " + url_ + ": cannot create the texture";

@@ -2,6 +2,8 @@
 // JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size.
 #include "platform/net/picture_decode.h"
 
+#include "platform/render/surface_rgba.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -83,26 +85,15 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) return makeError(std::string("cannot decode ") + type + " picture: " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return makeError(std::string("cannot convert picture: ") + SDL_GetError());
+    auto pixels = surfaceToRgba(loaded);
+    if (!pixels) return makeError(pixels.error());
     // The decoder must agree with the header we checked; anything else is a forged file.
-    if (rgba->w != header->width || rgba->h != header->height) {
-        SDL_FreeSurface(rgba);
+    if (pixels->width != header->width || pixels->height != header->height)
         return makeError("picture size differs from its header");
-    }
-
     DecodedPicture out;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    size_t rowBytes = size_t(out.width) * 4;
-    out.rgba.resize(rowBytes * size_t(out.height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.rgba.data() + rowBytes * size_t(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * size_t(y), rowBytes);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    out.width = pixels->width;
+    out.height = pixels->height;
+    out.rgba = std::move(pixels->rgba);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/surface_rgba.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +14,18 @@
 #include <cstring>
 
 namespace pv {
+
+std::shared_ptr<Texture> Texture::createRgba(int width, int height, std::vector<uint8_t> pixels,
+                                             const TextureDesc& desc) {
+    const size_t bytes = size_t(std::max(1, width)) * size_t(std::max(1, height)) * 4;
+    if (width <= 0 || height <= 0 || pixels.size() != bytes) return createRgba(width, height, nullptr, desc);
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = width;
+    t->height_ = height;
+    t->desc_ = desc;
+    t->pixels_ = std::move(pixels);
+    return t;
+}
 
 std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_t* pixels,
                                              const TextureDesc& desc) {
@@ -31,18 +44,9 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
 Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) return makeError(file + ": cannot read picture: " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return makeError(file + ": cannot convert picture: " + SDL_GetError());
-    std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[size_t(y) * rgba->w * 4],
-                    static_cast<uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    auto t = createRgba(rgba->w, rgba->h, pixels.data(), desc);
-    SDL_FreeSurface(rgba);
-    return t;
+    auto pixels = surfaceToRgba(loaded);
+    if (!pixels) return makeError(file + ": " + pixels.error());
+    return createRgba(pixels->width, pixels->height, std::move(pixels->rgba), desc);
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std::string& path) {

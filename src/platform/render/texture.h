@@ -28,6 +28,9 @@ public:
     // pixels: width * height * 4 bytes, rows from the top of the picture down.
     static std::shared_ptr<Texture> createRgba(int width, int height, const uint8_t* pixels,
                                                const TextureDesc& desc = {});
+    // The same, taking over a buffer of exactly width * height * 4 bytes without a copy.
+    static std::shared_ptr<Texture> createRgba(int width, int height, std::vector<uint8_t> pixels,
+                                               const TextureDesc& desc = {});
     // Resource path ("BallTextures/3"): a PNG or JPEG under the assets folder.
     static Result<std::shared_ptr<Texture>> loadResource(Engine& engine, const std::string& path);
     // A PNG or JPEG file.
