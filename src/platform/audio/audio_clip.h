@@ -75,6 +75,10 @@ template <>
 struct ValueTraits<std::shared_ptr<AudioClip>> {
     static Result<void> read(std::shared_ptr<AudioClip>& out, const Value& v, LoadContext& ctx);
     static Value write(const std::shared_ptr<AudioClip>&) { return Value(); }
+    // Decoding needs no device, so a background scene load decodes clips on its worker.
+    static void preload(const Value& v, Engine& engine) {
+        if (v.isString()) (void)loadResourceFor<AudioClip>(engine, v.asString());
+    }
 };
 
 } // namespace pv
