@@ -276,6 +276,9 @@ public:
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
 
+    // Sounds (audio/mainScript_sounds.cpp): the interface click, when effects are on.
+    void playButtonClickSound();
+
     // Saved data (records/mainScript_records.cpp): names, settings and statistics from the store.
     void loadSavedData();
     // Writes one int to the preferences store at once.
@@ -288,6 +291,8 @@ private:
     void bindInterfaceNodes();
     void cameraFollow();
     void measureSpin(float endX);
+    // Starts the rolling sound of a ball just set in motion (silent with effects off).
+    void startRollingSound();
     // The trail's particles, emitting only while they follow the finger.
     pv::ParticleEffect* touchTrailEffect = nullptr;
     // The routine of the computer's current ball, stopped when the match is left.

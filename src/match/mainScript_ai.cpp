@@ -64,8 +64,5 @@ pv::Routine mainScript::aiStart() {
     if (thisRigidbody) thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
     shotStarted = true;
     hideBottomBlinkingText();
-    if (ballRollingAudioSource) {
-        ballRollingAudioSource->setVolume(soundEnabled ? 1.0f : 0.0f);
-        ballRollingAudioSource->play();
-    }
+    startRollingSound();
 }

@@ -184,10 +184,7 @@ void mainScript::throwTheBall() {
 
     if (thisRigidbody)
         thisRigidbody->setVelocity(pv::Vec3(shootAngle * static_cast<float>(MAX_SHOOT_ANGLE), 0, speed));
-    if (ballRollingAudioSource) {
-        ballRollingAudioSource->setVolume(soundEnabled ? 1.0f : 0.0f);
-        ballRollingAudioSource->play();
-    }
+    startRollingSound();
 }
 
 void mainScript::ballMotionStep() {

@@ -17,7 +17,7 @@ void mainScript::showScorecard() {
     scorecardActive = true;
     scorecardAnimTarget = 0;
     scorecardCurrentPlayer = currentTurn;
-    if (soundEnabled && thisAudioSource && buttonClickSound) thisAudioSource->playOneShot(buttonClickSound);
+    playButtonClickSound();
     setScoreTextsOnScorecard();
 }
 
@@ -84,8 +84,7 @@ void mainScript::setScoreTextsOnScorecard() {
 void mainScript::scorecardNamesBtnsOnClick(int val) {
     scorecardCurrentPlayer = std::clamp(val, 0, 3);
     setScoreTextsOnScorecard();
-    if (playerCount > 1 && soundEnabled && thisAudioSource && buttonClickSound)
-        thisAudioSource->playOneShot(buttonClickSound);
+    if (playerCount > 1) playButtonClickSound();
 }
 
 void mainScript::showCurrentTurnDisplay() {
