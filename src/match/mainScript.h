@@ -265,12 +265,12 @@ public:
     void hideBottomBlinkingText();
 
     // Screens (ui/mainScript_screens.cpp): the screen table; changes take effect at once.
-    void switchScreen(const std::string& screen);
+    void switchScreen(std::string screen); // by value: callers pass prevScreen, which it overwrites
     // Runs a controller method by name on the next frame (the callback-by-name contract).
     void doThisAfterAnim(const std::string& method);
     // The back key: leaves the current screen the way a player expects.
     void backButtonFunctions();
-    // A message with an OK button (logged, and shown on "Canvas/MessageBox" when it has a text).
+    // A message with an OK button (logged, and shown on "Canvas/MessageBox").
     void messageBoxOk(const std::string& text);
 
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
@@ -293,6 +293,8 @@ private:
     void measureSpin(float endX);
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
+    // The message box's OK button has its listener.
+    bool messageBoxOkBound = false;
     // The trail's particles, emitting only while they follow the finger.
     pv::ParticleEffect* touchTrailEffect = nullptr;
     // The routine of the computer's current ball, stopped when the match is left.

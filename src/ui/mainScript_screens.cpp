@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr HostNote hostNotes[] = {
 };
 } // namespace
 
-void mainScript::switchScreen(const std::string& screen) {
+void mainScript::switchScreen(std::string screen) {
     int index = -1;
     for (int i = 0; i < 13; ++i)
         if (screensNameStringsArray[i] == screen) index = i;
@@ -63,9 +64,20 @@ void mainScript::backButtonFunctions() {
 
 void mainScript::messageBoxOk(const std::string& text) {
     pv::log("message: ", text);
-    pv::Node* box = scene().find("Canvas/MessageBox");
-    pv::Text* label = box ? box->getComponentInChildren<pv::Text>(true) : nullptr;
+    const std::string box = "Canvas/MessageBox/BG/";
+    pv::Node* message = scene().find(box + "Message");
+    pv::Text* label = message ? message->getComponent<pv::Text>() : nullptr;
     if (!label) return;
     label->setText(text);
+    // One OK button; it returns to the screen the message was shown over.
+    for (const char* other : {"Buttons/Btn1", "Buttons/Btn2"})
+        if (pv::Node* n = scene().find(box + other)) n->setActive(false);
+    if (pv::Node* ok = scene().find(box + "Buttons/OkBtn")) {
+        ok->setActive(true);
+        if (auto* button = ok->getComponent<pv::Button>(); button && !messageBoxOkBound) {
+            button->onClick.addListener([this] { switchScreen(prevScreen); });
+            messageBoxOkBound = true;
+        }
+    }
     switchScreen("MessageBox");
 }

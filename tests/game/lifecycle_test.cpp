@@ -7,6 +7,7 @@
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 #include "platform/host/recording_host.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -346,4 +347,16 @@ TEST(ComputerTurn, EndsWhenTheMatchIsLeftOrRestarted) {
             EXPECT_LT(glm::distance(pv::Vec2(at.x, at.z), pv::Vec2(start.x, start.z)), 0.05f) << label;
             EXPECT_FALSE(fx.game->bottomBlinkingTextObj->activeSelf()) << label;
         }
+}
+
+TEST(MatchStart, TheMessageBoxOkButtonReturnsToTheNameEntry) {
+    LifecycleFixture fx;
+    fx.toNameEntry(mainScript::NORMAL, 1);
+    mainScript::playerNames[3] = "";
+    fx.game->startGame();
+    ASSERT_EQ(mainScript::curScreen, "MessageBox");
+    auto* ok = fx.scene().find("Canvas/MessageBox/BG/Buttons/OkBtn")->getComponent<pv::Button>();
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(mainScript::curScreen, "EnterName");
 }
