@@ -41,7 +41,7 @@ void FrameWithBehaviours(benchmark::State& state) {
         s.startRoutine(s.pulse());
     }
     for (auto _ : state)
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(FrameWithBehaviours)->Arg(100)->Arg(1000);

@@ -116,14 +116,14 @@ void BM_OneSecondOfPlay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Lane lane(dt);
-        lane.engine.frame(1.0f / 60);
+        lane.engine.frame(pv::kHeadlessFrameStep);
         lane.ball->setVelocity({0, 0, 50});
-        lane.engine.frame(1.0f / 60);
+        lane.engine.frame(pv::kHeadlessFrameStep);
         for (int i = 0; i < 50; ++i)
-            lane.engine.frame(1.0f / 60); // reach the rack
+            lane.engine.frame(pv::kHeadlessFrameStep); // reach the rack
         state.ResumeTiming();
         for (int i = 0; i < 60; ++i)
-            lane.engine.frame(1.0f / 60);
+            lane.engine.frame(pv::kHeadlessFrameStep);
     }
 }
 BENCHMARK(BM_OneSecondOfPlay)->Arg(60)->Arg(120)->Arg(240)->Unit(benchmark::kMillisecond);

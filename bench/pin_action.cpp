@@ -2,7 +2,7 @@
 // real scene and physics, with the pins counted by their fall volumes as in play. Prints the
 // strike rate and average pins per case; used to tune the lane, ball and pin set-up.
 //   bench_pin_action [trials per case]
-#include "game_types.h"
+#include "cli/game_types.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -31,12 +31,12 @@ int roll(pv::Engine& engine, mainScript& game, float x, float vx, float speed) {
     game.thisRigidbody->setPosition(game.ballStartPos + pv::Vec3(x, 0, 0));
     game.shotStarted = true;
     game.hitStarted = game.ballReachedEnd = game.strikeSoundPlayed = game.enteredGutterballTrigger = false;
-    engine.frame(1.0f / 60.0f);
+    engine.frame(pv::kHeadlessFrameStep);
     game.thisRigidbody->setVelocity(pv::Vec3(vx, 0, speed));
     for (int i = 0; i < 60 * 12 && !game.ballReachedEnd; ++i)
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
     for (int i = 0; i < 60 * 3; ++i)
-        engine.frame(1.0f / 60.0f); // pins settle, as before the resolution
+        engine.frame(pv::kHeadlessFrameStep); // pins settle, as before the resolution
     game.cancelInvoke("resetBall");
     game.cancelInvoke("gutterballSoundInvoke");
     game.shotStarted = false;
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine.setScene(std::move(*scene));
-    engine.frame(1.0f / 60.0f);
+    engine.frame(pv::kHeadlessFrameStep);
     mainScript* game = engine.scene()->find("ball")->getComponent<mainScript>();
     game->showHelpScreen = false;
     game->setGameMode(mainScript::NORMAL);

@@ -89,7 +89,7 @@ void BM_LaneFrame(benchmark::State& state) {
     engine.setScene(std::move(scene));
 
     for (auto _ : state) {
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
         glFinish(); // count the GPU work, not just the submission
     }
     const auto& s = (*off)->renderer().stats();

@@ -1,6 +1,6 @@
 // Pinvale 3D: ten-pin bowling.
-#include "game/game_modes.h"
-#include "game_types.h"
+#include "cli/game_modes.h"
+#include "cli/game_types.h"
 #include "platform/app/application.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
+#include "match/gesture_tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -40,8 +41,8 @@ T* needComponent(pv::Scene& scene, const std::string& path) {
 
 void mainScript::awake() {
     version = "v" + engine().version();
-    TAP_RECT_HEIGHT = static_cast<float>(engine().screenHeight()) / 3.2f;
-    pauseBtnSize = static_cast<float>(engine().screenWidth()) / 6.4f;
+    TAP_RECT_HEIGHT = static_cast<float>(engine().screenHeight()) / gesture::kTapStripDivisor;
+    pauseBtnSize = static_cast<float>(engine().screenWidth()) / gesture::kPauseCornerDivisor;
     curTurnDisplayRectTransform = needComponent<pv::RectTransform>(scene(), "Canvas/InGame/CurTurnDisplay");
     if (curTurnDisplayRectTransform) {
         curTurnDisplayTargetPosX = curTurnDisplayRectTransform->anchoredPosition.x;

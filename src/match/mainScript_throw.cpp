@@ -6,6 +6,7 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
+#include "match/gesture_tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -21,14 +22,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// Sideways pointer steps are capped so that a jump of the finger does not fling the ball.
-constexpr float kMaxDragStep = 50.0f;
-// A double tap: the second release within this time of the previous release...
-constexpr float kDoubleTapTime = 0.3f;
-// ...and this close (pixels) to where its press began.
-constexpr float kDoubleTapDistance = 20.0f;
-} // namespace
+using namespace gesture;
 
 void mainScript::throwInput() {
     pv::Input& in = input();
@@ -99,10 +93,10 @@ void mainScript::throwInput() {
             curX = pointer.x;
             if (curX != prevX) {
                 const float d = std::clamp(curX - prevX, -kMaxDragStep, kMaxDragStep);
-                ExtensionMethods::AddPosition(node(), dt * d * 500.0f / width, 0, 0);
+                ExtensionMethods::AddPosition(node(), dt * d * kDragFactor / width, 0, 0);
                 const float x = node().position().x;
                 if (x > -ballOffsetLimit && x < ballOffsetLimit && innerMeshTransform)
-                    innerMeshTransform->rotate(pv::Vec3(0, 0, dt * d * (-25000.0f / width)),
+                    innerMeshTransform->rotate(pv::Vec3(0, 0, dt * d * (kMeshTurn / width)),
                                                pv::Space::World);
                 prevX = curX;
             }
@@ -126,7 +120,7 @@ void mainScript::throwInput() {
                 curX = pointer.x;
                 if (curX != prevX) {
                     pv::Vec3 v = thisRigidbody->velocity();
-                    v.x += dt * std::clamp(curX - prevX, -kMaxDragStep, kMaxDragStep) * 800.0f / width;
+                    v.x += dt * std::clamp(curX - prevX, -kMaxDragStep, kMaxDragStep) * kSteering / width;
                     thisRigidbody->setVelocity(v);
                     prevX = curX;
                 }
@@ -146,11 +140,11 @@ void mainScript::measureSpin(float endX) {
     if (lo < endX && lo < start) {
         // Swung left and came back: aim at the turning point, curve right.
         tapEndPos.x = lo;
-        spinValue = (endX - lo) / width * 20.0f;
+        spinValue = (endX - lo) / width * kHookSpin;
     } else if (hi > start && hi > endX) {
         // Swung right and came back: curve left.
         tapEndPos.x = hi;
-        spinValue = (endX - hi) / width * 20.0f;
+        spinValue = (endX - hi) / width * kHookSpin;
     } else {
         spinValue = 0;
     }

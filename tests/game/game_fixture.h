@@ -17,7 +17,7 @@ namespace pvtest {
 
 class GameFixture {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = pv::kHeadlessFrameStep;
 
     explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920)
         : engine(desc(seed, width, height)) {

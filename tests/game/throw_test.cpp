@@ -2,6 +2,7 @@
 // strip is 600 pixels high and the pause corner 168.75 pixels wide).
 #include "game_fixture.h"
 
+#include "match/gesture_tuning.h"
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
@@ -243,7 +244,7 @@ TEST(ThrowGesture, SteeringThrowsWhileHeldAndSlidingPushesRight) {
     }
     // 10 steps of 40 px at 800 / 1080 per pixel-second: about 4.9 units/s to the right.
     const float pushed = slide.ball().velocity().x - still.ball().velocity().x;
-    EXPECT_NEAR(pushed, 10 * GameFixture::kFrame * 40.0f * 800.0f / 1080.0f, 0.15f);
+    EXPECT_NEAR(pushed, 10 * GameFixture::kFrame * 40.0f * gesture::kSteering / 1080.0f, 0.15f);
     EXPECT_GT(slide.ball().position().x, still.ball().position().x);
 
     // Lifting and pressing again elsewhere is no movement: the measure restarts at the press.

@@ -41,7 +41,7 @@ protected:
         std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) engine->frame(pv::kHeadlessFrameStep);
     }
     void save(const std::string& name) {
         auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/game_" + name + ".png");

@@ -75,7 +75,7 @@ protected:
     void draw(const std::string& name, int frames = 1) {
         if (scene_) engine_->setScene(std::move(scene_));
         for (int i = 0; i < frames; ++i)
-            engine_->frame(1.0f / 60.0f);
+            engine_->frame(pv::kHeadlessFrameStep);
         pixels_ = off_->readPixels();
         auto dir = std::filesystem::path(PV_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(scene.ok()) << scene.error();
         engine_->setScene(std::move(*scene));
         for (int i = 0; i < 3; ++i)
-            engine_->frame(1.0f / 60.0f);
+            engine_->frame(pv::kHeadlessFrameStep);
         pixels_ = off_->readPixels();
         std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
         ASSERT_TRUE(off_->savePng(PV_BINARY_DIR "/pictures/ui_canvas.png").ok());

@@ -22,12 +22,12 @@ public:
     }
     pv::Scene& scene() { return *engine.scene(); }
     // n frames of dt seconds of real time each.
-    void frames(int n, float dt = 1.0f / 60.0f) {
+    void frames(int n, float dt = pv::kHeadlessFrameStep) {
         for (int i = 0; i < n; ++i)
             engine.frame(dt);
     }
     // Frames of dt until at least seconds of real time have passed.
-    void simulate(float seconds, float dt = 1.0f / 60.0f) {
+    void simulate(float seconds, float dt = pv::kHeadlessFrameStep) {
         frames(static_cast<int>(seconds / dt + 0.5f), dt);
     }
 

@@ -1,4 +1,4 @@
-#include "game_types.h"
+#include "cli/game_types.h"
 
 #include <gtest/gtest.h>
 

@@ -29,7 +29,7 @@ bool startScene(Engine& engine, const std::string& name) {
 
 void runHeadlessFrames(Engine& engine, int frames) {
     for (int i = 0; i < frames && !engine.quitRequested(); ++i)
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
 }
 
 void installServices(Engine& engine, const AppOptions& opts) {

@@ -92,7 +92,7 @@ int runScreenshot(Engine& engine, const AppOptions& opts, const GameHooks& hooks
     if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
     int frames = opts.frames < 0 ? 10 : std::max(1, opts.frames);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i)
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
     auto saved = (*off)->savePng(opts.screenshot);
     engine.setDrawer({});
     if (!saved) {

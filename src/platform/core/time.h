@@ -6,6 +6,9 @@
 
 namespace pv {
 
+// The frame delta of headless runs, offscreen pictures and scripted tests.
+inline constexpr float kHeadlessFrameStep = 1.0f / 60.0f;
+
 struct Time {
     float deltaTime = 0;         // game delta of this frame (fixedDeltaTime inside fixed steps)
     float unscaledDeltaTime = 0; // real delta of this frame, capped at maxDeltaTime

@@ -58,7 +58,7 @@ protected:
         std::vector<float> out;
         int ticks = static_cast<int>(seconds * 60 + 0.5);
         for (int i = 0; i < ticks; ++i) {
-            f.engine.frame(1.0f / 60);
+            f.engine.frame(pv::kHeadlessFrameStep);
             auto part = device->render(kFramesPerTick);
             out.insert(out.end(), part.begin(), part.end());
         }

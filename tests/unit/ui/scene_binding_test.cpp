@@ -58,16 +58,16 @@ TEST_F(SceneBindingTest, ControlEventsCallMethodsByName) {
     auto scene = load(sceneText);
     ASSERT_TRUE(scene) << scene.error();
     engine.setScene(std::move(*scene));
-    engine.frame(1.0f / 60);
+    engine.frame(pv::kHeadlessFrameStep);
     auto* rec = static_cast<Recorder*>(engine.scene()->find("Logic")->getComponent("UiRecorder"));
     Image* img = engine.scene()->find("Canvas/Btn")->getComponent<Image>();
     EXPECT_EQ(img->nativeSize(), Vec2(48, 48));
     EXPECT_EQ(img->sprite->border(), Vec4(16));
     for (Vec2 p : {Vec2(150, 150), Vec2(420, 120)}) {
         engine.input().pointerDown(p);
-        engine.frame(1.0f / 60);
+        engine.frame(pv::kHeadlessFrameStep);
         engine.input().pointerUp(p);
-        engine.frame(1.0f / 60);
+        engine.frame(pv::kHeadlessFrameStep);
     }
     EXPECT_EQ(rec->calls, (std::vector<std::string>{"hit", "pick 2", "on"}));
 }

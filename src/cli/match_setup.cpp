@@ -1,4 +1,4 @@
-#include "game/match_setup.h"
+#include "cli/match_setup.h"
 
 #include "match/mainScript.h"
 #include "platform/app/application.h"
@@ -31,7 +31,7 @@ mainScript* loadGameScene(pv::Engine& engine, std::string& err) {
     // The controller starts in the first frame.
     for (int i = 0; i < 3; ++i) {
         if (mainScript* game = findController(engine)) return game;
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
     }
     if (mainScript* game = findController(engine)) return game;
     err = "the game scene \"1\" has no started mainScript on its node \"ball\"";

@@ -1,5 +1,6 @@
-#include "game/bowler_bot.h"
+#include "cli/bowler_bot.h"
 
+#include "match/gesture_tuning.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -158,11 +159,11 @@ void BowlerBot::beforeFrame() {
         return;
     }
     case Phase::Aim: {
-        const float unitsPerPx = (1.0f / 60.0f) * 500.0f / W;
+        const float unitsPerPx = pv::kHeadlessFrameStep * gesture::kDragFactor / W;
         const float dx = plan_.startX - g.node().position().x;
         if (step_ == 0) {
             const float span = dx / unitsPerPx;
-            press({std::clamp(W * 0.5f - span * 0.5f, W / 6.4f + 10.0f, W - 10.0f), H * 0.12f});
+            press({std::clamp(W * 0.5f - span * 0.5f, W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.12f});
         } else if (std::abs(dx) < 0.03f || step_ > 150 || g.shotStarted) {
             release(pointer_);
             phase_ = Phase::Gap;
@@ -180,7 +181,7 @@ void BowlerBot::beforeFrame() {
     case Phase::Gap:
         phase_ = Phase::Swipe;
         step_ = 0;
-        swipeStart_ = {std::clamp(W * 0.5f + gaussian(20.0f), W / 6.4f + 10.0f, W - 10.0f), H * 0.10f};
+        swipeStart_ = {std::clamp(W * 0.5f + gaussian(20.0f), W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.10f};
         press(swipeStart_);
         return;
     case Phase::Swipe: {
@@ -226,7 +227,7 @@ void BowlerBot::beforeFrame() {
         const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
         if (remaining > 0.08f) {
             const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
-            const float vxPerPx = (1.0f / 60.0f) * 800.0f / W;
+            const float vxPerPx = pv::kHeadlessFrameStep * gesture::kSteering / W;
             const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
             move({pointer_.x + d, pointer_.y + 2.0f});
         }

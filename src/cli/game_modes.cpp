@@ -1,8 +1,8 @@
-#include "game/game_modes.h"
+#include "cli/game_modes.h"
 
-#include "game/autoplay.h"
-#include "game/match_setup.h"
-#include "game/rolls.h"
+#include "cli/autoplay.h"
+#include "cli/match_setup.h"
+#include "cli/rolls.h"
 #include "match/mainScript.h"
 #include "platform/app/command_line.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "game_types.h"
+#include "cli/game_types.h"
 
 #include "match/fallTrigger.h"
 #include "match/mainScript.h"

@@ -1,8 +1,8 @@
-#include "game/autoplay.h"
+#include "cli/autoplay.h"
 
-#include "game/bowler_bot.h"
-#include "game/match_setup.h"
-#include "game/sheet_json.h"
+#include "cli/bowler_bot.h"
+#include "cli/match_setup.h"
+#include "cli/sheet_json.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -13,7 +13,7 @@
 namespace pvgame {
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = pv::kHeadlessFrameStep;
 // A game that has not ended after this much game time is stuck (a ball that never reaches the
 // end of the lane, say); a real game takes a few minutes.
 constexpr int kMaxFramesPerGame = 60 * 60 * 30;

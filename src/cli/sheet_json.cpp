@@ -1,4 +1,4 @@
-#include "game/sheet_json.h"
+#include "cli/sheet_json.h"
 
 #include "match/mainScript.h"
 

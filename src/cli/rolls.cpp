@@ -1,7 +1,7 @@
-#include "game/rolls.h"
+#include "cli/rolls.h"
 
-#include "game/match_setup.h"
-#include "game/sheet_json.h"
+#include "cli/match_setup.h"
+#include "cli/sheet_json.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 
@@ -74,7 +74,7 @@ int runRolls(pv::Engine& engine, const std::string& text, std::ostream& out, std
                 --left;
             }
         game->resetBall();
-        engine.frame(1.0f / 60.0f);
+        engine.frame(pv::kHeadlessFrameStep);
     }
     out << sheetJson(*game, "single") << "\n";
     return 0;
