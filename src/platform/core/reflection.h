@@ -18,6 +18,7 @@
 #include "platform/core/value.h"
 #include "platform/core/value_traits.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,8 +146,8 @@ private:
         if constexpr (std::is_same_v<A, bool>)
             return v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0);
         else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) {
-            if (v.isNumber()) return static_cast<A>(static_cast<long long>(v.asNumber()));
-            if (v.isString()) return static_cast<A>(std::atoll(v.asString().c_str()));
+            if (v.isNumber()) return saturatedWhole<A>(v.asNumber());
+            if (v.isString()) return saturatedWhole<A>(std::strtod(v.asString().c_str(), nullptr));
             return static_cast<A>(0);
         } else if constexpr (std::is_floating_point_v<A>) {
             if (v.isNumber()) return static_cast<A>(v.asNumber());

@@ -63,6 +63,19 @@ void Camera::bind(TypeBuilder<Camera>& t) {
     t.method("render", &Camera::render);
 }
 
+Result<void> Camera::validate() {
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        return makeError("fieldOfView must be between 0 and 180 degrees (got " + numberToText(fieldOfView) +
+                         ")");
+    if (!(nearClipPlane > 0) && !orthographic)
+        return makeError("nearClipPlane must be greater than 0 (got " + numberToText(nearClipPlane) + ")");
+    if (!(farClipPlane > nearClipPlane))
+        return makeError("farClipPlane must be beyond nearClipPlane (got " + numberToText(farClipPlane) +
+                         " and " + numberToText(nearClipPlane) + ")");
+    if (!(orthographicSize != 0)) return makeError("orthographicSize must not be 0");
+    return {};
+}
+
 Vec2 Camera::targetSize() const {
     if (targetTexture) return Vec2(float(targetTexture->width()), float(targetTexture->height()));
     Engine& e = engine();

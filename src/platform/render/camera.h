@@ -36,6 +36,9 @@ Mat4 obliqueProjection(const Mat4& projection, Vec4 viewPlane);
 class Camera : public Component {
 public:
     static void bind(TypeBuilder<Camera>& t);
+    // A field of view outside 0..180 degrees, clip planes out of order or a zero orthographic
+    // size would draw nothing at all.
+    Result<void> validate() override;
 
     // Settings (scene fields).
     float fieldOfView = 60;
