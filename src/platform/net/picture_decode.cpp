@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace pv {
@@ -80,6 +81,7 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
                          std::to_string(header->height) + " is larger than " + std::to_string(maxSide) + "x" +
                          std::to_string(maxSide));
 
+    if (size > size_t(std::numeric_limits<int>::max())) return makeError("picture file larger than 2 GB");
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return makeError(std::string("cannot read picture: ") + SDL_GetError());
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";
