@@ -85,7 +85,8 @@ int runScreenshot(Engine& engine, const AppOptions& opts, const GameHooks& hooks
     int h = opts.height > 0 ? opts.height : engine.desc().screenHeight;
     auto off = Offscreen::open(engine, w, h);
     if (!off) {
-        std::cerr << "pinvale3d: no offscreen GL context: " << off.error() << "\n";
+        // Either the context (the message says so) or the renderer, e.g. a shader that does not compile.
+        std::cerr << "pinvale3d: " << off.error() << "\n";
         return 1;
     }
     if (!startScene(engine, scene)) return 1;
