@@ -1,4 +1,4 @@
-// PNG: the 8-byte signature, then the IHDR chunk with width and height.
+// PNG: the 8-byte signature, then the IHDR chunk with width and height; every chunk must fit in the file.
 // JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size.
 #include "platform/net/picture_decode.h"
 
@@ -31,6 +31,21 @@ Result<PictureHeader> readPng(const uint8_t* data, size_t size) {
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
         return makeError("PNG picture with an invalid size");
     return PictureHeader{PictureFormat::Png, int(w), int(h)};
+}
+
+// libpng reads a chunk of the stated length from a short file a few bytes at a time: a 95-byte
+// picture whose data chunk claims 1.2 GB kept the decoder busy for a minute. Every chunk must lie
+// inside the file (a file may end early; the decoder then reports it).
+Result<void> checkPngChunks(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        uint32_t length = readBe32(data + pos);
+        if (length > size - pos - 12)
+            return makeError("PNG picture with a chunk that runs past the end of the file");
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + size_t(length);
+    }
+    return {};
 }
 
 bool isStartOfFrame(uint8_t marker) {
@@ -82,6 +97,8 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
                          std::to_string(maxSide));
 
     if (size > size_t(std::numeric_limits<int>::max())) return makeError("picture file larger than 2 GB");
+    if (header->format == PictureFormat::Png)
+        if (auto chunks = checkPngChunks(data, size); !chunks) return makeError(chunks.error());
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return makeError(std::string("cannot read picture: ") + SDL_GetError());
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";

@@ -19,8 +19,11 @@ TEST(PictureFiles, BadPicturesAreClearErrorsBeforeDecoding) {
     const Case cases[] = {
         {"huge_header.png", "huge_header.png: picture of 60000x60000 is larger than 8192x8192"},
         {"huge_header.jpg", "huge_header.jpg: picture of 65000x65000 is larger than 8192x8192"},
-        {"truncated.png", "truncated.png: cannot decode PNG picture"},
+        {"truncated.png", "truncated.png: PNG picture with a chunk that runs past the end of the file"},
         {"not_a_picture.png", "not_a_picture.png: not a PNG or JPEG picture"},
+        // Found by fuzzing: 95 bytes whose data chunk claims 1.2 GB kept libpng busy for a minute.
+        {"chunk_past_end.png",
+         "chunk_past_end.png: PNG picture with a chunk that runs past the end of the file"},
         {"missing.png", "missing.png: cannot read picture"},
     };
     for (const Case& c : cases) {
