@@ -2,12 +2,15 @@
 // a clear error naming the file and the node, never in a crash or a memory bomb.
 #include "support/engine_fixture.h"
 
+#include "platform/core/log.h"
+#include "platform/physics/shape_colliders.h"
 #include "platform/scene/json_file.h"
 #include "platform/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +59,29 @@ TEST(SceneLimits, HostileFilesAreClearErrors) {
             << r.error();
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
     }
+}
+
+// A collider thousands of kilometres across (within the float range, so the file loads) is left
+// out of the world with its size, instead of giving Bullet infinite bounds and volumes.
+TEST(SceneLimits, HugeCollidersAreLeftOutOfTheWorldWithTheirSize) {
+    pvtest::EngineFixture f;
+    auto desc = pv::parseSceneFile(kBadAssets, "collider_huge");
+    ASSERT_TRUE(desc.ok()) << desc.error();
+    auto scene = f.engine.newScene("collider_huge");
+    ASSERT_TRUE(pv::buildScene(*desc, *scene).ok());
+    std::vector<std::string> lines;
+    pv::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    f.engine.setScene(std::move(scene));
+    f.frames(2);
+    pv::setLogSink({});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+              "physics: node 'ball': SphereCollider: too large (2e+30 m across with the node's scale, at "
+              "most 1e+06); left out of the world");
+    EXPECT_EQ(lines[1],
+              "physics: node 'wall': BoxCollider: too large (1e+07 m across with the node's scale, at "
+              "most 1e+06); left out of the world");
+    EXPECT_TRUE(f.engine.scene()->find("floor")->getComponent<pv::BoxCollider>()->inWorld());
 }
 
 // A prefab the scene nests inside another copy of itself is no loop: the inner copy comes from
