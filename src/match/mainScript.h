@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+class SceneBinder;
+
 namespace pv {
 class AudioClip;
+class Button;
 class AudioSource;
 class Camera;
 class InputField;
@@ -22,6 +25,7 @@ class ParticleEffect;
 class Node;
 class RectTransform;
 class RigidBody;
+class Slider;
 class Text;
 class Toggle;
 } // namespace pv
@@ -159,6 +163,7 @@ public:
     std::array<pv::Text*, 21> scorecardScoreTexts{};
     std::array<pv::Text*, 10> scorecardTotalTexts{};
     std::array<pv::RectTransform*, 4> scorecardNamesBtnsRectTransform{};
+    std::array<pv::Button*, 4> scorecardNamesBtnsButton{};
     std::array<pv::Text*, 4> scorecardNamesTexts{};
     bool scorecardActive = false;
     float scorecardAnimValue = 1, scorecardAnimTarget = 1, scorecardAnimVel = 0;
@@ -203,7 +208,8 @@ public:
     pv::Node* gameOverLoadingRound = nullptr;
     pv::Node* gameOverParticlesParent = nullptr;
 
-    // Engine hooks (match/mainScript_controller.cpp).
+    // Engine hooks: creation, start-up, frame and physics step in match/mainScript_controller.cpp;
+    // the collision and trigger handlers in match/mainScript_pins.cpp.
     void awake() override;
     void start() override;
     void update() override;
@@ -232,6 +238,8 @@ public:
     void resetBall();
     void resetPins();
     void switchTurn();
+    // Stops the ball and puts it back where every throw starts.
+    void parkBall();
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);
@@ -247,6 +255,8 @@ public:
 
     // Computer opponent (match/mainScript_ai.cpp).
     pv::Routine aiStart();
+    // Starts the computer's next ball, ending any ball of its still in flight.
+    void startComputerTurn();
 
     // Frame scoring (scoring/mainScript_scoring.cpp).
     void resetScoreArrays();
@@ -266,8 +276,10 @@ public:
 
     // Screens (ui/mainScript_screens.cpp): the screen table; changes take effect at once.
     void switchScreen(std::string screen); // by value: callers pass prevScreen, which it overwrites
-    // Runs a controller method by name on the next frame (the callback-by-name contract).
-    void doThisAfterAnim(const std::string& method);
+    // Back to prevScreen, without telling the host again (it heard when the screen was entered).
+    void switchToPrevScreen();
+    // Runs a controller method on the next frame, even while paused.
+    void doThisAfterAnim(void (mainScript::*action)());
     // The back key: leaves the current screen the way a player expects.
     void backButtonFunctions();
     // A message with an OK button (logged, and shown on "Canvas/MessageBox").
@@ -286,17 +298,69 @@ public:
 
     static void bind(pv::TypeBuilder<mainScript>& t);
 
+    // Every node the controller needs was found (else it refuses to start a game).
+    bool sceneBound() const { return sceneBound_; }
+
 private:
-    void bindPlayNodes();
-    void bindInterfaceNodes();
+    // Start-up: every lookup in one place; false (and one log line naming every missing path)
+    // when the scene lacks something.
+    bool bindScene();
+    void bindPlayNodes(SceneBinder& bind);
+    void bindInterfaceNodes(SceneBinder& bind);
+    void prepareBoundNodes();
+
+    // Frame update pieces.
+    void slideScorecard();
+    void placeScorecard();
+    void placeTurnDisplay();
     void cameraFollow();
+    void aimCamera(pv::Vec3 ball);
+    // Puts the camera where it follows the ball from, at once.
+    void cutCameraToBall();
+    void showMenuBackdrop(bool on);
+
+    // Throw input pieces, in the order they run each frame.
+    void pressInput(pv::Vec2 pointer, float now);
+    void doubleTapInput(pv::Vec2 pointer, float now);
+    void hookTrailInput(pv::Vec2 pointer);
+    void releaseInput(pv::Vec2 pointer, float now);
+    void aimInput(pv::Vec2 pointer, float now);
+    void spinInput(pv::Vec2 pointer);
+    bool isOnBall(pv::Vec2 pointer);
     void measureSpin(float endX);
+
+    // Match lifecycle pieces.
+    bool takeNamesFromEntry();
+    void layoutNameTabs();
+    // Cancels what the match being left still has scheduled, and the computer's turn.
+    void abandonMatchInFlight();
+    void stopComputerTurn();
+    void resetMatchState();
+    void resetLaneForGame();
+    void playGameCompleteSounds();
+    void countGameInStatistics(int score);
+    void showResultPanel(int s1, int s2);
+    void showPassNPlayRanking();
+
+    int screenIndex(const std::string& screen) const;
+    void showScreen(const std::string& screen);
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
     // The message box's OK button has its listener.
     bool messageBoxOkBound = false;
     // The trail's particles, emitting only while they follow the finger.
     pv::ParticleEffect* touchTrailEffect = nullptr;
+    pv::Node* closeGameBtnObj = nullptr;
+    pv::Node* gameCenterBtnObj = nullptr;
+    pv::Slider* musicSliderComponent = nullptr;
+    pv::Text* messageBoxText = nullptr;
+    pv::Node* messageBoxBtn1Obj = nullptr;
+    pv::Node* messageBoxBtn2Obj = nullptr;
+    pv::Button* messageBoxOkButton = nullptr;
+    std::string awakeBindError_;
+    bool sceneBound_ = false;
+    // The pointer press of this frame put the scorecard away.
+    bool scorecardDismissTap_ = false;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
 };

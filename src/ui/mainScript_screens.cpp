@@ -23,61 +23,73 @@ constexpr HostNote hostNotes[] = {
 };
 } // namespace
 
+int mainScript::screenIndex(const std::string& screen) const {
+    for (size_t i = 0; i < screensNameStringsArray.size(); ++i)
+        if (screensNameStringsArray[i] == screen) return static_cast<int>(i);
+    return -1;
+}
+
 void mainScript::switchScreen(std::string screen) {
-    int index = -1;
-    for (int i = 0; i < 13; ++i)
-        if (screensNameStringsArray[i] == screen) index = i;
-    if (index < 0) {
+    if (screenIndex(screen) < 0) {
         pv::log("switchScreen: no screen '", screen, "'");
         return;
     }
     for (const HostNote& n : hostNotes)
         if (screen == n.screen) notifyHost(n.method, n.logLine);
-    for (int i = 0; i < 13; ++i) {
-        if (!screensObjArray[i]) screensObjArray[i] = scene().find("Canvas/" + screensNameStringsArray[i]);
-        if (screensObjArray[i]) screensObjArray[i]->setActive(i == index);
-    }
     prevScreen = curScreen.empty() ? screen : curScreen;
+    showScreen(screen);
+}
+
+void mainScript::switchToPrevScreen() {
+    // A return: the host heard of that screen when it was first entered; prevScreen stays.
+    showScreen(prevScreen);
+}
+
+void mainScript::showScreen(const std::string& screen) {
+    const int index = screenIndex(screen);
+    for (size_t i = 0; i < screensObjArray.size(); ++i)
+        screensObjArray[i]->setActive(static_cast<int>(i) == index);
     curScreen = screen;
 }
 
-void mainScript::doThisAfterAnim(const std::string& method) {
-    if (!method.empty()) invoke(method, 0.0f);
+void mainScript::doThisAfterAnim(void (mainScript::*action)()) {
+    invoke(action, 0.0f);
 }
 
 void mainScript::backButtonFunctions() {
-    if (curScreen == "InGame")
+    if (curScreen == "InGame") {
         pauseGameFunction();
-    else if (curScreen == "Pause") {
+    } else if (curScreen == "Pause") {
         switchScreen("InGame");
-        resumeGameFunction();
+        doThisAfterAnim(&mainScript::resumeGameFunction);
     } else if (curScreen == "Help") {
         showHelpScreen = false;
         switchScreen("InGame");
-    } else if (curScreen == "GameOver")
+    } else if (curScreen == "GameOver") {
         quitToMainMenu();
-    else if (curScreen == "MessageBox")
-        switchScreen(prevScreen);
-    else if (curScreen != "MainMenu")
+    } else if (curScreen == "MessageBox") {
+        switchToPrevScreen();
+    } else if (curScreen == "Stats") {
+        switchScreen(bGameComplete ? "GameOver" : "MainMenu");
+    } else if (curScreen == "Settings") {
+        switchScreen(bGamePaused ? "Pause" : "MainMenu");
+    } else if (curScreen == "EnterName") {
+        switchScreen(gameMode == VS_CPU || playerCount == 1 ? "MainMenu" : "ModeSelect");
+    } else if (curScreen != "MainMenu" && curScreen != "BallSelect") {
         switchScreen("MainMenu");
+    }
 }
 
 void mainScript::messageBoxOk(const std::string& text) {
     pv::log("message: ", text);
-    const std::string box = "Canvas/MessageBox/BG/";
-    pv::Node* message = scene().find(box + "Message");
-    pv::Text* label = message ? message->getComponent<pv::Text>() : nullptr;
-    if (!label) return;
-    label->setText(text);
+    messageBoxText->setText(text);
     // One OK button; it returns to the screen the message was shown over.
-    for (const char* other : {"Buttons/Btn1", "Buttons/Btn2"})
-        if (pv::Node* n = scene().find(box + other)) n->setActive(false);
-    if (pv::Node* ok = scene().find(box + "Buttons/OkBtn")) {
-        ok->setActive(true);
-        if (auto* button = ok->getComponent<pv::Button>(); button && !messageBoxOkBound) {
-            button->onClick.addListener([this] { switchScreen(prevScreen); });
-            messageBoxOkBound = true;
-        }
+    messageBoxBtn1Obj->setActive(false);
+    messageBoxBtn2Obj->setActive(false);
+    messageBoxOkButton->node().setActive(true);
+    if (!messageBoxOkBound) {
+        messageBoxOkButton->onClick.addListener([this] { switchToPrevScreen(); });
+        messageBoxOkBound = true;
     }
     switchScreen("MessageBox");
 }
