@@ -110,3 +110,25 @@ TEST(Controller, TestModeUnlocksOnceAtItsCount) {
 }
 
 } // namespace
+
+namespace {
+
+// After a shot the ball goes back to the foul line while the camera waits over the pins; the
+// camera must come back with it, never glide down the lane through it.
+TEST(Controller, TheCameraNeverPassesThroughTheBallAfterAShot) {
+    GameFixture f;
+    f.startMatch();
+    f.game->shotStarted = true;
+    f.ball().setVelocity({0, 0, 60});
+    ASSERT_TRUE(f.runUntil([&] { return f.game->ballReachedEnd; }, 5));
+    ASSERT_TRUE(f.runUntil([&] { return !f.game->shotStarted; }, 5));
+    float closest = 1e9f;
+    for (int i = 0; i < 120; ++i) {
+        f.frames(1);
+        const float gap = f.game->node().position().z - f.game->cameraObjTransform->position().z;
+        closest = std::min(closest, gap);
+    }
+    EXPECT_GT(closest, 9.0f) << "the camera came within " << closest << " of the ball (or passed it)";
+}
+
+} // namespace

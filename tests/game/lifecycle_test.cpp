@@ -3,6 +3,8 @@
 // pause and a restart from it, and leaving or restarting while the computer is about to bowl.
 #include "game_fixture.h"
 
+#include "cli/match_setup.h"
+
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
@@ -360,3 +362,76 @@ TEST(MatchStart, TheMessageBoxOkButtonReturnsToTheNameEntry) {
     ok->click();
     EXPECT_EQ(mainScript::curScreen, "EnterName");
 }
+
+namespace {
+
+// Back from a screen reached from inside a match returns into the match (the main menu would
+// leave the game paused at time scale 0, or the result screen without its way home).
+TEST(BackPaths, SettingsAndStatisticsReturnIntoTheMatchTheyWereOpenedFrom) {
+    LifecycleFixture fx;
+    fx.startMatch();
+    fx.game->pauseGameFunction();
+    fx.game->switchScreen("Settings"); // the pause screen's 设置
+    fx.game->backButtonFunctions();
+    EXPECT_EQ(mainScript::curScreen, "Pause");
+    EXPECT_EQ(fx.engine.time().timeScale, 0.0f);
+    fx.game->backButtonFunctions();
+    fx.frames(2);
+    EXPECT_EQ(mainScript::curScreen, "InGame");
+    EXPECT_FALSE(fx.game->bGamePaused);
+    EXPECT_EQ(fx.engine.time().timeScale, 1.0f);
+
+    fx.game->CHEAT_ENABLED = true;
+    fx.bowl(3);
+    fx.bowl(4);
+    ASSERT_EQ(mainScript::curScreen, "GameOver");
+    fx.game->switchScreen("Stats"); // the result screen's 统计
+    fx.game->backButtonFunctions();
+    EXPECT_EQ(mainScript::curScreen, "GameOver");
+    fx.game->backButtonFunctions();
+    EXPECT_EQ(mainScript::curScreen, "MainMenu");
+    EXPECT_FALSE(fx.game->bGameComplete);
+
+    // From the main menu both go back to it.
+    for (const char* screen : {"Settings", "Stats"}) {
+        fx.game->switchScreen(screen);
+        fx.game->backButtonFunctions();
+        EXPECT_EQ(mainScript::curScreen, "MainMenu") << screen;
+    }
+}
+
+// A message box over a screen returns to it, by OK or by the back key, without telling the host
+// about that screen a second time.
+TEST(BackPaths, LeavingAMessageBoxSendsNoHostCall) {
+    LifecycleFixture fx;
+    pv::RecordingHost& host = pv::installRecordingHost(fx.engine);
+    fx.game->switchScreen("Settings");
+    for (int viaOk = 0; viaOk < 2; ++viaOk) {
+        fx.game->messageBoxOk("提示");
+        ASSERT_EQ(mainScript::curScreen, "MessageBox");
+        if (viaOk)
+            fx.scene().find("Canvas/MessageBox/BG/Buttons/OkBtn")->getComponent<pv::Button>()->click();
+        else
+            fx.game->backButtonFunctions();
+        EXPECT_EQ(mainScript::curScreen, "Settings");
+    }
+    std::vector<std::string> methods;
+    for (const pv::HostCall& c : host.calls())
+        methods.push_back(c.method);
+    EXPECT_EQ(methods, std::vector<std::string>{"ShowSetting"});
+}
+
+// Tools start games without the name-entry screen; the scorecard still shows one tab per player.
+TEST(MatchStart, AStartFromAToolLaysOutOneTabPerPlayer) {
+    for (const char* kind : {"single", "pass:3", "vs-cpu"}) {
+        SCOPED_TRACE(kind);
+        LifecycleFixture fx;
+        auto k = pvgame::parseMatchKind(kind);
+        ASSERT_TRUE(k.ok());
+        pvgame::startMatch(*fx.game, *k);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(fx.tab(i).node().activeSelf(), i < k->playerCount) << "tab " << i;
+    }
+}
+
+} // namespace
