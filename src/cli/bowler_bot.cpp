@@ -163,7 +163,8 @@ void BowlerBot::beforeFrame() {
         const float dx = plan_.startX - g.node().position().x;
         if (step_ == 0) {
             const float span = dx / unitsPerPx;
-            press({std::clamp(W * 0.5f - span * 0.5f, W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.12f});
+            press({std::clamp(W * 0.5f - span * 0.5f, W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f),
+                   H * 0.12f});
         } else if (std::abs(dx) < 0.03f || step_ > 150 || g.shotStarted) {
             release(pointer_);
             phase_ = Phase::Gap;
@@ -181,7 +182,9 @@ void BowlerBot::beforeFrame() {
     case Phase::Gap:
         phase_ = Phase::Swipe;
         step_ = 0;
-        swipeStart_ = {std::clamp(W * 0.5f + gaussian(20.0f), W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.10f};
+        swipeStart_ = {
+            std::clamp(W * 0.5f + gaussian(20.0f), W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f),
+            H * 0.10f};
         press(swipeStart_);
         return;
     case Phase::Swipe: {

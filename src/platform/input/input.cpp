@@ -2,11 +2,21 @@
 
 namespace pv {
 
-void Input::pointerDown(Vec2 p) { queue_.push_back({PointerEvent::Kind::Down, p}); }
-void Input::pointerMove(Vec2 p) { queue_.push_back({PointerEvent::Kind::Move, p}); }
-void Input::pointerUp(Vec2 p) { queue_.push_back({PointerEvent::Kind::Up, p}); }
-void Input::backKey() { backQueued_ = true; }
-void Input::text(TextInputEvent e) { textQueue_.push_back(std::move(e)); }
+void Input::pointerDown(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Down, p});
+}
+void Input::pointerMove(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Move, p});
+}
+void Input::pointerUp(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Up, p});
+}
+void Input::backKey() {
+    backQueued_ = true;
+}
+void Input::text(TextInputEvent e) {
+    textQueue_.push_back(std::move(e));
+}
 
 void Input::beginFrame() {
     down_ = false;
@@ -24,7 +34,8 @@ void Input::beginFrame() {
             if (held_) up_ = true;
             held_ = false;
             break;
-        case PointerEvent::Kind::Move: break;
+        case PointerEvent::Kind::Move:
+            break;
         }
     }
     queue_.clear();
