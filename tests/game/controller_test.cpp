@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/host/recording_host.h"
 #include "platform/ui/rect_transform.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,37 @@ TEST(Controller, TheCameraNeverPassesThroughTheBallAfterAShot) {
         closest = std::min(closest, gap);
     }
     EXPECT_GT(closest, 9.0f) << "the camera came within " << closest << " of the ball (or passed it)";
+}
+
+} // namespace
+
+namespace {
+
+// A scene that lacks what the game needs is refused as a whole: one line names the scene file
+// and every missing path, and no game can start in it.
+TEST(Controller, ASceneWithoutTheGamesNodesIsRefusedNamingEveryMissingPath) {
+    pv::EngineDesc d = GameFixture::desc(1, 540, 960);
+    d.assetsDir = PV_SOURCE_DIR "/tests/fixtures/assets";
+    pv::Engine engine(d);
+    auto loaded = pv::loadScene(engine, "game_without_lane");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    engine.setScene(std::move(*loaded));
+    pvtest::LogCapture log;
+    engine.frame(pv::kHeadlessFrameStep);
+    engine.frame(pv::kHeadlessFrameStep);
+    mainScript* game = engine.scene()->find("ball")->getComponent<mainScript>();
+    EXPECT_FALSE(game->sceneBound());
+    ASSERT_EQ(log.count("scenes/game_without_lane.json lacks"), 1) << "one line for all of it";
+    for (const char* path : {"'Canvas/InGame/CurTurnDisplay'", "'levelParent'", "'pin0'", "'pin9'",
+                             "'Canvas/HighScores'", "'Canvas/Settings/MusicSlider'", "'ballRollingSoundObj'"})
+        EXPECT_EQ(log.count(path), 1) << path;
+    for (const char* present : {"'camera'", "'music'", "'ball/ballMesh'"})
+        EXPECT_EQ(log.count(present), 0) << present;
+
+    game->startGame();
+    engine.frame(pv::kHeadlessFrameStep);
+    EXPECT_NE(mainScript::curScreen, "InGame");
+    EXPECT_FALSE(game->shotStarted);
 }
 
 } // namespace
