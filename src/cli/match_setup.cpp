@@ -42,9 +42,8 @@ mainScript* loadGameScene(pv::Engine& engine, std::string& err) {
 void startMatch(mainScript& game, const MatchKind& kind) {
     game.setGameMode(kind.gameMode);
     game.setPlayerCount(kind.playerCount);
-    // Through the name entry, as a player would: the names on show start the game and the
-    // scorecard gets one tab per player.
-    game.switchScreen("EnterName");
+    // A start from the name entry lays out one scorecard tab per player; so does a tool's.
+    game.layoutNameTabs();
     game.startGame();
 }
 

@@ -11,7 +11,10 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class tooltipScript;
 
 class SceneBinder;
 
@@ -183,10 +186,15 @@ public:
     std::array<std::string, 13> screensNameStringsArray{
         "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
         "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
+    std::unordered_map<std::string, int> screensNameArray;
     std::array<pv::Node*, 13> screensObjArray{};
     std::string prevScreen;
     std::string screenToGoAfterMenuAnim = "null";
     std::string whatToDoAfterMenuAnim;
+    float btnAnimTarget = 0, btnAnimVel = 0, btnAnimCompleteCheckVal = 0;
+    float gameNameTargetPos = 0, gameNameVel = 0;
+    // The settings' two spin tooltips, closed when the settings are left.
+    std::array<tooltipScript*, 2> spinTooltips{};
     bool bBallSelectionActive = false;
 
     // Name entry and game over.
@@ -245,6 +253,8 @@ public:
     void setGameMode(int val);
     void setPlayerCount(int val);
     void startGame();
+    // One scorecard name tab per player of the next game (part of a start from the name entry).
+    void layoutNameTabs();
     void gameCompleteEvent();
     void showGameOverBtnsInvoke();
     void quitToMainMenu();
@@ -274,16 +284,31 @@ public:
     void showBottomBlinkingText(const std::string& val);
     void hideBottomBlinkingText();
 
-    // Screens (ui/mainScript_screens.cpp): the screen table; changes take effect at once.
-    void switchScreen(std::string screen); // by value: callers pass prevScreen, which it overwrites
+    // Screen manager (ui/mainScript_screens.cpp).
+    void setupMenuSystem();
+    void updateMenuSystem();
+    void switchScreen(std::string targetScreen); // by value: callers pass prevScreen, which it overwrites
     // Back to prevScreen, without telling the host again (it heard when the screen was entered).
     void switchToPrevScreen();
-    // Runs a controller method on the next frame, even while paused.
+    // Runs a controller method by name when the out-animation ends (a delayed call, so also
+    // while paused); code passes the method itself.
+    void doThisAfterAnim(std::string action);
     void doThisAfterAnim(void (mainScript::*action)());
-    // The back key: leaves the current screen the way a player expects.
     void backButtonFunctions();
-    // A message with an OK button (logged, and shown on "Canvas/MessageBox").
-    void messageBoxOk(const std::string& text);
+    void gameNameIn();
+    void gameNameOut();
+    void onClickHelp();
+
+    // Message boxes (ui/mainScript_messages.cpp). Callbacks are controller methods by name.
+    void messageBoxOk(const std::string& msg, const std::string& callback1);
+    void messageBoxCancelYes(const std::string& msg, const std::string& callback1,
+                             const std::string& callback2, const std::array<std::string, 2>& btnsText);
+    void messageBoxOnCancel();
+    void messageBoxOnYes();
+    void askCloseGame();
+    void askRestartGame();
+    void askQuitGame();
+    void callbackCloseGame();
 
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
@@ -293,6 +318,8 @@ public:
 
     // Saved data (records/mainScript_records.cpp): names, settings and statistics from the store.
     void loadSavedData();
+    // The four settings, written when the settings screen is left.
+    void saveSettings();
     // Writes one int to the preferences store at once.
     void storeInt(const char* key, int value);
 
@@ -331,7 +358,6 @@ private:
 
     // Match lifecycle pieces.
     bool takeNamesFromEntry();
-    void layoutNameTabs();
     // Cancels what the match being left still has scheduled, and the computer's turn.
     void abandonMatchInFlight();
     void stopComputerTurn();
@@ -342,21 +368,18 @@ private:
     void showResultPanel(int s1, int s2);
     void showPassNPlayRanking();
 
-    int screenIndex(const std::string& screen) const;
-    void showScreen(const std::string& screen);
+    void startMenuAnimOut();
+    void setScreenActive(const std::string& screen, bool on);
+    void backFromSettings();
+    void closePromotionPanel();
+    void dispatchCallback(const std::string& name);
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
-    // The message box's OK button has its listener.
-    bool messageBoxOkBound = false;
     // The trail's particles, emitting only while they follow the finger.
     pv::ParticleEffect* touchTrailEffect = nullptr;
     pv::Node* closeGameBtnObj = nullptr;
     pv::Node* gameCenterBtnObj = nullptr;
     pv::Slider* musicSliderComponent = nullptr;
-    pv::Text* messageBoxText = nullptr;
-    pv::Node* messageBoxBtn1Obj = nullptr;
-    pv::Node* messageBoxBtn2Obj = nullptr;
-    pv::Button* messageBoxOkButton = nullptr;
     std::string awakeBindError_;
     bool sceneBound_ = false;
     // The pointer press of this frame put the scorecard away.

@@ -17,6 +17,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "ui/tooltipScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +63,7 @@ void mainScript::start() {
     ballStartPos = node().position();
     musicSliderComponent->setValue(musicVol);
     musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
-    switchScreen("MainMenu");
+    setupMenuSystem();
     adDisplacement = 100;
 }
 
@@ -146,11 +147,8 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
-    const std::string box = "Canvas/MessageBox/BG/";
-    messageBoxText = bind.component<pv::Text>(box + "Message");
-    messageBoxBtn1Obj = bind.node(box + "Buttons/Btn1");
-    messageBoxBtn2Obj = bind.node(box + "Buttons/Btn2");
-    messageBoxOkButton = bind.component<pv::Button>(box + "Buttons/OkBtn");
+    spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
+    spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
 }
 
 void mainScript::prepareBoundNodes() {
@@ -171,6 +169,7 @@ void mainScript::prepareBoundNodes() {
 
 void mainScript::update() {
     pv::Input& in = input();
+    updateMenuSystem();
     if (in.backKeyReleased()) backButtonFunctions();
     if (bBallSelectionActive) return;
 
@@ -290,7 +289,7 @@ void mainScript::onClickCheatBtn() {
     if (CHEAT_ENABLED) return;
     if (++cheatTapCount < CHEAT_UNLOCK_TAPS) return;
     CHEAT_ENABLED = true;
-    messageBoxOk("CHEAT ENABLED!");
+    messageBoxOk("CHEAT ENABLED!", "");
 }
 
 void mainScript::gameCenterInit() {

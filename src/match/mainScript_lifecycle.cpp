@@ -86,7 +86,7 @@ bool mainScript::takeNamesFromEntry() {
             store->setString("playerName" + std::to_string(i), playerNames[i]);
     for (const std::string& name : playerNames)
         if (isBlank(name)) {
-            messageBoxOk("请输入玩家姓名。");
+            messageBoxOk("请输入玩家姓名。", "");
             return false;
         }
     return true;

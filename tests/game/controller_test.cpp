@@ -69,9 +69,10 @@ TEST(Controller, HostTimerSumsGameTimeOnTheGameScreenAcrossVisits) {
     f.seconds(5.0f); // paused: no game time, and not on the game screen
     f.game->switchScreen("InGame");
     f.game->resumeGameFunction();
+    f.settle(); // off the game screen until the swap
     f.seconds(0.2f);
     EXPECT_EQ(count30(), 1);
-    EXPECT_LT(f.game->timer, 0.5f);
+    EXPECT_LT(f.game->timer, 1.0f) << "the timer starts again after the notification";
 }
 
 TEST(Controller, PauseIsRefusedDuringBallSelectionAndAfterTheGame) {
@@ -79,13 +80,16 @@ TEST(Controller, PauseIsRefusedDuringBallSelectionAndAfterTheGame) {
     f.startMatch();
     f.game->bBallSelectionActive = true;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_FALSE(f.game->bGamePaused);
     f.game->bBallSelectionActive = false;
     f.game->bGameComplete = true;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_FALSE(f.game->bGamePaused);
     f.game->bGameComplete = false;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_TRUE(f.game->bGamePaused);
     EXPECT_EQ(f.engine.time().timeScale, 0.0f);
     EXPECT_EQ(mainScript::curScreen, "Pause");

@@ -173,6 +173,7 @@ TEST(ThrowGesture, DoubleTapOnTheBallLeavesTheGamePlayable) {
         EXPECT_TRUE(f.game->shotStarted);
         f.engine.input().backKey();
         f.frames(1);
+        f.settle();
         EXPECT_EQ(mainScript::curScreen, "Pause");
     }
 }

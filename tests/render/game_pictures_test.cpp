@@ -71,7 +71,7 @@ protected:
     void startSinglePlayerGame() {
         game->showHelpScreen = false;
         pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
-        frames(30);
+        frames(90);
     }
 
     std::unique_ptr<pv::Engine> engine;
@@ -81,6 +81,7 @@ protected:
 };
 
 TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
+    frames(90); // the menu's elements fly in after half a second
     save("menu");
     EXPECT_GT(colourVariety(), 20);
 
