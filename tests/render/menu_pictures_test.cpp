@@ -16,10 +16,11 @@
 
 namespace {
 
-constexpr int W = 540, H = 960;
-
 class MenuPictures : public ::testing::Test {
 protected:
+    int W = 540, H = 960;
+    std::string suffix;
+
     void SetUp() override {
         mainScript::curScreen.clear();
         mainScript::btnAnimValue = mainScript::gameNamePos = 1;
@@ -55,7 +56,7 @@ protected:
         frames(2);
     }
     void save(const std::string& name) {
-        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/screen_" + name + ".png");
+        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/screen_" + name + suffix + ".png");
         ASSERT_TRUE(r.ok()) << r.error();
         pixels = offscreen->readPixels();
     }
@@ -70,7 +71,7 @@ protected:
         node->setActive(true);
         int n = 0;
         // Rows of readPixels run from the top of the picture.
-        for (size_t i = 0; i + 3 < with.size() && i < static_cast<size_t>(rows) * W * 4; i += 4) {
+        for (size_t i = 0; i + 3 < with.size() && i < static_cast<size_t>(rows * W) * 4; i += 4) {
             int d = 0;
             for (int k = 0; k < 3; ++k)
                 d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
@@ -89,6 +90,41 @@ protected:
     mainScript* game = nullptr;
     std::vector<uint8_t> pixels;
 };
+
+// The same screens on a 4:3 tablet.
+class TabletMenuPictures : public MenuPictures {
+protected:
+    TabletMenuPictures() {
+        W = 768;
+        H = 1024;
+        suffix = "_4x3";
+    }
+};
+
+TEST_F(TabletMenuPictures, EveryScreen) {
+    for (const char* screen :
+         {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+        game->switchScreen(screen);
+        settle();
+        save(screen);
+    }
+    game->askQuitGame();
+    settle();
+    save("MessageBox");
+    game->messageBoxOnCancel();
+    game->showHelpScreen = true;
+    pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 2, "pass:2"});
+    settle();
+    save("Help");
+    game->backButtonFunctions();
+    settle();
+    game->showScorecard();
+    frames(60);
+    save("InGame");
+    game->pauseGameFunction();
+    settle();
+    save("Pause");
+}
 
 TEST_F(MenuPictures, EveryMenuScreen) {
     for (const char* screen :
