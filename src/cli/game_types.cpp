@@ -8,6 +8,8 @@
 #include "ui/messageBoxScript.h"
 #include "ui/particleOnPause.h"
 #include "ui/rotateObject.h"
+#include "ui/setTextFromVariable.h"
+#include "ui/toggleOnEnabled.h"
 #include "ui/tooltipScript.h"
 #include "ui/uiAnimForObjects.h"
 #include "ui/uiAnimator.h"
@@ -25,4 +27,6 @@ void registerGameTypes() {
     pv::types().add<tooltipScript>("tooltipScript");
     pv::types().add<rotateObject>("rotateObject");
     pv::types().add<particleOnPause>("particleOnPause");
+    pv::types().add<toggleOnEnabled>("toggleOnEnabled");
+    pv::types().add<setTextFromVariable>("setTextFromVariable");
 }

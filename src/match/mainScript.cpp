@@ -107,5 +107,11 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("askCloseGame", &mainScript::askCloseGame)
         .method("askRestartGame", &mainScript::askRestartGame)
         .method("askQuitGame", &mainScript::askQuitGame)
-        .method("callbackCloseGame", &mainScript::callbackCloseGame);
+        .method("callbackCloseGame", &mainScript::callbackCloseGame)
+        .method("onSoundEnabledToggle", &mainScript::onSoundEnabledToggle)
+        .method("onSoundCheersEnabledToggle", &mainScript::onSoundCheersEnabledToggle)
+        .method("onMusicSliderValueChange", &mainScript::onMusicSliderValueChange)
+        .method("setSpinToggleOption", &mainScript::setSpinToggleOption)
+        .method("onSpinToggle2", &mainScript::onSpinToggle2)
+        .method("playButtonClickSound", &mainScript::playButtonClickSound);
 }

@@ -310,6 +310,17 @@ public:
     void askQuitGame();
     void callbackCloseGame();
 
+    // Settings (ui/mainScript_settings.cpp): the handlers of the settings screen's controls.
+    void onSoundEnabledToggle(bool val);
+    void onSoundCheersEnabledToggle(bool val);
+    void onMusicSliderValueChange(float val);
+    void setMenuMusicVol(float val);
+    void setSpinToggleOption(bool val);
+    // The second spin toggle (the hook) stands for the opposite setting.
+    void onSpinToggle2(bool on);
+    pv::Toggle* spinToggleComponent1 = nullptr;
+    pv::Toggle* spinToggleComponent2 = nullptr;
+
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
 

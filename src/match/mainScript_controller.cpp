@@ -61,8 +61,8 @@ void mainScript::start() {
         placeScorecard();
     }
     ballStartPos = node().position();
-    musicSliderComponent->setValue(musicVol);
-    musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
+    musicSliderComponent->setValueWithoutNotify(musicVol);
+    setMenuMusicVol(musicVolMultiplierMenu);
     setupMenuSystem();
     adDisplacement = 100;
 }
@@ -147,6 +147,8 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
+    spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
+    spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
     spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
 }
@@ -165,6 +167,7 @@ void mainScript::prepareBoundNodes() {
     termDisplayObj->setActive(false);
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+    setSpinToggleOption(spinAfterThrow);
 }
 
 void mainScript::update() {
