@@ -113,5 +113,8 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("onMusicSliderValueChange", &mainScript::onMusicSliderValueChange)
         .method("setSpinToggleOption", &mainScript::setSpinToggleOption)
         .method("onSpinToggle2", &mainScript::onSpinToggle2)
-        .method("playButtonClickSound", &mainScript::playButtonClickSound);
+        .method("playButtonClickSound", &mainScript::playButtonClickSound)
+        .method("onClickGameOverStats", &mainScript::onClickGameOverStats)
+        .method("askResetStats", &mainScript::askResetStats)
+        .method("callbackResetStats", &mainScript::callbackResetStats);
 }

@@ -327,12 +327,20 @@ public:
     // Sounds (audio/mainScript_sounds.cpp): the interface click, when effects are on.
     void playButtonClickSound();
 
-    // Saved data (records/mainScript_records.cpp): names, settings and statistics from the store.
+    // Saved data (records/mainScript_records.cpp): every stored key, statistics, high scores.
     void loadSavedData();
+    void savePlayersData();
     // The four settings, written when the settings screen is left.
     void saveSettings();
-    // Writes one int to the preferences store at once.
-    void storeInt(const char* key, int value);
+    void saveHighScore(const std::string& name, int score);
+    void setHighScoresText();
+    void onClickGameOverStats();
+    void askResetStats();
+    void callbackResetStats();
+    // Adds to a lifetime counter (stopping at the largest int) and stores it at once.
+    void countUp(int& counter, const char* key, int by = 1);
+    static int saturatingAdd(int a, int b);
+    pv::Text* highScoreText = nullptr;
 
     static void bind(pv::TypeBuilder<mainScript>& t);
 
@@ -384,6 +392,15 @@ private:
     void backFromSettings();
     void closePromotionPanel();
     void dispatchCallback(const std::string& name);
+
+    // The preferences store, or the defaults when a run has none.
+    int readInt(const std::string& key, int def);
+    std::string readString(const std::string& key, const std::string& def);
+    bool storeHas(const std::string& key);
+    void storeInt(const std::string& key, int value);
+    void storeString(const std::string& key, const std::string& value);
+    void readHighScores();
+    void updateAverageScore();
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
     // The trail's particles, emitting only while they follow the finger.

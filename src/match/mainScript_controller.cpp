@@ -147,6 +147,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
+    highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
@@ -167,6 +168,7 @@ void mainScript::prepareBoundNodes() {
     termDisplayObj->setActive(false);
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+    setHighScoresText();
     setSpinToggleOption(spinAfterThrow);
 }
 

@@ -63,9 +63,8 @@ void mainScript::startGame() {
     if (gameMode == VS_CPU) {
         curSelectedBall[1] = engine().random().range(0, 8);
     } else {
-        pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-        curSelectedBall[1] = store && store->hasKey("curSelectedBall1") ? store->getInt("curSelectedBall1", 0)
-                                                                        : engine().random().range(0, 8);
+        curSelectedBall[1] =
+            storeHas("curSelectedBall1") ? readInt("curSelectedBall1", 0) : engine().random().range(0, 8);
     }
 
     switchScreen(showHelpScreen ? "Help" : "InGame");
@@ -81,9 +80,7 @@ bool mainScript::takeNamesFromEntry() {
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         if (enterNamePlayerTexts[i]->node().activeInHierarchy())
             playerNames[i] = enterNamePlayerTexts[i]->text;
-    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>())
-        for (size_t i = 0; i < playerNames.size(); ++i)
-            store->setString("playerName" + std::to_string(i), playerNames[i]);
+    savePlayersData();
     for (const std::string& name : playerNames)
         if (isBlank(name)) {
             messageBoxOk("请输入玩家姓名。", "");
@@ -160,6 +157,7 @@ void mainScript::gameCompleteEvent() {
     playGameCompleteSounds();
 
     const bool onePlayer = gameMode == NORMAL && playerCount == 1;
+    if (onePlayer) saveHighScore(playerNameString, s1);
     gameOverSPNewBestScore->setActive(onePlayer && s1 > bestScore);
     gameOverSPPerfectScore->setActive(onePlayer && s1 == 300);
     countGameInStatistics(s1);
@@ -186,15 +184,13 @@ void mainScript::playGameCompleteSounds() {
 }
 
 void mainScript::countGameInStatistics(int score) {
-    totalGamesPlayed += 1;
-    storeInt("totalGamesPlayed", totalGamesPlayed);
-    totalScore += score;
-    storeInt("totalScore", totalScore);
+    countUp(totalGamesPlayed, "totalGamesPlayed");
+    countUp(totalScore, "totalScore", score);
     if (score > bestScore) {
         bestScore = score;
         storeInt("bestScore", bestScore);
     }
-    averageScore = totalScore < 1 ? "- -" : std::to_string(totalScore / totalGamesPlayed);
+    updateAverageScore();
 }
 
 void mainScript::showResultPanel(int s1, int s2) {

@@ -116,7 +116,7 @@ void mainScript::resetBall() {
         if (totalFallenPins == 10) {
             cells[static_cast<size_t>(c)] = "/";
             if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 2;
-            if (playerCount == 1) storeInt("totalSparesVal", ++totalSparesVal);
+            if (playerCount == 1) countUp(totalSparesVal, "totalSparesVal");
         } else {
             cells[static_cast<size_t>(c)] = std::to_string(shots[static_cast<size_t>(n)]);
             if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 0;
@@ -131,7 +131,7 @@ void mainScript::resetBall() {
         if (curFrame <= 8) cells[static_cast<size_t>(throwNumForString[t]++)] = "-";
         if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 1;
         resetPins();
-        if (playerCount == 1) storeInt("totalStrikesVal", ++totalStrikesVal);
+        if (playerCount == 1) countUp(totalStrikesVal, "totalStrikesVal");
     } else {
         // Fallen pins vanish; standing ones stay exactly where they are, even askew.
         for (size_t i = 0; i < fallenArray.size(); ++i)

@@ -174,8 +174,7 @@ void mainScript::throwTheBall() {
     enteredGutterballTrigger = false;
     shotStarted = true;
 
-    ++totalThrowsVal;
-    storeInt("totalThrowsVal", totalThrowsVal);
+    countUp(totalThrowsVal, "totalThrowsVal");
 
     // A quick swipe is a fast ball; the random factor keeps two equal swipes apart.
     const float duration = std::min(tapEndTime - tapStartTime, 1.0f);

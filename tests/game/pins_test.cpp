@@ -227,9 +227,9 @@ TEST(Pins, AFrameOfTwoBallsPassesTheTurnAndResetsTheRack) {
 
 TEST(Pins, TheBuiltInTestNameRecordsEveryBallAsAStrike) {
     const std::string saved = mainScript::playerNames[0];
-    mainScript::playerNames[0] = pv::build::cheatName;
     {
         PinsFixture f;
+        mainScript::playerNames[0] = pv::build::cheatName;
         int balls = 0;
         while (!f.game->bGameComplete && balls < 15) {
             f.knockDown({1}); // whatever falls, the ball counts as ten
