@@ -1,9 +1,14 @@
 #include "cli/record.h"
 
 #include "build_settings.h"
+#include "cli/match_setup.h"
+#include "cli/replay.h"
+#include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+
+#include <iostream>
 
 namespace pvgame {
 
@@ -74,6 +79,8 @@ void InputRecorder::sessionEnds(pv::Engine& engine) {
     write(eventLine(end));
     out_.flush();
     if (!failed_) pv::log("--record: ", events_, " events in ", end.frame, " frames written to ", file_);
+    // The state the session ended in, as its replay prints it.
+    if (const mainScript* game = findController(engine)) std::cout << stateJson(engine, *game) << std::endl;
 }
 
 } // namespace pvgame

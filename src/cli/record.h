@@ -2,6 +2,8 @@
 // the window's own input path, so the file holds exactly what the game received. The header
 // carries the seed, the window's size and the store's values as the session began; frames are
 // counted from the first frame of the game scene; the end line gives the session's length.
+// When the window closes, the state line of the session's end goes to the standard output, as
+// a replay of the file prints it.
 #pragma once
 
 #include "cli/replay_file.h"
