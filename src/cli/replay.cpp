@@ -7,6 +7,7 @@
 #include "platform/app/application.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs_store.h"
@@ -103,6 +104,9 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
         return 2;
     }
     const ReplayHeader& header = file->header;
+    if (header.version != engine.version())
+        pv::log("--replay: ", run.file, " was recorded by version ", header.version, ", this is ",
+                engine.version(), "; it plays on, and may end elsewhere");
     engine.random().seed(run.seed.value_or(header.seed));
     const auto [w, h] = run.size.value_or(std::pair<int, int>(header.width, header.height));
     engine.setScreenSize(w, h);

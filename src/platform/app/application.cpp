@@ -75,9 +75,11 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         std::cout << "Pinvale 3D " << build::versionString << "\n";
         return 0;
     }
+    // The game judges its own runs; the engine's are judged here.
     auto gameRun = hooks.checkOptions ? hooks.checkOptions(opts) : Result<bool>(false);
-    Result<void> checked = gameRun ? (*gameRun ? Result<void>() : checkEngineRun(opts))
-                                   : Result<void>(makeError(gameRun.error()));
+    Result<void> checked = !gameRun   ? Result<void>(makeError(gameRun.error()))
+                           : *gameRun ? Result<void>()
+                                      : checkEngineRun(opts);
     if (!checked) {
         std::cerr << "pinvale3d: " << checked.error() << "\n";
         return 2;
