@@ -7,7 +7,7 @@ CMAKE_FLAGS += -DPV_WERROR=ON
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan format clean
+.PHONY: all deps configure build run test test-asan format format-check clean
 
 all: build
 
@@ -33,8 +33,14 @@ test: build
 test-asan:
 	@$(MAKE) --no-print-directory BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DPV_SANITIZE=ON -DPV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo" test
 
+FORMAT_FILES = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -not -path 'tests/fixtures/*'
+
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Fails on any file that clang-format would change.
+format-check:
+	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-asan

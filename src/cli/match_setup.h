@@ -31,7 +31,7 @@ mainScript* findController(pv::Engine& engine);
 // in err) when the scene cannot be loaded or has no controller.
 mainScript* loadGameScene(pv::Engine& engine, std::string& err);
 
-// Sets mode and count and starts a game, the way the menus do.
+// Sets mode and count and starts a game, with the scorecard laid out as the name entry does.
 void startMatch(mainScript& game, const MatchKind& kind);
 
 } // namespace pvgame

@@ -97,5 +97,15 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("scorecardHideInvoke", &mainScript::scorecardHideInvoke)
         .method("scorecardNamesBtnsOnClick", &mainScript::scorecardNamesBtnsOnClick)
         .method("switchScreen", &mainScript::switchScreen)
-        .method("backButtonFunctions", &mainScript::backButtonFunctions);
+        .method("switchToPrevScreen", &mainScript::switchToPrevScreen)
+        .method("backButtonFunctions", &mainScript::backButtonFunctions)
+        .method("gameNameIn", &mainScript::gameNameIn)
+        .method("gameNameOut", &mainScript::gameNameOut)
+        .method("onClickHelp", &mainScript::onClickHelp)
+        .method("messageBoxOnCancel", &mainScript::messageBoxOnCancel)
+        .method("messageBoxOnYes", &mainScript::messageBoxOnYes)
+        .method("askCloseGame", &mainScript::askCloseGame)
+        .method("askRestartGame", &mainScript::askRestartGame)
+        .method("askQuitGame", &mainScript::askQuitGame)
+        .method("callbackCloseGame", &mainScript::callbackCloseGame);
 }

@@ -27,3 +27,10 @@ void mainScript::loadSavedData() {
 void mainScript::storeInt(const char* key, int value) {
     if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setInt(key, value);
 }
+
+void mainScript::saveSettings() {
+    storeInt("soundEnabled", soundEnabled ? 1 : 0);
+    storeInt("soundCheersEnabled", soundCheersEnabled ? 1 : 0);
+    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setFloat("musicVol", musicVol);
+    storeInt("spinAfterThrow", spinAfterThrow ? 1 : 0);
+}

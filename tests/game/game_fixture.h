@@ -57,13 +57,25 @@ public:
         return done();
     }
 
+    // Frames until the menu animation is at rest: the requested screen shown and moved in, and
+    // the action it carried run.
+    void settle() {
+        runUntil(
+            [&] {
+                return game->screenToGoAfterMenuAnim == "null" && game->whatToDoAfterMenuAnim.empty() &&
+                       mainScript::btnAnimValue == game->btnAnimTarget;
+            },
+            4.0f);
+        frames(1);
+    }
+
     // A game with the help screen already dismissed: the lane is live and input is read.
     void startMatch(mainScript::GAME_MODES mode = mainScript::NORMAL, int players = 1) {
         game->showHelpScreen = false;
         game->setGameMode(mode);
         game->setPlayerCount(mode == mainScript::VS_CPU ? 2 : players);
         game->startGame();
-        frames(2);
+        settle();
     }
 
     // Scripted pointer: each call queues the event and runs one frame.

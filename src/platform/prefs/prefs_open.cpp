@@ -82,7 +82,8 @@ void PrefsStore::closeDb() {
 
 void PrefsStore::open() {
     if (file_.empty()) {
-        log("preferences store: no file (no data folder, or a headless run without --data-dir); values are kept in memory for this run");
+        log("preferences store: no file (no data folder, or a headless run without --data-dir); values are "
+            "kept in memory for this run");
         failureLogged_ = true;
         return;
     }

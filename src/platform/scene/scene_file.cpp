@@ -5,7 +5,6 @@
 #include "platform/core/scene.h"
 #include "platform/scene/json_file.h"
 
-
 #include <fstream>
 #include <set>
 #include <sstream>
