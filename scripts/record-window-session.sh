@@ -21,15 +21,15 @@ pid=$!
 wid=$(xdotool search --sync --name "Pinvale 3D" | head -1)
 sleep 2
 at() { xdotool mousemove --window "$wid" "$1" "$2"; }
-click() { at "$1" "$2"; sleep 0.1; xdotool click 1; sleep "${3:-1}"; }
+click() { at "$1" "$2"; sleep 0.1; xdotool click 1; sleep "${3:-1.5}"; }
 click 270 312        # 开始游戏
 click 270 245        # 单人游戏
-click 300 194 0.5    # the first name field
+click 300 194 1      # the first name field
 xdotool key BackSpace BackSpace BackSpace
 xdotool type --delay 120 "Bo"
 sleep 0.5
-click 270 548 2      # 开始
-click 270 480 1.5    # the help page
+click 270 548 2.5    # 开始
+click 270 480 2      # the help page
 # The throw: press in the bottom strip, swipe up, let go.
 at 270 900
 xdotool mousedown 1

@@ -21,7 +21,7 @@ pv_add_replay_test(single_game_throw single_game_throw.jsonl [=[
 
 # Escape pauses a game and stops its clock; Escape again resumes it.
 pv_add_replay_test(escape_pauses pause_resume_escape.jsonl
-  [=[{"screen": "Pause", "paused": true, "timeScale": 0}]=] --frames 230)
+  [=[{"screen": "Pause", "paused": true, "timeScale": 0}]=] --frames 400)
 pv_add_replay_test(escape_resumes pause_resume_escape.jsonl
   [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])
 

@@ -52,7 +52,7 @@ std::string cliUsage() {
            "                         its size, so that the file replays the session exactly\n"
            "  --replay FILE          with --headless: play FILE's events back through the input path\n"
            "                         at fixed 1/60 s frames and print the end state as one JSON line;\n"
-           "                         --seed and --size override the file's, --frames stops early,\n"
+           "                         --seed and --size override the file's, --frames N runs N frames,\n"
            "                         --screenshot OUT.png draws the last frame\n";
 }
 
