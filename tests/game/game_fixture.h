@@ -21,6 +21,7 @@ public:
 
     explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920)
         : engine(desc(seed, width, height)) {
+        resetSharedState();
         auto loaded = pv::loadScene(engine, "1");
         if (!loaded) throw std::runtime_error("scene 1 did not load: " + loaded.error());
         engine.setScene(std::move(*loaded));
@@ -28,6 +29,17 @@ public:
         pv::Node* ball = scene().find("ball");
         game = ball ? ball->getComponent<mainScript>() : nullptr;
         if (!game) throw std::runtime_error("scene 1 has no mainScript on 'ball'");
+    }
+
+    // The controller's statics live for a run of the game; each test is a new run.
+    static void resetSharedState() {
+        mainScript::curScreen.clear();
+        mainScript::btnAnimValue = 1;
+        mainScript::bAnimateGui = true;
+        mainScript::gameNamePos = 1;
+        mainScript::dtTimeAtLastFrame = mainScript::dtTimeAtCurrentFrame = mainScript::deltaTimeCustom = 0;
+        mainScript::promoActive = false;
+        mainScript::adDisplacement = 0;
     }
 
     static pv::EngineDesc desc(uint32_t seed, int width, int height) {
