@@ -199,7 +199,9 @@ TEST(MessageBoxes, QuestionsRunTheirCallbackOnceOnYesAndNothingOnCancel) {
         EXPECT_EQ(mainScript::curScreen, c.after);
         EXPECT_EQ(f.game->bGamePaused, !c.yes);
         EXPECT_EQ(f.engine.time().timeScale, c.yes ? 1.0f : 0.0f);
-        if (c.yes && c.after == std::string("InGame")) EXPECT_FALSE(f.game->shotStarted) << "a fresh game";
+        if (c.yes && c.after == std::string("InGame")) {
+            EXPECT_FALSE(f.game->shotStarted) << "a fresh game";
+        }
     }
 }
 
