@@ -16,6 +16,11 @@ pv::Result<MatchKind> parseMatchKind(const std::string& text) {
     return pv::makeError("match kind '" + text + "': expected single, vs-cpu or pass:N with N from 2 to 4");
 }
 
+std::string matchLabel(const mainScript& game) {
+    if (game.gameMode == mainScript::VS_CPU) return "vs-cpu";
+    return mainScript::playerCount <= 1 ? "single" : "pass:" + std::to_string(mainScript::playerCount);
+}
+
 mainScript* findController(pv::Engine& engine) {
     pv::Scene* scene = engine.scene();
     pv::Node* ball = scene ? scene->find("ball") : nullptr;

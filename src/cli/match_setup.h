@@ -21,6 +21,8 @@ struct MatchKind {
 
 // "single", "vs-cpu" or "pass:N" with N from 2 to 4.
 pv::Result<MatchKind> parseMatchKind(const std::string& text);
+// The label of the game's current mode and player count, as parseMatchKind reads it.
+std::string matchLabel(const mainScript& game);
 
 // The controller on the node "ball" of the current scene, once it has run its start-up.
 mainScript* findController(pv::Engine& engine);
