@@ -57,15 +57,15 @@ std::string cliUsage() {
 }
 
 bool isScreenName(const std::string& name) {
-    static const auto names = mainScript().screensNameStringsArray;
+    const auto& names = mainScript::kScreenNames;
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 namespace {
 std::string screenList() {
     std::string list;
-    for (const std::string& s : mainScript().screensNameStringsArray)
-        list += (list.empty() ? "" : ", ") + s;
+    for (const char* s : mainScript::kScreenNames)
+        list += (list.empty() ? "" : ", ") + std::string(s);
     return list;
 }
 } // namespace

@@ -183,9 +183,14 @@ public:
     pv::Node* termDisplayObj = nullptr;
 
     // Screen table.
-    std::array<std::string, 13> screensNameStringsArray{
+    // The screen table, in its fixed order (tools check screen names against it too).
+    static constexpr std::array<const char*, 13> kScreenNames{
         "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
         "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
+    std::array<std::string, 13> screensNameStringsArray{
+        kScreenNames[0],  kScreenNames[1],  kScreenNames[2], kScreenNames[3], kScreenNames[4],
+        kScreenNames[5],  kScreenNames[6],  kScreenNames[7], kScreenNames[8], kScreenNames[9],
+        kScreenNames[10], kScreenNames[11], kScreenNames[12]};
     std::unordered_map<std::string, int> screensNameArray;
     std::array<pv::Node*, 13> screensObjArray{};
     std::string prevScreen;
