@@ -35,3 +35,24 @@ add_test(NAME replay_malformed_line COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/support/
   "malformed_key.jsonl:3: unknown key \"Esc\"" $<TARGET_FILE:pinvale3d> --headless
   --replay ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/replay/malformed_key.jsonl)
 set_tests_properties(replay_malformed_line PROPERTIES LABELS game)
+
+# Menu flows. Pause → 设置 → back lands on the pause screen with the clock still stopped; 继续
+# resumes, and the next swipe throws a ball that is scored.
+pv_add_replay_test(pause_settings_resume_throw pause_settings_resume_throw.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"cells": [["re:^[0-9X-]$", "re:.*", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]},
+   "prefs": {"totalThrowsVal": 1, "soundEnabled": 1, "spinAfterThrow": 1}}]=])
+# Pause → 返回主菜单 → 是的: the main menu, the match stopped, the clock running.
+pv_add_replay_test(pause_quit_yes pause_quit_yes.jsonl
+  [=[{"screen": "MainMenu", "paused": false, "timeScale": 1}]=])
+# A ball, then pause → 重新开始 → 是的: a fresh game at full speed, its sheet empty.
+pv_add_replay_test(pause_restart_yes pause_restart_yes.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"cells": [["", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]},
+   "prefs": {"totalThrowsVal": 1}}]=])
+# Back on the main menu asks to close the game: 取消 stays on the menu; 是的 ends the run (exit 0).
+pv_add_replay_test(close_cancel close_cancel.jsonl [=[{"screen": "MainMenu"}]=])
+pv_add_replay_test(close_yes close_yes.jsonl [=[{"screen": "MessageBox"}]=])
+# A double tap on the ball during play is only a tap: the game still pauses on Escape.
+pv_add_replay_test(double_tap_ball_then_pause double_tap_ball_then_pause.jsonl
+  [=[{"screen": "Pause", "paused": true, "timeScale": 0}]=])
