@@ -7,7 +7,7 @@ CMAKE_FLAGS += -DPV_WERROR=ON
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan fuzz format clean
+.PHONY: all deps configure build run test test-asan fuzz format format-check clean
 
 all: build
 
@@ -45,8 +45,14 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
 	@for t in $(FUZZ_TARGETS); do bash scripts/fuzz-run.sh $(FUZZ_BUILD) $$t $(FUZZ_SECONDS) $(FUZZ_ARGS) || exit 1; done
 
+FORMAT_FILES = find src tests bench \( -name '*.cpp' -o -name '*.h' \) -not -path 'tests/fixtures/*'
+
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Fails on any file that clang-format would change.
+format-check:
+	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf build build-asan build-fuzz

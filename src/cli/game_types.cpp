@@ -4,9 +4,29 @@
 #include "match/mainScript.h"
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
+#include "ui/blinkingText.h"
+#include "ui/messageBoxScript.h"
+#include "ui/particleOnPause.h"
+#include "ui/rotateObject.h"
+#include "ui/setTextFromVariable.h"
+#include "ui/toggleOnEnabled.h"
+#include "ui/tooltipScript.h"
+#include "ui/uiAnimForObjects.h"
+#include "ui/uiAnimator.h"
+#include "ui/uiPingPongAnim.h"
 
 void registerGameTypes() {
     pv::registerPlatformTypes();
     pv::types().add<mainScript>("mainScript");
     pv::types().add<fallTrigger>("fallTrigger");
+    pv::types().add<messageBoxScript>("messageBoxScript");
+    pv::types().add<uiAnimator>("uiAnimator");
+    pv::types().add<uiAnimForObjects>("uiAnimForObjects");
+    pv::types().add<uiPingPongAnim>("uiPingPongAnim");
+    pv::types().add<blinkingText>("blinkingText");
+    pv::types().add<tooltipScript>("tooltipScript");
+    pv::types().add<rotateObject>("rotateObject");
+    pv::types().add<particleOnPause>("particleOnPause");
+    pv::types().add<toggleOnEnabled>("toggleOnEnabled");
+    pv::types().add<setTextFromVariable>("setTextFromVariable");
 }

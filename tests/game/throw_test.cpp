@@ -146,13 +146,14 @@ Vec2 pointOnBall(GameFixture& f) {
     return {p.x, p.y};
 }
 
-TEST(ThrowGesture, DoubleTapOnTheBallOpensTheBallSelection) {
+// Until the ball selection has its screen, a double tap on the ball is only a tap: the game
+// must stay playable (it used to switch to a screen nothing could leave, and refuse to pause).
+TEST(ThrowGesture, DoubleTapOnTheBallLeavesTheGamePlayable) {
     struct Case {
         float gapSeconds; // from the first release to the second release
         float offset;     // of the second release from its press, pixels
-        bool opens;
     };
-    for (Case c : {Case{0.2f, 0, true}, Case{0.2f, 19, true}, Case{0.2f, 20, false}, Case{0.35f, 0, false}}) {
+    for (Case c : {Case{0.2f, 0}, Case{0.2f, 19}, Case{0.2f, 20}, Case{0.35f, 0}}) {
         SCOPED_TRACE(testing::Message() << c.gapSeconds << " s, " << c.offset << " px");
         ThrowFixture f(true);
         const Vec2 tap = pointOnBall(f);
@@ -163,10 +164,17 @@ TEST(ThrowGesture, DoubleTapOnTheBallOpensTheBallSelection) {
         f.seconds(c.gapSeconds - 2 * GameFixture::kFrame);
         f.press(tap);
         f.release({tap.x, tap.y - c.offset});
-        EXPECT_EQ(f.game->bBallSelectionActive, c.opens);
-        EXPECT_EQ(mainScript::curScreen, c.opens ? "BallSelect" : "InGame");
+        EXPECT_FALSE(f.game->bBallSelectionActive);
+        EXPECT_EQ(mainScript::curScreen, "InGame");
         EXPECT_FALSE(f.game->tapStarted);
         EXPECT_FALSE(f.game->shotStarted);
+        // Still a game: it throws, and it pauses.
+        f.swipe({540, 300}, {540, 900}, 0.2f);
+        EXPECT_TRUE(f.game->shotStarted);
+        f.engine.input().backKey();
+        f.frames(1);
+        f.settle();
+        EXPECT_EQ(mainScript::curScreen, "Pause");
     }
 }
 

@@ -22,6 +22,12 @@ const MethodInfo* TypeInfo::method(std::string_view n) const {
     return nullptr;
 }
 
+const MethodInfo* TypeInfo::method(const MethodKey& key) const {
+    for (const MethodInfo& m : methods)
+        if (m.key == key) return &m;
+    return nullptr;
+}
+
 const TypeInfo* Registry::find(std::string_view name) const {
     auto it = byName_.find(std::string(name));
     return it == byName_.end() ? nullptr : it->second;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/method_key.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
 #include "platform/core/value_traits.h"
@@ -54,6 +55,7 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    MethodKey key; // the member pointer it was registered with
     // Converts the argument as needed; a missing or mismatched argument becomes the type's zero.
     std::function<void(Component* obj, const Value& arg)> call;
 };
@@ -67,6 +69,8 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
+    // The registered method with this member pointer (null when it was not registered).
+    const MethodInfo* method(const MethodKey& key) const;
 };
 
 template <class T>
@@ -99,7 +103,7 @@ public:
 
     template <class R>
     TypeBuilder& method(std::string name, R (T::*fn)()) {
-        info_.methods.push_back({std::move(name), ArgKind::None,
+        info_.methods.push_back({std::move(name), ArgKind::None, MethodKey::of(fn),
                                  [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); }});
         return *this;
     }
@@ -107,9 +111,9 @@ public:
     template <class R, class A>
     TypeBuilder& method(std::string name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        info_.methods.push_back({std::move(name), argKindOf<Arg>(), [fn](Component* c, const Value& v) {
-                                     (static_cast<T*>(c)->*fn)(argFrom<Arg>(v));
-                                 }});
+        info_.methods.push_back(
+            {std::move(name), argKindOf<Arg>(), MethodKey::of(fn),
+             [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(argFrom<Arg>(v)); }});
         return *this;
     }
 

@@ -6,6 +6,7 @@
 // Another type can join by specialising ValueTraits.
 #pragma once
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
@@ -199,6 +200,17 @@ struct ValueTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         return {};
     }
     static Value write(C*) { return Value(); }
+};
+
+template <class C>
+struct ValueTraits<Handle<C>> {
+    static Result<void> read(Handle<C>& out, const Value& v, LoadContext& ctx) {
+        C* c = nullptr;
+        if (auto r = ValueTraits<C*>::read(c, v, ctx); !r) return r;
+        out.reset(c);
+        return {};
+    }
+    static Value write(const Handle<C>&) { return Value(); }
 };
 
 template <class R>

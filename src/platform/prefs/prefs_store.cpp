@@ -42,6 +42,10 @@ bool PrefsStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::vector<PrefsStore::Entry> PrefsStore::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
 void PrefsStore::setInt(std::string_view key, int value) {
     set(key, value);
 }

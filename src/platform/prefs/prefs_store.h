@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -61,6 +62,10 @@ public:
     // Where a broken file was put when this store opened; empty when none was.
     const std::filesystem::path& movedAside() const { return movedAside_; }
     size_t size() const { return values_.size(); }
+
+    // Every key with its typed value, in key order (state dumps, session recordings).
+    using Entry = std::pair<std::string, std::variant<int, float, std::string>>;
+    std::vector<Entry> entries() const;
 
 private:
     using Stored = std::variant<int, float, std::string>;

@@ -59,6 +59,7 @@ void Camera::bind(TypeBuilder<Camera>& t) {
     t.field("backgroundColour", &Camera::backgroundColour);
     t.field("cullingMask", &Camera::cullingMask);
     t.field("depth", &Camera::depth);
+    t.field("overlay", &Camera::overlay);
     t.field("rect", &Camera::rect);
     t.method("render", &Camera::render);
 }

@@ -51,6 +51,9 @@ public:
     int cullingMask = -1;
     float depth = 0;
     Vec4 rect{0, 0, 1, 1}; // normalised viewport (x, y, w, h)
+    // Drawn after the interface canvas (particles that must show over the menus); clear its
+    // depth, not its colour.
+    bool overlay = false;
 
     std::shared_ptr<RenderTexture> targetTexture;
 
