@@ -202,13 +202,18 @@ bool PrefsStore::recoverFromDamage(const std::string& error) {
     values_.clear();
     std::string why;
     Fault fault = Fault::None;
-    bool ok = moveAside("damaged (" + error + ")", "the values of this run") && openFile(why, fault);
+    bool moved = moveAside("damaged (" + error + ")", "the values of this run");
+    bool ok = moved && openFile(why, fault);
     values_ = std::move(kept);
     if (!ok) {
         closeDb();
+        if (moved)
+            log("preferences store: cannot write ", file_.string(), ": ", why,
+                "; values are kept in memory for this run");
+        retryOpen_ = moved && fault == Fault::DiskFull;
         writeFailed_ = true;
         failureLogged_ = true;
-        return true; // reported by moveAside, or below
+        return true;
     }
     writeFailed_ = false;
     pending_.clear();
