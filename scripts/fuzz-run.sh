@@ -22,9 +22,10 @@ start=$(date +%s)
   "${dict[@]}" -artifact_prefix="$build/artifacts/$target-" "$@" "$build/corpus/$target" "${seeds[@]}" >"$log" 2>&1
 code=$?
 elapsed=$(($(date +%s) - start))
-# Plain runs end with stat:: lines; -fork runs report the running total on their "#N" lines.
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-[ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9][0-9]*\).*/\1/p' "$log" | tail -1)
+# -fork runs report the total over their workers on "#N: cov: ..." lines (a worker's own stat::
+# lines count only its part); plain runs end with stat:: lines.
+runs=$(sed -n 's/^#\([0-9][0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+[ -n "$runs" ] || runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
 crashes=$(grep -c -E '^==[0-9]+== ?ERROR|^SUMMARY: (libFuzzer|AddressSanitizer|UndefinedBehaviorSanitizer)' "$log")
 echo "fuzz_$target: ${runs:-0} inputs in ${elapsed} s, exit $code, $crashes crash reports (log: $log)"
 if [ "$code" -ne 0 ]; then

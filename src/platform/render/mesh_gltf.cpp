@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string_view>
 
 namespace pv {
@@ -268,9 +269,16 @@ Result<std::shared_ptr<Mesh>> Mesh::fromGltf(const std::string& bytes, const std
     tinygltf::Model model;
     std::string err, warn;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes.size()), baseDir)
-                     : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
-                                                  baseDir);
+    bool ok = false;
+    // The library throws on some broken files (a .glb with an empty buffer reads element 0 of an
+    // empty list with at()); its exceptions stop here.
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes.size()), baseDir)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
+                                                 baseDir);
+    } catch (const std::exception& e) {
+        return makeError(label + ": cannot load glTF: " + e.what());
+    }
     if (!ok) return makeError(label + ": cannot load glTF: " + (err.empty() ? "unknown error" : err));
 
     MeshData d;

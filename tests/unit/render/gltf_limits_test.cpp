@@ -27,6 +27,8 @@ TEST(GltfLimits, BrokenAccessorsAreClearErrors) {
         {"float_indices.gltf", "index accessor 1 is not unsigned 8-, 16- or 32-bit numbers"},
         {"node_loop.gltf", "node 0 appears twice in the node tree"},
         {"node_fan_out.gltf", "appears twice in the node tree"},
+        // Found by fuzzing: the glTF library throws std::out_of_range on a .glb whose buffer is empty.
+        {"empty_glb_buffer.glb", "cannot load glTF: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
