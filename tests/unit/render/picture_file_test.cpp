@@ -24,6 +24,8 @@ TEST(PictureFiles, BadPicturesAreClearErrorsBeforeDecoding) {
         // Found by fuzzing: 95 bytes whose data chunk claims 1.2 GB kept libpng busy for a minute.
         {"chunk_past_end.png",
          "chunk_past_end.png: PNG picture with a chunk that runs past the end of the file"},
+        // Every scan is a pass over the whole picture: thousands make a CPU bomb of a small file.
+        {"many_scans.jpg", "many_scans.jpg: JPEG picture with more than 256 scans"},
         {"missing.png", "missing.png: cannot read picture"},
     };
     for (const Case& c : cases) {
@@ -36,6 +38,10 @@ TEST(PictureFiles, BadPicturesAreClearErrorsBeforeDecoding) {
     ASSERT_TRUE(good.ok()) << good.error();
     EXPECT_EQ((*good)->width(), 2);
     EXPECT_EQ((*good)->height(), 2);
+    auto progressive = Texture::loadFile(kPictures + "good_progressive.jpg"); // ten scans
+    ASSERT_TRUE(progressive.ok()) << progressive.error();
+    EXPECT_EQ((*progressive)->width(), 8);
+    EXPECT_EQ((*progressive)->height(), 6);
 }
 
 } // namespace
