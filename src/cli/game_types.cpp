@@ -4,6 +4,7 @@
 #include "match/mainScript.h"
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
+#include "scoring/termScript.h"
 #include "ui/blinkingText.h"
 #include "ui/messageBoxScript.h"
 #include "ui/particleOnPause.h"
@@ -19,6 +20,7 @@ void registerGameTypes() {
     pv::registerPlatformTypes();
     pv::types().add<mainScript>("mainScript");
     pv::types().add<fallTrigger>("fallTrigger");
+    pv::types().add<termScript>("termScript");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");

@@ -273,6 +273,9 @@ public:
     // Starts the computer's next ball, ending any ball of its still in flight.
     void startComputerTurn();
 
+    // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
+    void decideTerm();
+
     // Frame scoring (scoring/mainScript_scoring.cpp).
     void resetScoreArrays();
     void calculateFrameScores();
