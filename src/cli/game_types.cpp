@@ -1,5 +1,6 @@
 #include "cli/game_types.h"
 
+#include "audio/musicPlayer.h"
 #include "match/fallTrigger.h"
 #include "match/mainScript.h"
 #include "platform/core/reflection.h"
@@ -21,6 +22,7 @@ void registerGameTypes() {
     pv::types().add<mainScript>("mainScript");
     pv::types().add<fallTrigger>("fallTrigger");
     pv::types().add<termScript>("termScript");
+    pv::types().add<musicPlayer>("musicPlayer");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");

@@ -391,6 +391,7 @@ private:
     void resetMatchState();
     void resetLaneForGame();
     void playGameCompleteSounds();
+    void leaveGameCompleteMusic();
     void countGameInStatistics(int score);
     void showResultPanel(int s1, int s2);
     void showPassNPlayRanking();
