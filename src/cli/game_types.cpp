@@ -7,6 +7,7 @@
 #include "platform/register_types.h"
 #include "scoring/termScript.h"
 #include "ui/blinkingText.h"
+#include "ui/logo.h"
 #include "ui/messageBoxScript.h"
 #include "ui/particleOnPause.h"
 #include "ui/rotateObject.h"
@@ -23,6 +24,7 @@ void registerGameTypes() {
     pv::types().add<fallTrigger>("fallTrigger");
     pv::types().add<termScript>("termScript");
     pv::types().add<musicPlayer>("musicPlayer");
+    pv::types().add<logo>("logo");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");
