@@ -6,6 +6,7 @@
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
 #include "scoring/termScript.h"
+#include "services/newGamePromo.h"
 #include "ui/blinkingText.h"
 #include "ui/logo.h"
 #include "ui/messageBoxScript.h"
@@ -25,6 +26,7 @@ void registerGameTypes() {
     pv::types().add<termScript>("termScript");
     pv::types().add<musicPlayer>("musicPlayer");
     pv::types().add<logo>("logo");
+    pv::types().add<newGamePromo>("newGamePromo");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");

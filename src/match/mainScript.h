@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class newGamePromo;
 class tooltipScript;
 
 class SceneBinder;
@@ -198,6 +199,8 @@ public:
     std::string whatToDoAfterMenuAnim;
     float btnAnimTarget = 0, btnAnimVel = 0, btnAnimCompleteCheckVal = 0;
     float gameNameTargetPos = 0, gameNameVel = 0;
+    // The promotion panel, closed by the back key while it shows.
+    newGamePromo* promoPanel = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
     bool bBallSelectionActive = false;
