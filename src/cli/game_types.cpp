@@ -6,7 +6,10 @@
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
 #include "scoring/termScript.h"
+#include "services/fps.h"
 #include "services/newGamePromo.h"
+#include "services/publisherPanels.h"
+#include "services/rateGameMsgScript.h"
 #include "ui/blinkingText.h"
 #include "ui/logo.h"
 #include "ui/messageBoxScript.h"
@@ -27,6 +30,12 @@ void registerGameTypes() {
     pv::types().add<musicPlayer>("musicPlayer");
     pv::types().add<logo>("logo");
     pv::types().add<newGamePromo>("newGamePromo");
+    pv::types().add<rateGameMsgScript>("rateGameMsgScript");
+    pv::types().add<EmailManager>("EmailManager");
+    pv::types().add<MoreGameManager>("MoreGameManager");
+    pv::types().add<PolicyManager>("PolicyManager");
+    pv::types().add<ZhuxiaoManager>("ZhuxiaoManager");
+    pv::types().add<fps>("fps");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");

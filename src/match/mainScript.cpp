@@ -116,5 +116,10 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("playButtonClickSound", &mainScript::playButtonClickSound)
         .method("onClickGameOverStats", &mainScript::onClickGameOverStats)
         .method("askResetStats", &mainScript::askResetStats)
-        .method("callbackResetStats", &mainScript::callbackResetStats);
+        .method("callbackResetStats", &mainScript::callbackResetStats)
+        .method("goToMakerSite", &mainScript::goToMakerSite)
+        .method("goToFacebook", &mainScript::goToFacebook)
+        .method("goToTwitter", &mainScript::goToTwitter)
+        .method("goToYouTube", &mainScript::goToYouTube)
+        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame);
 }

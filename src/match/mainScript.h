@@ -332,6 +332,14 @@ public:
     pv::Toggle* spinToggleComponent1 = nullptr;
     pv::Toggle* spinToggleComponent2 = nullptr;
 
+    // Outbound links (services/mainScript_links.cpp), for the about screen's buttons.
+    void goToMakerSite();
+    void goToFacebook();
+    void goToTwitter();
+    void goToYouTube();
+    void onClickBuyAdFreeGame();
+    void openLink(const std::string& address);
+
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
 
