@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class newGamePromo;
 class tooltipScript;
 
 class SceneBinder;
@@ -200,6 +201,8 @@ public:
     std::string whatToDoAfterMenuAnim;
     float btnAnimTarget = 0, btnAnimVel = 0, btnAnimCompleteCheckVal = 0;
     float gameNameTargetPos = 0, gameNameVel = 0;
+    // The promotion panel, closed by the back key while it shows.
+    newGamePromo* promoPanel = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
 
@@ -292,6 +295,9 @@ public:
     pv::Routine aiStart();
     // Starts the computer's next ball, ending any ball of its still in flight.
     void startComputerTurn();
+
+    // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
+    void decideTerm();
 
     // Frame scoring (scoring/mainScript_scoring.cpp).
     void resetScoreArrays();
@@ -423,6 +429,7 @@ private:
     void resetMatchState();
     void resetLaneForGame();
     void playGameCompleteSounds();
+    void leaveGameCompleteMusic();
     void countGameInStatistics(int score);
     void showResultPanel(int s1, int s2);
     void showPassNPlayRanking();

@@ -18,6 +18,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/newGamePromo.h"
 #include "ui/tooltipScript.h"
 
 #include <algorithm>
@@ -162,6 +163,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
+    promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");

@@ -3,6 +3,8 @@
 // the way back to the main menu.
 #include "match/mainScript.h"
 
+#include "audio/musicPlayer.h"
+
 #include "match/ExtensionMethods.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -53,8 +55,8 @@ void mainScript::startGame() {
     }
     abandonMatchInFlight();
 
-    if (bGameComplete) musicAudioSource->stop();
-    musicAudioSource->setVolume(musicVol * musicVolMultiplierInGame);
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierInGame);
     resetMatchState();
     setBallForPlayer();
     resetLaneForGame();
@@ -179,9 +181,17 @@ void mainScript::gameCompleteEvent() {
     gameOverLoadingRound->setActive(true);
 }
 
+void mainScript::leaveGameCompleteMusic() {
+    // The game-over music ends with the game-over screen; the menu music may start again.
+    if (!bGameComplete) return;
+    musicAudioSource->stop();
+    musicPlayer::playNextTrack = true;
+}
+
 void mainScript::playGameCompleteSounds() {
     if (musicVol > 0) {
         musicAudioSource->stop();
+        musicPlayer::playNextTrack = false;
         musicAudioSource->setVolume(musicVolMultiplierMenu * musicVol);
         if (gameCompleteMusic) musicAudioSource->playOneShot(gameCompleteMusic);
     }
@@ -250,8 +260,8 @@ void mainScript::showGameOverBtnsInvoke() {
 void mainScript::quitToMainMenu() {
     notifyHost("ShowHome", "返回主页YS");
     adDisplacement = 100;
-    if (bGameComplete) musicAudioSource->stop();
-    musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierMenu);
     bGamePaused = bGameComplete = false;
     time().timeScale = 1;
     parkBall();

@@ -100,6 +100,7 @@ void mainScript::resetBall() {
     // The built-in test name scores every ball of the match as all ten down.
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
     ballRollingAudioSource->stop();
+    decideTerm();
 
     auto& shots = eachShotScoreArray[t];
     auto& cells = eachShotScoreString[t];

@@ -174,11 +174,11 @@ TEST(ThrowGesture, HookSwipeAimsAtItsTurningPointAndCurvesRight) {
     EXPECT_NEAR(straight.game->shootAngle, -0.1f, 1e-5f);
     EXPECT_FLOAT_EQ(straight.game->shootForce, hook.game->shootForce);
 
-    hook.seconds(0.6f);
-    straight.seconds(0.6f);
-    // 5 units/s² for 0.6 s: about 0.9 units further right.
-    EXPECT_GT(hook.ball().position().x - straight.ball().position().x, 0.6f);
-    EXPECT_GT(hook.ball().velocity().x - straight.ball().velocity().x, 2.5f);
+    // 5 units/s² for 0.4 s (a fast ball is not yet at the pins): 2 units/s and 0.4 units further right.
+    hook.seconds(0.4f);
+    straight.seconds(0.4f);
+    EXPECT_GT(hook.ball().position().x - straight.ball().position().x, 0.3f);
+    EXPECT_GT(hook.ball().velocity().x - straight.ball().velocity().x, 1.7f);
 }
 
 TEST(ThrowGesture, HookSwingToTheRightCurvesLeft) {
