@@ -121,5 +121,14 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("goToFacebook", &mainScript::goToFacebook)
         .method("goToTwitter", &mainScript::goToTwitter)
         .method("goToYouTube", &mainScript::goToYouTube)
-        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame);
+        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame)
+        .method("onClickSelectBall", &mainScript::onClickSelectBall)
+        .method("showBallSelection", &mainScript::showBallSelection)
+        .method("onBallSelectionActive", &mainScript::onBallSelectionActive)
+        .method("onClickBallSelectArrow", &mainScript::onClickBallSelectArrow)
+        .method("switchBallSelectSet", &mainScript::switchBallSelectSet)
+        .method("onRandomBallToggle", &mainScript::onRandomBallToggle)
+        .method("onClickBallSelectOk", &mainScript::onClickBallSelectOk)
+        .method("hideBallSelection", &mainScript::hideBallSelection)
+        .method("setBallForPlayer", &mainScript::setBallForPlayer);
 }

@@ -58,6 +58,7 @@ void mainScript::startGame() {
     leaveGameCompleteMusic();
     setMenuMusicVol(musicVolMultiplierInGame);
     resetMatchState();
+    setBallForPlayer();
     resetLaneForGame();
 
     playerNameString = playerNames[0];
@@ -108,11 +109,15 @@ void mainScript::layoutNameTabs() {
 
 void mainScript::abandonMatchInFlight() {
     // Nothing of the match being left may act later: the ball's resolution, the computer's
-    // ball in flight, its card closing itself (which would start another), its gutter cheer.
+    // ball in flight, its card closing itself (which would start another), its gutter cheer,
+    // the ball selection.
     cancelInvoke(&mainScript::resetBall);
     cancelInvoke(&mainScript::scorecardHideInvoke);
     cancelInvoke(&mainScript::gutterballSoundInvoke);
     stopComputerTurn();
+    // A selection opened during the game's last ball is still open under the result screen.
+    cancelInvoke(&mainScript::onBallSelectionActive);
+    hideBallSelection();
 }
 
 void mainScript::stopComputerTurn() {

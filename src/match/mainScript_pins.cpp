@@ -164,6 +164,8 @@ void mainScript::resetBall() {
         hideScorecard();
     else if (gameMode == VS_CPU)
         invoke(&mainScript::scorecardHideInvoke, 3.0f);
+    // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
+    setBallForPlayer();
 }
 
 void mainScript::resetPins() {
