@@ -5,6 +5,7 @@
 #include "match/mainScript.h"
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
+#include "render/DiffuseReflection.h"
 #include "scoring/termScript.h"
 #include "services/fps.h"
 #include "services/newGamePromo.h"
@@ -29,6 +30,7 @@ void registerGameTypes() {
     pv::types().add<termScript>("termScript");
     pv::types().add<musicPlayer>("musicPlayer");
     pv::types().add<logo>("logo");
+    pv::types().add<DiffuseReflection>("DiffuseReflection");
     pv::types().add<newGamePromo>("newGamePromo");
     pv::types().add<rateGameMsgScript>("rateGameMsgScript");
     pv::types().add<EmailManager>("EmailManager");
