@@ -53,6 +53,17 @@ pv_add_replay_test(pause_restart_yes pause_restart_yes.jsonl [=[
 # Back on the main menu asks to close the game: 取消 stays on the menu; 是的 ends the run (exit 0).
 pv_add_replay_test(close_cancel close_cancel.jsonl [=[{"screen": "MainMenu"}]=])
 pv_add_replay_test(close_yes close_yes.jsonl [=[{"screen": "MessageBox"}]=])
-# A double tap on the ball during play is only a tap: the game still pauses on Escape.
-pv_add_replay_test(double_tap_ball_then_pause double_tap_ball_then_pause.jsonl
-  [=[{"screen": "Pause", "paused": true, "timeScale": 0}]=])
+# A double tap on the ball during play opens the ball selection, where Escape does nothing.
+pv_add_replay_test(double_tap_ball_then_escape double_tap_ball_then_escape.jsonl
+  [=[{"screen": "BallSelect", "paused": false, "timeScale": 1}]=])
+# The ball selection by a double tap on the ball: set 2 with the right arrow, a drag of two balls
+# (which switches the random ball off), OK; the choice is stored and the next swipe throws a ball
+# that is scored. The picture is the ball rolling in its new look.
+pv_add_replay_test(ball_select_set2_throw ball_select_set2_throw.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"cells": [["re:^[0-9X-]$", "re:.*", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]},
+   "prefs": {"curSelectedBall0": 2, "ballSelectionGroup0": 1, "randomBallEnabled0": 0, "totalThrowsVal": 1}}]=])
+pv_add_replay_test(ball_select_set2_throw_picture ball_select_set2_throw.jsonl
+  [=[{"screen": "InGame", "prefs": {"curSelectedBall0": 2, "ballSelectionGroup0": 1}}]=]
+  --frames 700 --screenshot ${PROJECT_BINARY_DIR}/pictures/replay_ball_select_rolling.png)
+set_tests_properties(replay_ball_select_set2_throw_picture PROPERTIES LABELS "game;render")

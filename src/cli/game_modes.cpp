@@ -73,8 +73,13 @@ pv::GameHooks gameHooks() {
     hooks.registerTypes = registerGameTypes;
     hooks.runGameMode = [cli](pv::Engine& e, const pv::AppOptions& app) { return runGameMode(e, app, *cli); };
     hooks.showScreen = showScreen;
-    // The game scene; built as a string first (GCC 12 misreads assigning a one-letter literal).
-    hooks.firstScene = std::string(1, '1');
+    // A player's run opens on the splash, which loads the game scene; runs that jump into a
+    // game (or record one) start on the game scene itself.
+    hooks.firstScene = "splash";
+    hooks.chooseScene = [cli](const pv::AppOptions& app) -> std::string {
+        const bool straightIn = !cli->quickStart.empty() || !cli->record.empty() || !app.screen.empty();
+        return straightIn ? std::string(1, '1') : std::string("splash");
+    };
     return hooks;
 }
 

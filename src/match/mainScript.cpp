@@ -116,5 +116,19 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("playButtonClickSound", &mainScript::playButtonClickSound)
         .method("onClickGameOverStats", &mainScript::onClickGameOverStats)
         .method("askResetStats", &mainScript::askResetStats)
-        .method("callbackResetStats", &mainScript::callbackResetStats);
+        .method("callbackResetStats", &mainScript::callbackResetStats)
+        .method("goToMakerSite", &mainScript::goToMakerSite)
+        .method("goToFacebook", &mainScript::goToFacebook)
+        .method("goToTwitter", &mainScript::goToTwitter)
+        .method("goToYouTube", &mainScript::goToYouTube)
+        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame)
+        .method("onClickSelectBall", &mainScript::onClickSelectBall)
+        .method("showBallSelection", &mainScript::showBallSelection)
+        .method("onBallSelectionActive", &mainScript::onBallSelectionActive)
+        .method("onClickBallSelectArrow", &mainScript::onClickBallSelectArrow)
+        .method("switchBallSelectSet", &mainScript::switchBallSelectSet)
+        .method("onRandomBallToggle", &mainScript::onRandomBallToggle)
+        .method("onClickBallSelectOk", &mainScript::onClickBallSelectOk)
+        .method("hideBallSelection", &mainScript::hideBallSelection)
+        .method("setBallForPlayer", &mainScript::setBallForPlayer);
 }

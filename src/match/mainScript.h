@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+class newGamePromo;
 class tooltipScript;
 
 class SceneBinder;
@@ -24,12 +25,14 @@ class Button;
 class AudioSource;
 class Camera;
 class InputField;
+class MeshRenderer;
 class ParticleEffect;
 class Node;
 class RectTransform;
 class RigidBody;
 class Slider;
 class Text;
+class Texture;
 class Toggle;
 } // namespace pv
 
@@ -198,9 +201,29 @@ public:
     std::string whatToDoAfterMenuAnim;
     float btnAnimTarget = 0, btnAnimVel = 0, btnAnimCompleteCheckVal = 0;
     float gameNameTargetPos = 0, gameNameVel = 0;
+    // The promotion panel, closed by the back key while it shows.
+    newGamePromo* promoPanel = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
+
+    // Ball selection: a carousel of one set of eight looks, turned by dragging.
     bool bBallSelectionActive = false;
+    std::array<std::shared_ptr<pv::Texture>, 16> ballsTextures{};
+    pv::Node* ballSelectionParentObj = nullptr;
+    pv::Node* ballSelectionObj = nullptr;
+    pv::Node* ballSelectedObj = nullptr;
+    std::array<pv::Node*, 8> ballSelBallsTransArray{};
+    std::array<std::array<pv::Node*, 8>, 2> ballSelInnerBallsArray{};
+    float ballSelRotationTarget = 0;
+    float ballSelRotationVel = 0;
+    pv::Vec3 ballSelBallRotateSpeed{0};
+    bool showBallSelectHelp = true;
+    pv::Toggle* randomBallToggleComponent = nullptr;
+    pv::Node* ballSelectLeftArrow = nullptr;
+    pv::Node* ballSelectRightArrow = nullptr;
+    pv::Text* ballSelectOkBtnText = nullptr;
+    pv::Text* ballSelectSetTitleText = nullptr;
+    pv::Node* ballsLockedObj = nullptr;
 
     // Name entry and game over.
     std::array<pv::InputField*, 4> enterNamePlayerTexts{};
@@ -273,6 +296,9 @@ public:
     // Starts the computer's next ball, ending any ball of its still in flight.
     void startComputerTurn();
 
+    // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
+    void decideTerm();
+
     // Frame scoring (scoring/mainScript_scoring.cpp).
     void resetScoreArrays();
     void calculateFrameScores();
@@ -326,6 +352,28 @@ public:
     pv::Toggle* spinToggleComponent1 = nullptr;
     pv::Toggle* spinToggleComponent2 = nullptr;
 
+    // Outbound links (services/mainScript_links.cpp), for the about screen's buttons.
+    void goToMakerSite();
+    void goToFacebook();
+    void goToTwitter();
+    void goToYouTube();
+    void onClickBuyAdFreeGame();
+    void openLink(const std::string& address);
+
+    // Ball selection (ballselect/mainScript_ballselect.cpp).
+    void ballSelectionInit();
+    void onClickSelectBall();
+    void showBallSelection();
+    void onBallSelectionActive();
+    void ballSelectionUpdate();
+    void onClickBallSelectArrow(int val);
+    void switchBallSelectSet(int val);
+    void onRandomBallToggle(bool val);
+    void onClickBallSelectOk();
+    void hideBallSelection();
+    // Puts the look of the player about to bowl on the in-game ball.
+    void setBallForPlayer();
+
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
 
@@ -358,6 +406,7 @@ private:
     bool bindScene();
     void bindPlayNodes(SceneBinder& bind);
     void bindInterfaceNodes(SceneBinder& bind);
+    void bindBallSelectionNodes(SceneBinder& bind);
     void prepareBoundNodes();
 
     // Frame update pieces.
@@ -388,6 +437,7 @@ private:
     void resetMatchState();
     void resetLaneForGame();
     void playGameCompleteSounds();
+    void leaveGameCompleteMusic();
     void countGameInStatistics(int score);
     void showResultPanel(int s1, int s2);
     void showPassNPlayRanking();
@@ -397,6 +447,17 @@ private:
     void backFromSettings();
     void closePromotionPanel();
     void dispatchCallback(const std::string& name);
+
+    // Ball selection pieces.
+    // The screen change to the carousel, shared by the button and the double tap on the ball.
+    void requestBallSelection();
+    // Index of the player whose choice the selection shows (currentTurn as an array index).
+    size_t ballSelSlot() const;
+    // One ball along the carousel: +1 the next ball (a drag to the right), -1 the previous.
+    void stepBallSelection(int dir);
+    void setRandomBallToggle(bool on);
+    void drawBallRotateSpeed();
+    void setBallLook(const std::shared_ptr<pv::Texture>& texture);
 
     // The preferences store, or the defaults when a run has none.
     int readInt(const std::string& key, int def);
@@ -413,6 +474,14 @@ private:
     pv::Node* closeGameBtnObj = nullptr;
     pv::Node* gameCenterBtnObj = nullptr;
     pv::Slider* musicSliderComponent = nullptr;
+    // The in-game ball's renderer, the carousel balls' renderers (group, position) and the
+    // carousel's drag hint.
+    pv::MeshRenderer* innerMeshRenderer = nullptr;
+    std::array<std::array<pv::MeshRenderer*, 8>, 2> ballSelInnerRenderers{};
+    pv::Node* ballSelectHelpHandObj = nullptr;
+    // Where the carousel stands from the camera, as the scene places both; it opens there
+    // wherever the camera has followed the ball.
+    pv::Vec3 ballSelCameraOffset{0};
     std::string awakeBindError_;
     bool sceneBound_ = false;
     // The pointer press of this frame put the scorecard away.

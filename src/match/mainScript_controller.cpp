@@ -12,11 +12,13 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/newGamePromo.h"
 #include "ui/tooltipScript.h"
 
 #include <algorithm>
@@ -61,6 +63,7 @@ void mainScript::start() {
         placeScorecard();
     }
     ballStartPos = node().position();
+    ballSelectionInit();
     musicSliderComponent->setValueWithoutNotify(musicVol);
     setMenuMusicVol(musicVolMultiplierMenu);
     setupMenuSystem();
@@ -71,6 +74,7 @@ bool mainScript::bindScene() {
     SceneBinder bind(scene());
     bindPlayNodes(bind);
     bindInterfaceNodes(bind);
+    bindBallSelectionNodes(bind);
     closeGameBtnObj = bind.node("Canvas/MainMenu/CloseGameBtn");
     gameCenterBtnObj = bind.node("Canvas/HighScores/GameCenterBtn");
     musicAudioSource = bind.component<pv::AudioSource>("music");
@@ -94,6 +98,12 @@ void mainScript::bindPlayNodes(SceneBinder& bind) {
     cameraObjCamera = bind.component<pv::Camera>("camera");
     cameraObjTransform = cameraObjCamera ? &cameraObjCamera->node() : nullptr;
     innerMeshObj = innerMeshTransform = bind.node("ball/ballMesh");
+    innerMeshRenderer =
+        innerMeshObj ? bind.componentOn<pv::MeshRenderer>(*innerMeshObj, "ball/ballMesh") : nullptr;
+    // The ball's look is the main texture of this material.
+    if (innerMeshRenderer)
+        bind.require(innerMeshRenderer->sharedMaterial() != nullptr,
+                     "'ball/ballMesh' (a material on its renderer)");
     ballShadowObjTransform = bind.node("ballShadow");
     ballGutterShadowObj = bind.node("ballShadow/ballShadowGutter");
     levelParentObj = bind.node("levelParent");
@@ -130,6 +140,11 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i] =
             bind.component<pv::InputField>("Canvas/EnterName/NamePlayer" + std::to_string(i + 1));
+    ballSelectLeftArrow = bind.node("Canvas/BallSelect/ArrowsParent/LeftArrow");
+    ballSelectRightArrow = bind.node("Canvas/BallSelect/ArrowsParent/RightArrow");
+    ballSelectOkBtnText = bind.component<pv::Text>("Canvas/BallSelect/OkBtn/Text");
+    ballSelectSetTitleText = bind.component<pv::Text>("Canvas/BallSelect/SetTitle");
+    ballsLockedObj = bind.node("ballSelectionParent/ballsLocked");
     const std::string over = "Canvas/GameOver/";
     gameOverPanelDraw = bind.node(over + "Panels/Draw");
     gameOverPanelSinglePlayer = bind.node(over + "Panels/SinglePlayer");
@@ -148,6 +163,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
+    promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
@@ -176,7 +192,10 @@ void mainScript::update() {
     pv::Input& in = input();
     updateMenuSystem();
     if (in.backKeyReleased()) backButtonFunctions();
-    if (bBallSelectionActive) return;
+    if (bBallSelectionActive) {
+        ballSelectionUpdate();
+        return;
+    }
 
     if (scorecardActive) slideScorecard();
     if (playerCount != 1) {

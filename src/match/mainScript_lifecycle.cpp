@@ -3,6 +3,8 @@
 // the way back to the main menu.
 #include "match/mainScript.h"
 
+#include "audio/musicPlayer.h"
+
 #include "match/ExtensionMethods.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -53,9 +55,10 @@ void mainScript::startGame() {
     }
     abandonMatchInFlight();
 
-    if (bGameComplete) musicAudioSource->stop();
-    musicAudioSource->setVolume(musicVol * musicVolMultiplierInGame);
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierInGame);
     resetMatchState();
+    setBallForPlayer();
     resetLaneForGame();
 
     playerNameString = playerNames[0];
@@ -106,11 +109,15 @@ void mainScript::layoutNameTabs() {
 
 void mainScript::abandonMatchInFlight() {
     // Nothing of the match being left may act later: the ball's resolution, the computer's
-    // ball in flight, its card closing itself (which would start another), its gutter cheer.
+    // ball in flight, its card closing itself (which would start another), its gutter cheer,
+    // the ball selection.
     cancelInvoke(&mainScript::resetBall);
     cancelInvoke(&mainScript::scorecardHideInvoke);
     cancelInvoke(&mainScript::gutterballSoundInvoke);
     stopComputerTurn();
+    // A selection opened during the game's last ball is still open under the result screen.
+    cancelInvoke(&mainScript::onBallSelectionActive);
+    hideBallSelection();
 }
 
 void mainScript::stopComputerTurn() {
@@ -174,9 +181,17 @@ void mainScript::gameCompleteEvent() {
     gameOverLoadingRound->setActive(true);
 }
 
+void mainScript::leaveGameCompleteMusic() {
+    // The game-over music ends with the game-over screen; the menu music may start again.
+    if (!bGameComplete) return;
+    musicAudioSource->stop();
+    musicPlayer::playNextTrack = true;
+}
+
 void mainScript::playGameCompleteSounds() {
     if (musicVol > 0) {
         musicAudioSource->stop();
+        musicPlayer::playNextTrack = false;
         musicAudioSource->setVolume(musicVolMultiplierMenu * musicVol);
         if (gameCompleteMusic) musicAudioSource->playOneShot(gameCompleteMusic);
     }
@@ -245,8 +260,8 @@ void mainScript::showGameOverBtnsInvoke() {
 void mainScript::quitToMainMenu() {
     notifyHost("ShowHome", "返回主页YS");
     adDisplacement = 100;
-    if (bGameComplete) musicAudioSource->stop();
-    musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierMenu);
     bGamePaused = bGameComplete = false;
     time().timeScale = 1;
     parkBall();

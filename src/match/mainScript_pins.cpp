@@ -100,6 +100,7 @@ void mainScript::resetBall() {
     // The built-in test name scores every ball of the match as all ten down.
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
     ballRollingAudioSource->stop();
+    decideTerm();
 
     auto& shots = eachShotScoreArray[t];
     auto& cells = eachShotScoreString[t];
@@ -163,6 +164,8 @@ void mainScript::resetBall() {
         hideScorecard();
     else if (gameMode == VS_CPU)
         invoke(&mainScript::scorecardHideInvoke, 3.0f);
+    // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
+    setBallForPlayer();
 }
 
 void mainScript::resetPins() {

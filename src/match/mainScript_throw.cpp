@@ -58,8 +58,7 @@ void mainScript::doubleTapInput(pv::Vec2 pointer, float now) {
     }
     if (tapStarted && now - doubleTapFirstTapTime < kDoubleTapTime &&
         glm::distance(pointer, tapStartPos) < kDoubleTapDistance && isOnBall(pointer)) {
-        // The ball selection opens from here once it has its screen; until then the double tap
-        // is only a tap, and the game goes on.
+        requestBallSelection();
         tapStarted = false;
     }
     doubleTapFirstTapTime = now;

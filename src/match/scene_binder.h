@@ -5,7 +5,9 @@
 
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/core/value_traits.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ public:
         T* c = n.getComponent<T>();
         if (!c) missing_.push_back("'" + path + "' (its component)");
         return c;
+    }
+
+    // An asset by resource path ("BallTextures/3"); the loader's message names it when it fails.
+    template <class R>
+    std::shared_ptr<R> resource(const std::string& path) {
+        auto r = pv::loadResourceFor<R>(scene_.engine(), path);
+        if (r) return *r;
+        missing_.push_back(r.error());
+        return nullptr;
+    }
+
+    // Something the scene must have that the lookups above cannot see (a renderer's material).
+    void require(bool present, const std::string& what) {
+        if (!present) missing_.push_back(what);
     }
 
     bool ok() const { return missing_.empty(); }

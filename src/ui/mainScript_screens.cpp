@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "services/newGamePromo.h"
 #include "ui/tooltipScript.h"
 
 namespace {
@@ -174,6 +175,5 @@ void mainScript::backFromSettings() {
 }
 
 void mainScript::closePromotionPanel() {
-    // The promotion panel arrives with its own behaviour; until then nothing can open it.
-    promoActive = false;
+    promoPanel->onClickMoreGamesClose();
 }

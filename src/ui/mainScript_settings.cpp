@@ -2,6 +2,8 @@
 // when the player leaves the screen by its back action (saveSettings).
 #include "match/mainScript.h"
 
+#include "audio/musicPlayer.h"
+
 #include "platform/audio/audio_source.h"
 #include "platform/ui/controls.h"
 
@@ -21,6 +23,8 @@ void mainScript::onMusicSliderValueChange(float val) {
 
 void mainScript::setMenuMusicVol(float val) {
     musicAudioSource->setVolume(musicVol * val);
+    // Music turned up from silence starts again.
+    if (musicVol > 0 && !musicAudioSource->isPlaying()) musicPlayer::playNextTrack = true;
 }
 
 void mainScript::setSpinToggleOption(bool val) {

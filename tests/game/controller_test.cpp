@@ -156,9 +156,11 @@ TEST(Controller, ASceneWithoutTheGamesNodesIsRefusedNamingEveryMissingPath) {
     EXPECT_FALSE(game->sceneBound());
     ASSERT_EQ(log.count("scenes/game_without_lane.json lacks"), 1) << "one line for all of it";
     for (const char* path : {"'Canvas/InGame/CurTurnDisplay'", "'levelParent'", "'pin0'", "'pin9'",
-                             "'Canvas/HighScores'", "'Canvas/Settings/MusicSlider'", "'ballRollingSoundObj'"})
+                             "'Canvas/HighScores'", "'Canvas/Settings/MusicSlider'", "'ballRollingSoundObj'",
+                             "'ballSelectionParent'", "'Canvas/BallSelect/RandomToggle'", "'BallTextures/15'",
+                             "'ball/ballMesh' (a material on its renderer)"})
         EXPECT_EQ(log.count(path), 1) << path;
-    for (const char* present : {"'camera'", "'music'", "'ball/ballMesh'"})
+    for (const char* present : {"'camera'", "'music'", "'ball/ballMesh' (its component)"})
         EXPECT_EQ(log.count(present), 0) << present;
 
     game->startGame();

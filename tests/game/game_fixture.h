@@ -2,6 +2,7 @@
 // the controller at hand, helpers to run frames, to start a match and to script the pointer.
 #pragma once
 
+#include "audio/musicPlayer.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -19,12 +20,18 @@ class GameFixture {
 public:
     static constexpr float kFrame = pv::kHeadlessFrameStep;
 
-    explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920)
+    // beforeLoad runs on the engine before the scene loads (to install a service, say);
+    // afterLoad on the loaded scene before its first frame (to set a field the start-up reads).
+    explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920,
+                         const std::function<void(pv::Engine&)>& beforeLoad = {},
+                         const std::function<void(pv::Scene&)>& afterLoad = {})
         : engine(desc(seed, width, height)) {
         resetSharedState();
+        if (beforeLoad) beforeLoad(engine);
         auto loaded = pv::loadScene(engine, "1");
         if (!loaded) throw std::runtime_error("scene 1 did not load: " + loaded.error());
         engine.setScene(std::move(*loaded));
+        if (afterLoad) afterLoad(scene());
         frames(1); // first frame: the controller's start-up
         pv::Node* ball = scene().find("ball");
         game = ball ? ball->getComponent<mainScript>() : nullptr;
@@ -39,6 +46,7 @@ public:
         mainScript::gameNamePos = 1;
         mainScript::dtTimeAtLastFrame = mainScript::dtTimeAtCurrentFrame = mainScript::deltaTimeCustom = 0;
         mainScript::promoActive = false;
+        musicPlayer::playNextTrack = true;
         mainScript::adDisplacement = 0;
     }
 

@@ -136,6 +136,17 @@ TEST_F(GamePictures, ScorecardCellsShowTheirMarks) {
     EXPECT_GT(ink, 15) << "the cell's \"X\" is hidden";
 }
 
+// A strike's badge at full size, with its burst drawn over the interface.
+TEST_F(GamePictures, StrikeBadge) {
+    startSinglePlayerGame();
+    for (int pin = 0; pin < 10; ++pin)
+        game->fallTriggerOnExit(pin);
+    game->resetBall();
+    frames(20);
+    save("badge");
+    EXPECT_TRUE(game->termDisplayObj->activeSelf());
+}
+
 TEST_F(GamePictures, GameOverPanel) {
     startSinglePlayerGame();
     // Twelve strikes recorded through the shot resolution, without rolling.

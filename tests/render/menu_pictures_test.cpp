@@ -124,6 +124,11 @@ TEST_F(TabletMenuPictures, EveryScreen) {
     game->pauseGameFunction();
     settle();
     save("Pause");
+    // From the pause screen: the game resumes under the carousel.
+    game->onClickSelectBall();
+    settle();
+    frames(90);
+    save("BallSelect");
 }
 
 TEST_F(MenuPictures, EveryMenuScreen) {
@@ -151,9 +156,34 @@ TEST_F(MenuPictures, ScreensOfAMatch) {
     game->pauseGameFunction();
     settle();
     save("Pause");
-    game->switchScreen("BallSelect");
+}
+
+// The carousel from play: the chosen ball in front, its marker once the carousel stands still;
+// then the second set after two balls of drag, and the in-game ball in the look chosen.
+TEST_F(MenuPictures, TheBallSelection) {
+    startGame();
+    game->onClickSelectBall();
     settle();
+    frames(90);
+    ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
+    game->onClickBallSelectArrow(1);
+    for (int step = 0; step < 2; ++step) {
+        engine->input().pointerDown({100, 500});
+        frames(1);
+        engine->input().pointerMove({100 + 45 * game->screenMul, 500});
+        frames(1);
+        engine->input().pointerUp({100 + 45 * game->screenMul, 500});
+        frames(1);
+    }
+    frames(20);
+    save("BallSelect_turning");
+    frames(90);
+    save("BallSelect_set2");
+    game->onClickBallSelectOk();
+    settle();
+    frames(30);
+    save("InGame_ball_chosen");
 }
 
 TEST_F(MenuPictures, BothKindsOfMessageBox) {

@@ -103,7 +103,9 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         if (code >= 0) return code;
     }
 
-    std::string sceneName = opts.scene.empty() ? hooks.firstScene : opts.scene;
+    std::string sceneName = !opts.scene.empty() ? opts.scene
+                            : hooks.chooseScene ? hooks.chooseScene(opts)
+                                                : hooks.firstScene;
     if (opts.headless) {
         if (!startScene(engine, sceneName)) return 1;
         showStartScreen(engine, opts, hooks);

@@ -25,6 +25,8 @@ struct GameHooks {
     // Runs the game's own modes; returns an exit code, or -1 to go on with the engine's run.
     std::function<int(Engine&, const AppOptions&)> runGameMode;
     std::string firstScene = "splash";
+    // The first scene for these options, when it depends on them (else firstScene).
+    std::function<std::string(const AppOptions&)> chooseScene;
     // Shows a named screen of the game once the scene has started (--screen NAME; checkOptions
     // refuses a name the game does not have).
     std::function<void(Engine&, const std::string&)> showScreen;
