@@ -86,6 +86,7 @@ struct PhysicsObject {
     btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
+    bool moved = false; // moved by code or by the solver since the last trigger test
 
     btRigidBody* rigid() const {
         return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -97,11 +98,17 @@ struct PhysicsObject {
     }
     // Velocity of a world point of this object before the last step (zero for static objects).
     btVector3 pointVelocity(const btVector3& worldPoint) const;
+    // A body, or a trigger carried by one: its pairs with triggers are reported.
+    bool movesWithBody() const;
 };
 
 inline PhysicsObject* objectOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
 }
+
+// The dispatcher's near callback: trigger pairs are left out of contact generation.
+void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info);
 
 // A pair of colliders by registration number, lower first.
 struct PairKey {
@@ -127,7 +134,7 @@ struct PhysicsWorldImpl {
     PhysicsWorld& owner;
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config}; // its near callback is skipTriggerPairs
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -171,6 +178,8 @@ struct PhysicsWorldImpl {
     // Events (physics_events.cpp).
     void collectAndDispatch();
     void forgetPairs(uint64_t seq);
+    // Trigger pairs overlapping at the poses after the step (physics_triggers.cpp).
+    void findTriggerOverlaps(std::vector<PairHit>& out);
 };
 
 } // namespace pv

@@ -12,6 +12,7 @@
 namespace pv {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
+    dispatcher.setNearCallback(&skipTriggerPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = 20;
@@ -125,6 +126,7 @@ void PhysicsWorldImpl::follow() {
         } else {
             o.object->setWorldTransform(t);
         }
+        o.moved = true;
         world.updateSingleAabb(o.object.get());
     }
 }
@@ -146,9 +148,12 @@ void PhysicsWorldImpl::step(float dt) {
         btTransform pose = rb->getWorldTransform() * o->offset.inverse();
         if (pose == o->written) continue;
         o->written = pose;
+        o->moved = true;
         o->node->setWorldPose(toPv(pose.getOrigin()), toPv(pose.getRotation()));
         o->nodeVersion = o->node->transformVersion();
     }
+    // Triggers carried by bodies follow them before the trigger test.
+    follow();
     collectAndDispatch();
 }
 
