@@ -304,7 +304,10 @@ void feel(int balls) {
     World w = openGame(1);
     Lab lab{*w.engine, *w.game, {}, 1};
     const pv::Node& pin0 = *w.game->pinsArray[0];
-    lab.hull = pin0.getComponent<pv::MeshCollider>()->points();
+    const auto& collider = *pin0.getComponent<pv::MeshCollider>();
+    lab.hull = collider.points();
+    std::printf("pin hull: %d collision points from %zu mesh points\n", collider.shapePointCount(),
+                lab.hull.size());
     for (pv::Vec3 p : lab.hull)
         lab.pinHeight = std::max(lab.pinHeight, p.y);
     std::mt19937 rng(20240611u);

@@ -43,6 +43,30 @@ TEST_F(Pins, HullCentreOfMassIsLowAndInertiaSane) {
     EXPECT_GT(pins[0]->centerOfMass().y, 0.9f);
 }
 
+// The collision hull keeps one point per corner of the mesh's hull (the margin's shrink splits
+// corners into several) and the mesh's size: rays from outside meet it where they meet the mesh.
+TEST_F(Pins, HullHasNoMorePointsThanTheMeshAndKeepsItsSize) {
+    const auto& hull = *pins[0]->node().getComponent<pv::MeshCollider>();
+    EXPECT_GT(hull.shapePointCount(), 100);
+    EXPECT_LE(hull.shapePointCount(), static_cast<int>(hull.points().size()));
+    const Vec3 base = pins[0]->position();
+    for (pv::Vec2 ring : pvtest::pinProfile()) {
+        // The rings of the belly lie on the hull (above it, the neck is wrapped).
+        if (ring.y < 0.1f || ring.y > 1.5f) continue;
+        for (float deg : {0.0f, 11.25f, 90.0f, 213.75f}) {
+            SCOPED_TRACE(testing::Message() << "height " << ring.y << ", angle " << deg);
+            const float a = glm::radians(deg);
+            const Vec3 out(std::cos(a), 0, std::sin(a));
+            pv::RaycastHit hit;
+            ASSERT_TRUE(world().raycast(base + Vec3(0, ring.y, 0) + out * 5.0f, -out, 10, hit));
+            // Between corners the mesh's face lies inside the ring by up to 1 - cos(11.25 deg).
+            const float fromAxis = 5.0f - hit.distance;
+            EXPECT_LE(fromAxis, ring.x + 0.002f);
+            EXPECT_GE(fromAxis, ring.x * 0.98f - 0.01f);
+        }
+    }
+}
+
 TEST_F(Pins, BallIntoTheRackKnocksPinsOver) {
     pv::RigidBody& ball = createBall("ball", {0.8f, 1, 0});
     simulate(0.1f);
