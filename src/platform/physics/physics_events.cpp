@@ -35,10 +35,9 @@ Collider* colliderFor(const PhysicsObject& o, int index) {
 
 template <class F>
 void callBehaviours(Node& node, F&& f) {
-    for (size_t i = 0; i < node.componentCount(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(&node.component(i));
-        if (b && b->isActiveAndEnabled()) f(*b);
-    }
+    node.forEachComponent<Behaviour>([&](Behaviour& b) {
+        if (b.isActiveAndEnabled()) f(b);
+    });
 }
 
 // The behaviours of one side: on the collider's node and on its rigid body's node.
