@@ -1,9 +1,10 @@
 // Convex hulls: the hull is computed once per build (which also tells a flat or empty point set
-// from a solid one) and measured for volume and centroid by splitting it into tetrahedra. Bullet rounds a
-// hull by its collision margin, so the shape keeps the mesh's size by shrinking the hull first; the shrink
-// moves every face inward and splits each corner where more than three faces meet into several points (a
-// turned pin's 56 become 131). Those splinters are merged back into one point per corner of the hull, so the
-// collision tests walk no more points than the mesh has.
+// from a solid one) and measured for volume, centroid and inertia by splitting it into
+// tetrahedra. Bullet rounds a hull by its collision margin, so the shape keeps the mesh's size by
+// shrinking the hull first; the shrink moves every face inward and splits each corner where more
+// than three faces meet into several points (a turned pin's 56 become 131). Those splinters are
+// merged back into one point per corner of the hull, so the collision tests walk no more points
+// than the mesh has.
 #include "platform/physics/mesh_collider.h"
 
 #include "platform/physics/physics_object.h"
@@ -23,6 +24,7 @@ struct Hull {
     btConvexHullComputer computer;
     float volume = 0;
     btVector3 centroid{0, 0, 0};
+    btMatrix3x3 inertiaPerMass; // about the centroid
 };
 
 // Computes the hull of pts; false when they do not enclose a volume.
@@ -41,8 +43,10 @@ bool computeHull(const std::vector<Vec3>& pts, Vec3 scale, float shrink, Hull& o
     for (int i = 0; i < h.vertices.size(); ++i)
         ref += h.vertices[i];
     ref /= static_cast<btScalar>(h.vertices.size());
+    // Volume, first and second moments about ref, one tetrahedron (ref, a, b, c) per face triangle.
     double vol = 0;
     btVector3 moment(0, 0, 0);
+    double second[3][3] = {};
     for (int f = 0; f < h.faces.size(); ++f) {
         const btConvexHullComputer::Edge* first = &h.edges[h.faces[f]];
         const btVector3 a = h.vertices[first->getSourceVertex()] - ref;
@@ -52,12 +56,27 @@ bool computeHull(const std::vector<Vec3>& pts, Vec3 scale, float shrink, Hull& o
             const btVector3 c = h.vertices[e->getTargetVertex()] - ref;
             const double v = a.dot(b.cross(c)) / 6;
             vol += v;
-            moment += (a + b + c) * static_cast<btScalar>(v / 4);
+            const btVector3 sum = a + b + c;
+            moment += sum * static_cast<btScalar>(v / 4);
+            // The integral of x x^T over a tetrahedron: V / 20 * (sum of p p^T + s s^T).
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    second[i][j] += v / 20 * (a[i] * a[j] + b[i] * b[j] + c[i] * c[j] + sum[i] * sum[j]);
         }
     }
     if (!(std::fabs(vol) > 1e-9)) return false;
+    const btVector3 g = moment / static_cast<btScalar>(vol); // centroid, from ref
     out.volume = static_cast<float>(std::fabs(vol));
-    out.centroid = ref + moment / static_cast<btScalar>(vol);
+    out.centroid = ref + g;
+    // Second moments about the centroid, then the inertia tensor per unit mass.
+    double cov[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            cov[i][j] = second[i][j] / vol - static_cast<double>(g[i]) * g[j];
+    const double trace = cov[0][0] + cov[1][1] + cov[2][2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.inertiaPerMass[i][j] = static_cast<btScalar>((i == j ? trace : 0) - cov[i][j]);
     return true;
 }
 
@@ -146,6 +165,8 @@ Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
     b.shape = std::move(shape);
     b.volume = full.volume;
     b.centroid = toPv(full.centroid);
+    b.hasInertia = true;
+    b.inertiaPerMass = full.inertiaPerMass;
     return b;
 }
 

@@ -59,12 +59,15 @@ public:
     }
 };
 
-// A collider's Bullet shape with what mass properties need: its volume and the centre of that
-// volume in the shape's own frame.
+// A collider's Bullet shape with what mass properties need: its volume, the centre of that
+// volume in the shape's own frame and, where the shape knows it better than Bullet (which takes
+// a hull for its bounding box), its inertia per unit mass about that centre.
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
     float volume = 0;
     Vec3 centroid{0};
+    bool hasInertia = false;
+    btMatrix3x3 inertiaPerMass{0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 // One Bullet collision object and what it stands for. Every Bullet object's user pointer points

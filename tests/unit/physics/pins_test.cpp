@@ -67,6 +67,22 @@ TEST_F(Pins, HullHasNoMorePointsThanTheMeshAndKeepsItsSize) {
     }
 }
 
+// A hull's inertia is that of its own solid, not of its bounding box: an octahedron of mass 1
+// with corners 1 from its centre has I = 1/5 about every axis (its box would give 2/3).
+TEST_F(Pins, HullInertiaIsThatOfTheSolid) {
+    pv::Node& n = scene().createNode("octahedron");
+    n.setPosition({0, 10, 0});
+    n.addComponent<pv::MeshCollider>().setPoints(
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
+    auto& rb = n.addComponent<pv::RigidBody>();
+    rb.setMass(1);
+    rb.setUseGravity(false);
+    rb.setAngularDrag(0);
+    rb.addTorque({0, 0, 1}, pv::ForceMode::Impulse);
+    step();
+    EXPECT_NEAR(rb.angularVelocity().z, 5.0f, 0.05f);
+}
+
 TEST_F(Pins, BallIntoTheRackKnocksPinsOver) {
     pv::RigidBody& ball = createBall("ball", {0.8f, 1, 0});
     simulate(0.1f);
