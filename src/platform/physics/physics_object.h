@@ -42,6 +42,11 @@ inline Vec3 lossyScale(const Node& n) {
     const Mat4& m = n.localToWorld();
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
+// Scales that differ only by rounding (a rotated node's axes are not exactly of unit length)
+// need no new shapes.
+inline bool sameScale(Vec3 a, Vec3 b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::max(glm::abs(a), glm::abs(b)) * 1e-5f));
+}
 
 // Bullet tests a compound child's bounding box against the other object without any contact
 // margin, so a ball resting exactly on a floor drops its contact every few steps (and reports a
@@ -161,6 +166,7 @@ struct PhysicsWorldImpl {
 
     void build();  // bodies and colliders added, removed or changed
     void follow(); // objects whose nodes were moved by code
+    void dropStalePairs(btCollisionObject& obj);
     void sync() {
         build();
         follow();

@@ -83,6 +83,39 @@ TEST_F(Pins, HullInertiaIsThatOfTheSolid) {
     EXPECT_NEAR(rb.angularVelocity().z, 5.0f, 0.05f);
 }
 
+// Pins put back on their spots at rest sleep until something touches them, even under strong
+// gravity (where resting contact creeps) and even when they lay against the ball a moment before,
+// as in the pit between two shots; the ball then knocks them over as ever.
+TEST_F(Pins, PinsPlacedAtRestStandStillUntilTheBallArrives) {
+    world().setGravity({0, -90.8f, 0});
+    pv::RigidBody& ball = createBall("ball", {0, 1, 45});
+    for (size_t i = 0; i < pins.size(); ++i) {
+        pins[i]->setSleepWhenPlaced(true);
+        const float a = 0.63f * static_cast<float>(i);
+        pins[i]->setPosition(Vec3(1.6f * std::cos(a), 0.6f, 45 + 1.6f * std::sin(a)));
+        pins[i]->setRotation(pv::eulerToQuat({90, glm::degrees(a), 0}));
+    }
+    simulate(1);
+    // The rack is set and the ball goes back to the line in the same frame, as between shots.
+    for (size_t i = 0; i < pins.size(); ++i) {
+        pins[i]->setVelocity(Vec3(0));
+        pins[i]->setAngularVelocity(Vec3(0));
+        pins[i]->setRotation(pv::Quat(1, 0, 0, 0));
+        pins[i]->setPosition(start[i]);
+    }
+    ball.setVelocity(Vec3(0));
+    ball.setPosition({0.8f, 1, 0});
+    simulate(3);
+    for (size_t i = 0; i < pins.size(); ++i) {
+        EXPECT_TRUE(pins[i]->isSleeping()) << "pin " << i;
+        EXPECT_EQ(pins[i]->position(), start[i]) << "pin " << i;
+        EXPECT_EQ(pins[i]->node().up().y, 1.0f) << "pin " << i;
+    }
+    ball.setVelocity({0, 0, 60});
+    simulate(3);
+    EXPECT_GE(fallen(), 5);
+}
+
 TEST_F(Pins, BallIntoTheRackKnocksPinsOver) {
     pv::RigidBody& ball = createBall("ball", {0.8f, 1, 0});
     simulate(0.1f);
