@@ -9,7 +9,7 @@
 //          the cost of one frame while a strike is under way and while everything is at rest
 //   bench_pin_action [feel [balls per kind]] [games [games]] [speed [runs]]   (none: all three)
 // PV_ASSETS points the bench at a tuning copy of the assets; PV_BENCH_VERBOSE=1 names each pin
-// that ends below the deck.
+// that moves before the ball reaches the rack or ends below the deck; PV_BENCH_KINDS picks kinds.
 #include "cli/autoplay.h"
 #include "cli/game_types.h"
 #include "match/mainScript.h"
@@ -49,15 +49,33 @@ constexpr float kRollToPins = 39.4f;
 // A pin has moved when its base is this far from its spot or it leans by this much.
 constexpr float kMovedDistance = 0.01f;
 constexpr float kMovedLeanCos = 0.99996f; // about half a degree
-// A pin is below the deck when its lowest point is this far under the surface it lies over.
+// How far a point may sit inside the floor under it (contacts sink a little).
 constexpr float kBelowDeck = 0.05f;
+
+// The floor under a point, from the lane's layout (tools/gen_lane.py): the lane and the pin deck,
+// the round gutters beside them, and the pit behind, whose floor is the lowest anywhere.
+float floorUnder(float x, float z) {
+    constexpr float kHalf = 5.5f, kGutterOut = 7.7f, kGutterDepth = 0.6f, kPitFloor = -4.5f;
+    constexpr float kLaneZ0 = 25, kDeckZ1 = 108;
+    const float ax = std::abs(x);
+    // A pin leaning on the pit's front wall touches it within the contact margin.
+    const bool overDeck = z >= kLaneZ0 && z <= kDeckZ1 - kBelowDeck;
+    if (overDeck && ax <= kHalf) return 0;
+    if (overDeck && ax <= kGutterOut) {
+        const float w = (kGutterOut - kHalf) / 2;
+        const float r = (w * w + kGutterDepth * kGutterDepth) / (2 * kGutterDepth);
+        const float d = ax - (kHalf + w);
+        return r - kGutterDepth - std::sqrt(std::max(0.0f, r * r - d * d));
+    }
+    return kPitFloor; // the pit, and the lowest floor anywhere else
+}
 
 bool verbose() {
     static const bool on = std::getenv("PV_BENCH_VERBOSE") != nullptr;
     return on;
 }
 
-enum class Curve { Straight, HookStyle, Steered };
+enum class Curve { Straight, HookStyle, Steered, Computer };
 
 struct Kind {
     const char* name;
@@ -82,6 +100,7 @@ struct Outcome {
     int movedEarly = 0;
     double strikeWall = 0; // wall seconds of the second after the first contact
     int strikeFrames = 0;
+    float contactX = 1e9f; // the ball's x at its first contact with a pin (1e9: none)
 };
 
 struct Lab {
@@ -97,12 +116,15 @@ struct Lab {
             low = std::min(low, (m * pv::Vec4(p, 1)).y);
         return low;
     }
-    // How far the pin is sunk under what it lies on: the lane and deck, or the pit floor.
+    // A pin is below the deck when a point of it lies under the floor beneath that point, or
+    // under no floor at all.
     bool belowDeck(const pv::Node& pin) const {
-        const pv::Vec3 p = pin.position();
-        const float low = lowestPoint(pin);
-        if (std::abs(p.x) < 5.5f && p.z < 108.0f && low < -kBelowDeck) return true;
-        return low < -2.5f - kBelowDeck;
+        const pv::Mat4& m = pin.localToWorld();
+        for (pv::Vec3 local : hull) {
+            const pv::Vec3 p = pv::Vec3(m * pv::Vec4(local, 1));
+            if (p.y < floorUnder(p.x, p.z) - kBelowDeck) return true;
+        }
+        return false;
     }
     bool movedFromSpot(size_t i) const {
         const pv::Node& pin = *game.pinsArray[i];
@@ -147,6 +169,7 @@ struct Lab {
             }
             if (g.hitStarted && afterContact < 0) {
                 afterContact = 0;
+                out.contactX = g.node().position().x;
                 contactAt = Clock::now();
             } else if (afterContact >= 0 && ++afterContact == 60) {
                 out.strikeWall = std::chrono::duration<double>(Clock::now() - contactAt).count();
@@ -156,7 +179,16 @@ struct Lab {
                 const pv::Node& pin = *g.pinsArray[i];
                 if (!pin.activeInHierarchy()) continue;
                 out.maxRise = std::max(out.maxRise, lowestPoint(pin));
-                if (!touchedBefore && !g.hitStarted && movedFromSpot(i)) moved[i] = true;
+                if (!touchedBefore && !g.hitStarted && movedFromSpot(i) && !moved[i]) {
+                    moved[i] = true;
+                    if (verbose())
+                        std::printf(
+                            "  pin %zu moved %.3f (y %.4f) and leans %.2f degrees %.2f s after the throw\n",
+                            i + 1, glm::distance(pin.position(), g.pinPosArray[i]),
+                            pin.position().y - g.pinPosArray[i].y,
+                            glm::degrees(std::acos(std::min(1.0f, pin.up().y))),
+                            static_cast<float>(f + 1) * kFrame);
+                }
             }
         }
         g.shotStarted = g.ballReachedEnd = false;
@@ -270,6 +302,13 @@ Throw plan(const Kind& k, std::mt19937& rng) {
         t.vx = (at - t.startX - 0.5f * t.hook * T * T) / T;
         break;
     }
+    case Curve::Computer:
+        // The computer's first ball: placed anywhere within a unit of the middle, rolled straight.
+        t.startX = uni(-1, 1);
+        t.vx = uni(-0.6f, 0.6f);
+        t.speed = static_cast<float>(std::uniform_int_distribution<int>(50, 69)(rng));
+        t.hook = 0;
+        break;
     case Curve::Steered: {
         // Thrown a little outward, then the finger turns it toward the pocket.
         const float at = k.targetX + gauss(kSteeredAimSigma);
@@ -300,6 +339,7 @@ void feel(int balls) {
         {"gutter", 4.5f, 50, Curve::Straight, 0, 0},
         {"hook, hook style", 1.0f, 64, Curve::HookStyle, -4.5f},
         {"hook, steered", 1.0f, 64, Curve::Steered, -2.5f},
+        {"computer", 0, 60, Curve::Computer, 0},
     };
     World w = openGame(1);
     Lab lab{*w.engine, *w.game, {}, 1};
@@ -316,7 +356,18 @@ void feel(int balls) {
                 "most left splits", "rise p50/p99/max", "below", "early");
     double strikeWall = 0;
     int strikeFrames = 0;
+    // Every ball again, by where it met the rack (|x| of the ball at its first pin contact).
+    struct Zone {
+        const char* name;
+        float upTo;
+        int balls = 0, strikes = 0, splits = 0;
+    };
+    Zone zones[] = {{"head-on", 0.2f},      {"high", 0.4f},  {"pocket", 0.8f},
+                    {"light pocket", 1.2f}, {"thin", 1.56f}, {"past the head pin", 1e8f}};
+    // PV_BENCH_KINDS="head-on,wide" rolls only the kinds named (for tuning sweeps).
+    const char* only = std::getenv("PV_BENCH_KINDS");
     for (const Kind& k : kinds) {
+        if (only && !std::strstr(only, k.name)) continue;
         int strikes = 0, pins = 0, splits = 0, below = 0, early = 0;
         std::map<std::string, int> leaves;
         std::vector<float> rises;
@@ -332,10 +383,19 @@ void feel(int balls) {
             below += o.below;
             early += o.movedEarly;
             rises.push_back(o.maxRise / lab.pinHeight);
-            if (std::string s = splitName(*w.game, o.fallen); !s.empty()) {
+            const std::string split = splitName(*w.game, o.fallen);
+            if (!split.empty()) {
                 ++splits;
-                ++leaves[s];
+                ++leaves[split];
             }
+            if (o.contactX < 1e8f)
+                for (Zone& z : zones)
+                    if (std::abs(o.contactX) < z.upTo) {
+                        ++z.balls;
+                        z.strikes += o.down == 10;
+                        z.splits += !split.empty();
+                        break;
+                    }
             if (k.curve == Curve::Straight && std::abs(k.targetX) == 1.0f) {
                 strikeWall += o.strikeWall;
                 strikeFrames += o.strikeFrames;
@@ -354,6 +414,20 @@ void feel(int balls) {
                     100.0f * static_cast<float>(splits) / n, most.c_str(), percentile(rises, 0.5f),
                     percentile(rises, 0.99f), percentile(rises, 1.0f), below, early);
         std::fflush(stdout);
+    }
+    std::printf("\nby where the ball met the rack (|x| at the first pin contact)\n");
+    float from = 0;
+    for (const Zone& z : zones) {
+        const float n = static_cast<float>(std::max(z.balls, 1));
+        if (z.upTo < 1e8f)
+            std::printf("  %-18s %4.2f-%4.2f %5d balls  strikes %3.0f%%  splits %3.0f%%\n", z.name, from,
+                        z.upTo, z.balls, 100.0f * static_cast<float>(z.strikes) / n,
+                        100.0f * static_cast<float>(z.splits) / n);
+        else
+            std::printf("  %-18s %4.2f-     %5d balls  strikes %3.0f%%  splits %3.0f%%\n", z.name, from,
+                        z.balls, 100.0f * static_cast<float>(z.strikes) / n,
+                        100.0f * static_cast<float>(z.splits) / n);
+        from = z.upTo;
     }
     if (strikeFrames)
         std::printf("one frame during a pocket strike (the second after contact): %.0f us\n",
