@@ -1,6 +1,7 @@
 // Pictures of the real game scene, drawn offscreen at 540 x 960 as a player sees them: the main
 // menu, the lane while aiming, a ball rolling into the pins, the pins scattering, the scorecard
 // after the shot and the game-over panel. Written to <build>/pictures/game_*.png.
+#include "cli/match_setup.h"
 #include "match/ExtensionMethods.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
@@ -8,6 +9,8 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,8 @@ protected:
         std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(pv::kHeadlessFrameStep);
+        for (int i = 0; i < n; ++i)
+            engine->frame(pv::kHeadlessFrameStep);
     }
     void save(const std::string& name) {
         auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/game_" + name + ".png");
@@ -66,10 +70,8 @@ protected:
     }
     void startSinglePlayerGame() {
         game->showHelpScreen = false;
-        game->setGameMode(mainScript::NORMAL);
-        game->setPlayerCount(1);
-        game->startGame();
-        frames(30);
+        pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
+        frames(90);
     }
 
     std::unique_ptr<pv::Engine> engine;
@@ -79,6 +81,7 @@ protected:
 };
 
 TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
+    frames(90); // the menu's elements fly in after half a second
     save("menu");
     EXPECT_GT(colourVariety(), 20);
 
@@ -95,23 +98,62 @@ TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
     game->shotStarted = true;
     frames(30);
     save("rolling");
-    for (int i = 0; i < 120 && !game->hitStarted; ++i) frames(1);
+    for (int i = 0; i < 120 && !game->hitStarted; ++i)
+        frames(1);
     ASSERT_TRUE(game->hitStarted);
     frames(12);
     save("impact");
-    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i) frames(1);
+    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i)
+        frames(1);
     ASSERT_TRUE(game->ballReachedEnd);
     frames(60);
     save("scorecard");
     EXPECT_TRUE(game->scorecardActive);
 }
 
+// The marks of a cell ("X", "/", "-", pin counts) are drawn over the cell, not under it: the cell
+// holding the strike shows dark ink on its light box.
+TEST_F(GamePictures, ScorecardCellsShowTheirMarks) {
+    startSinglePlayerGame();
+    for (int pin = 0; pin < 10; ++pin)
+        game->fallTriggerOnExit(pin);
+    game->resetBall(); // a strike: "X" in cell 0
+    game->showScorecard();
+    frames(90);
+    save("scorecard_marks");
+    ASSERT_EQ(game->scorecardScoreTexts[0]->text, "X");
+    const pv::UiRect cell =
+        game->scorecardScoreTexts[0]->node().getComponent<pv::RectTransform>()->geometry().screenBounds();
+    int ink = 0, box = 0;
+    for (int y = static_cast<int>(cell.min.y) + 2; y < static_cast<int>(cell.max.y) - 2; ++y)
+        for (int x = static_cast<int>(cell.min.x) + 2; x < static_cast<int>(cell.max.x) - 2; ++x) {
+            const Pixel p = at(x, H - 1 - y); // screen y is up, picture rows go down
+            const int lum = (p.r + p.g + p.b) / 3;
+            ink += lum < 110;
+            box += lum > 200;
+        }
+    EXPECT_GT(box, 20) << "the cell's box is not where its text is";
+    EXPECT_GT(ink, 15) << "the cell's \"X\" is hidden";
+}
+
+// A strike's badge at full size, with its burst drawn over the interface.
+TEST_F(GamePictures, StrikeBadge) {
+    startSinglePlayerGame();
+    for (int pin = 0; pin < 10; ++pin)
+        game->fallTriggerOnExit(pin);
+    game->resetBall();
+    frames(20);
+    save("badge");
+    EXPECT_TRUE(game->termDisplayObj->activeSelf());
+}
+
 TEST_F(GamePictures, GameOverPanel) {
     startSinglePlayerGame();
     // Twelve strikes recorded through the shot resolution, without rolling.
     for (int ball = 0; ball < 12 && !game->bGameComplete; ++ball) {
-        for (int pin = 0; pin < 10; ++pin) game->fallTriggerOnExit(pin);
-        game->cancelInvoke("resetBall");
+        for (int pin = 0; pin < 10; ++pin)
+            game->fallTriggerOnExit(pin);
+        game->cancelInvoke(&mainScript::resetBall);
         game->resetBall();
         frames(1);
     }

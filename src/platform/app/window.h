@@ -14,12 +14,14 @@ struct SDL_Window;
 namespace pv {
 
 class Engine;
+class InputListener;
 
 struct WindowDesc {
     int width = 540;
     int height = 960;
     bool hidden = false;
     bool vsync = true;
+    bool resizable = true;
     std::string title = "Pinvale 3D";
 };
 
@@ -31,9 +33,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Drains SDL's queue into the engine's input; a resize updates the engine's screen size.
-    // Returns false once the window was asked to close.
-    bool pollEvents(Engine& engine);
+    // Drains SDL's queue into the engine's input (showing each input event to listener, when
+    // given); a resize updates the engine's screen size. Returns false once the window was
+    // asked to close.
+    bool pollEvents(Engine& engine, InputListener* listener = nullptr);
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
     const PointerMapping& pointerMapping() const { return mapping_; }

@@ -9,6 +9,7 @@
 #include "platform/core/result.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,7 +36,7 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     Node& node() const { return *node_; }
     Scene& scene() const;
@@ -62,6 +63,9 @@ public:
         }
     }
 
+    // A cell that points at this component until it is freed; weak handles share it.
+    const std::shared_ptr<Component*>& lifeCell() const;
+
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void onDisable() {}
@@ -86,6 +90,7 @@ private:
     bool awoken_ = false;
     bool enableDelivered_ = false;
     bool destroyed_ = false;
+    mutable std::shared_ptr<Component*> life_;
 };
 
 } // namespace pv

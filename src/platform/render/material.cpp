@@ -6,7 +6,6 @@
 #include "platform/render/texture.h"
 #include "platform/scene/json_file.h"
 
-
 #include <fstream>
 #include <sstream>
 

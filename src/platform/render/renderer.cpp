@@ -166,15 +166,20 @@ void Renderer::drawFrame(Scene& scene) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    std::vector<Camera*> cams;
     if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
-        std::vector<Camera*> cams = world->cameras;
+        cams = world->cameras;
         std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-        for (Camera* c : cams)
-            if (c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
     }
+    auto drawCameras = [&](bool overlay) {
+        for (Camera* c : cams)
+            if (c->overlay == overlay && c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
+    };
+    drawCameras(false);
     m.uiList.clear();
     buildUiDrawList(scene, m.screenW, m.screenH, m.uiList);
     drawUi(m.uiList);
+    drawCameras(true);
 }
 
 namespace {

@@ -1,17 +1,17 @@
-// Texture: pixels kept on the CPU, decoded by SDL2_image, uploaded (bottom row first, as GL wants
-// it) on the first glHandle() after a change.
+// Texture: pixels kept on the CPU, decoded by SDL2_image once the size in the file's header has
+// been checked, uploaded (bottom row first, as GL wants it) on the first glHandle() after a change.
 #include "platform/render/texture.h"
 
 #include "platform/core/engine.h"
+#include "platform/net/picture_decode.h"
 #include "platform/render/gl_context.h"
-#include "platform/render/surface_rgba.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace pv {
 
@@ -42,11 +42,14 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return makeError(file + ": cannot read picture: " + IMG_GetError());
-    auto pixels = surfaceToRgba(loaded);
-    if (!pixels) return makeError(file + ": " + pixels.error());
-    return createRgba(pixels->width, pixels->height, std::move(pixels->rgba), desc);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return makeError(file + ": cannot read picture");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The same header check as for downloads: a 66-byte PNG that claims 60000 x 60000 pixels is
+    // refused before a decoder allocates 14 GB for it. The game's largest picture is 4096 wide.
+    auto picture = decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 8192);
+    if (!picture) return makeError(file + ": " + picture.error());
+    return createRgba(picture->width, picture->height, std::move(picture->rgba), desc);
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std::string& path) {
