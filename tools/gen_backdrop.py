@@ -14,7 +14,7 @@ World coordinates, symmetric in x.
 """
 import numpy as np
 
-from gen_lane import CAP_OUT, DECK_Z0, DECK_Z1, GUTTER_OUT, HALF, PIT_Z1, check_winding
+from gen_lane import CAP_OUT, CAP_Y, DECK_Z0, DECK_Z1, GUTTER_OUT, HALF, PIT_Z1, check_winding
 from pvgen import Prim, fbm, out_path, save_png, write_glb
 
 PITCH = 16.0
@@ -36,8 +36,8 @@ def build_mesh():
             gutter.quad((a, -0.6, Z0), (b, -0.6, Z0), (b, -0.6, DECK_Z1), (a, -0.6, DECK_Z1),
                         (0, 13), (1, 13), (1, 0), (0, 0), normal=up)
             a, b = sorted((cx + s * GUTTER_OUT, cx + s * CAP_OUT))
-            cap.quad((a, 0, Z0), (b, 0, Z0), (b, 0, DECK_Z0), (a, 0, DECK_Z0), (0, 15), (0.25, 15), (0.25, 0), (0, 0),
-                     normal=up)
+            cap.quad((a, CAP_Y, Z0), (b, CAP_Y, Z0), (b, CAP_Y, DECK_Z0), (a, CAP_Y, DECK_Z0), (0, 15), (0.25, 15),
+                     (0.25, 0), (0, 0), normal=up)
         # The neighbour's pit: a dark opening behind its deck.
         dark.quad((cx - CAP_OUT, -2.5, DECK_Z1), (cx + CAP_OUT, -2.5, DECK_Z1), (cx + CAP_OUT, -2.5, PIT_Z1),
                   (cx - CAP_OUT, -2.5, PIT_Z1), (0, 1), (2, 1), (2, 0), (0, 0), normal=up)

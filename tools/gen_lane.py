@@ -1,25 +1,45 @@
 #!/usr/bin/python3
-"""The lane: surface, gutters, caps and kickbacks, pin deck and pit (assets/meshes/lane.glb) and
-its textures (assets/textures/lane_wood, deck_wood, gutter, cap, pit_dark).
+"""The lane: surface, gutters, caps and kickbacks, pin deck and pit (assets/meshes/lane.glb), its
+textures (assets/textures/lane_wood, deck_wood, gutter, cap, pit_dark) and the gutters' collision
+shapes (assets/prefabs/gutters.json), which follow the channels' mesh.
 
 One mesh, five sub-meshes in this order (materials named the same):
   0 lane_wood  lane top, x -5.5..5.5, z 30..93, y 0 (plus its front edge)
   1 deck_wood  pin deck top, z 93..108, with the ten pin spots in its picture
-  2 gutter     two half-round channels, |x| 5.5..7, 0.8 deep, z 30..108
-  3 cap        capping beyond the gutters (|x| 7..8, y 0) and the kickbacks along the deck (1.5 high)
-  4 pit        pit floor (y -2.5, z 108..120), side walls (|x| 8), back cushion (z 120, up to y 6)
+  2 gutter     two round channels, |x| 5.5..7.7, 0.6 deep, z 30..108: wide enough for the ball
+               (radius 1) to sit in, on their bottom
+  3 cap        capping beyond the gutters (|x| 7.7..8, y 0.01) and the kickbacks along the deck (1.5 high)
+  4 pit        pit floor (y -4.5, z 108..120), side walls (|x| 8), back cushion (z 120, up to y 6);
+               deep enough that a ball or pin in it is out of sight from the lane
 Coordinates are world coordinates (the node sits at the origin). Symmetric in x.
 """
 import numpy as np
 
 from pvgen import Prim, fbm, out_path, save_png, value_noise, write_glb
+from scene_json import save as save_scene
 
 LANE_Z0, DECK_Z0, DECK_Z1, PIT_Z1 = 30.0, 93.0, 108.0, 120.0
-HALF, GUTTER_OUT, CAP_OUT = 5.5, 7.0, 8.0
-GUTTER_DEPTH, KICK_H, PIT_Y, BACK_TOP = 0.8, 1.5, -2.5, 6.0
+HALF, GUTTER_OUT, CAP_OUT = 5.5, 7.7, 8.0
+GUTTER_DEPTH, KICK_H, PIT_Y, BACK_TOP, CAP_Y = 0.6, 1.5, -4.5, 6.0, 0.01
+# The gutters' collision: one box per facet of the channel, from the lane's collider front
+# (z 25) to the pit, on the ground layer (the ball's shadow ray finds them).
+GUTTER_COLLIDER_Z0, GUTTER_FACETS, GUTTER_SLAB, GROUND_LAYER = 25.0, 8, 1.0, 8
+
 BOARDS = 39
 PINS = [(0, 96), (-1.41, 98.44), (1.41, 98.44), (-2.82, 100.88), (0, 100.88), (2.82, 100.88),
         (-4.23, 103.32), (-1.41, 103.32), (1.41, 103.32), (4.23, 103.32)]
+
+
+def gutter_profile(side, n):
+    """Points (x, y) and inward normals of a channel's circular cross-section, from the lane edge
+    outward: n + 1 points on the arc through (HALF, 0), (GUTTER_OUT, 0) that dips GUTTER_DEPTH."""
+    half_w = (GUTTER_OUT - HALF) / 2
+    radius = (half_w ** 2 + GUTTER_DEPTH ** 2) / (2 * GUTTER_DEPTH)
+    cx, cy = side * (HALF + GUTTER_OUT) / 2, radius - GUTTER_DEPTH
+    a0 = np.arcsin(half_w / radius)
+    t = np.linspace(-a0, a0, n + 1) * side
+    xs, ys = cx + radius * np.sin(t), cy - radius * np.cos(t)
+    return xs, ys, -np.sin(t), np.cos(t)
 
 
 def build_mesh():
@@ -39,17 +59,7 @@ def build_mesh():
     gutter = Prim("gutter")
     n = 16
     for side in (-1, 1):
-        t = np.linspace(0, np.pi, n + 1)
-        # Profile from the lane edge (inner) to the cap edge (outer), dipping 0.8.
-        cx = side * (HALF + GUTTER_OUT) / 2
-        a = (GUTTER_OUT - HALF) / 2
-        xs = cx - side * a * np.cos(t)
-        ys = -GUTTER_DEPTH * np.sin(t)
-        # Normal of the ellipse, pointing into the channel (up and toward its middle).
-        nx = side * np.cos(t) / a
-        ny = np.sin(t) / GUTTER_DEPTH
-        ln = np.hypot(nx, ny)
-        nx, ny = nx / ln, ny / ln
+        xs, ys, nx, ny = gutter_profile(side, n)
         zs = np.array([LANE_Z0, DECK_Z1])
         P = np.zeros((n + 1, 2, 3))
         N = np.zeros_like(P)
@@ -67,8 +77,8 @@ def build_mesh():
     for s in (-1, 1):
         x0, x1 = s * GUTTER_OUT, s * CAP_OUT
         lo, hi = min(x0, x1), max(x0, x1)
-        # Capping along the lane.
-        cap.quad((lo, 0, LANE_Z0), (hi, 0, LANE_Z0), (hi, 0, DECK_Z0), (lo, 0, DECK_Z0),
+        # Capping along the lane, a hair above the floor between the lanes that it lies on.
+        cap.quad((lo, CAP_Y, LANE_Z0), (hi, CAP_Y, LANE_Z0), (hi, CAP_Y, DECK_Z0), (lo, CAP_Y, DECK_Z0),
                  (0, (DECK_Z0 - LANE_Z0) / 4), (0.25, (DECK_Z0 - LANE_Z0) / 4), (0.25, 0), (0, 0), normal=(0, 1, 0))
         # Kickback: inner face, top, front face.
         zs = (DECK_Z0, DECK_Z1)
@@ -231,7 +241,35 @@ def pit_texture():
     return np.stack([v, v * 0.95, v * 1.15], -1)
 
 
+def gutter_colliders():
+    """A prefab node holding the two channels as boxes (static scenery), one under each facet of
+    the channel, its top face on the facet; each box reaches a little past the facet's ends so
+    that neighbours meet under the surface."""
+    children = []
+    z_mid, z_len = (GUTTER_COLLIDER_Z0 + DECK_Z1) / 2, DECK_Z1 - GUTTER_COLLIDER_Z0
+    for side, name in ((-1, "Left"), (1, "Right")):
+        xs, ys, _, _ = gutter_profile(side, GUTTER_FACETS)
+        for i in range(GUTTER_FACETS):
+            (x0, y0), (x1, y1) = (xs[i], ys[i]), (xs[i + 1], ys[i + 1])
+            angle = np.degrees(np.arctan2(y1 - y0, x1 - x0))
+            if angle > 90:
+                angle -= 180
+            elif angle < -90:
+                angle += 180
+            a = np.radians(angle)
+            up = (-np.sin(a), np.cos(a))  # the box's local y axis, which faces into the channel
+            length = np.hypot(x1 - x0, y1 - y0) + 0.05
+            cx = (x0 + x1) / 2 - up[0] * GUTTER_SLAB / 2
+            cy = (y0 + y1) / 2 - up[1] * GUTTER_SLAB / 2
+            children.append({"name": f"Gutter{name}{i}", "position": [round(float(cx), 4), round(float(cy), 4), z_mid],
+                             "rotation": [0, 0, round(float(angle), 3)], "layer": GROUND_LAYER,
+                             "components": [{"type": "BoxCollider", "size": [round(float(length), 4), GUTTER_SLAB, z_len],
+                                             "friction": 0.2}]})
+    return {"name": "gutters", "children": children}
+
+
 if __name__ == "__main__":
+    save_scene(out_path("prefabs", "gutters.json"), gutter_colliders())
     prims = build_mesh()
     for pr in prims:
         pr.orient()

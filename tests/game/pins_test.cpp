@@ -4,6 +4,7 @@
 
 #include "build_settings.h"
 #include "platform/core/node.h"
+#include "platform/physics/mesh_collider.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,91 @@ TEST(Pins, ABallInTheGutterEntersTheGutterTriggerAndKnocksNothing) {
     f.seconds(3.0f);
     EXPECT_FALSE(f.game->ballGutterShadowObj->activeSelf());
     EXPECT_EQ(f.game->eachShotScoreString[0][0], "0");
+}
+
+// A ball rolled as the computer rolls it: from x on the line, straight at the given speed.
+void rollFrom(PinsFixture& f, float x, float speed) {
+    f.ball().setPosition(f.game->ballStartPos + Vec3(x, 0, 0));
+    f.frames(1);
+    f.ball().setVelocity(Vec3(0, 0, speed));
+    f.game->shotStarted = true;
+}
+
+// The lowest point of a pin's collision hull, and whether any point is inside the floor: the
+// lane and deck (y 0) or, anywhere else, the pit's floor (y -4.5), the lowest there is.
+bool sunkInTheFloor(pv::Node& pin) {
+    const auto& hull = pin.getComponent<pv::MeshCollider>()->points();
+    for (Vec3 local : hull) {
+        const Vec3 p = pin.transformPoint(local);
+        const bool overDeck = std::abs(p.x) < 5.45f && p.z > 25 && p.z < 107.9f;
+        if (p.y < (overDeck ? 0.0f : -4.5f) - 0.05f) return true;
+    }
+    return false;
+}
+
+// Balls into every part of the rack, fast and slow: no pin ends inside the deck or falls out of
+// the lane, and the ball is out of sight in the pit soon after it reaches the end.
+TEST(Pins, NoPinEndsBelowTheDeckAndTheBallDropsOutOfSight) {
+    struct Case {
+        float x, speed;
+    };
+    for (Case c :
+         {Case{0, 69}, Case{0.6f, 65}, Case{-1, 60}, Case{1.4f, 50}, Case{2.5f, 69}, Case{-0.3f, 30}}) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << " speed " << c.speed);
+        PinsFixture f;
+        rollFrom(f, c.x, c.speed);
+        ASSERT_TRUE(f.runUntil([&] { return f.game->ballReachedEnd; }, 6.0f));
+        f.seconds(0.5f);
+        // Below the line from the camera over the deck's back edge: hidden behind the deck.
+        EXPECT_LT(f.ball().position().y, -2.5f) << "the ball is still in view";
+        f.seconds(2.8f);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(sunkInTheFloor(f.pin(i))) << "pin " << i << " at " << f.pin(i).position().x << ", "
+                                                   << f.pin(i).position().y << ", " << f.pin(i).position().z;
+    }
+}
+
+// A set rack stands perfectly still until the ball reaches it: right after it is set, while a
+// ball rolls up to it, and all through a gutter ball that never touches it.
+TEST(Pins, PinsDoNotMoveBeforeTheBallTouchesThem) {
+    for (float x : {1.0f, 6.2f}) {
+        SCOPED_TRACE(x);
+        PinsFixture f;
+        f.game->resetPins();
+        rollFrom(f, x == 1.0f ? 1.0f : 4.5f, 60);
+        if (x != 1.0f) f.ball().setVelocity(Vec3(3, 0, 50));
+        for (int frame = 0; frame < 60 * 4 && !f.game->hitStarted && !f.game->ballReachedEnd; ++frame) {
+            // A pin the ball is about to touch wakes a step or two early and may settle by a
+            // ten-thousandth; anything a player could see is far above that.
+            for (int i = 0; i < 10; ++i) {
+                ASSERT_NEAR(glm::distance(f.pin(i).position(), f.game->pinPosArray[static_cast<size_t>(i)]),
+                            0.0f, 1e-3f)
+                    << "pin " << i << " after " << frame << " frames";
+                ASSERT_GT(f.pin(i).up().y, 0.99999f) << "pin " << i;
+            }
+            f.frames(1);
+        }
+        EXPECT_EQ(f.game->hitStarted, x == 1.0f);
+    }
+}
+
+// A gutter ball rides in the channel, below the lane's surface and clear of the lane's edge,
+// with its gutter shadow under it.
+TEST(Pins, AGutterBallSitsInTheGutter) {
+    PinsFixture f;
+    rollFrom(f, 4.5f, 50);
+    f.ball().setVelocity(Vec3(3, 0, 50));
+    ASSERT_TRUE(f.runUntil([&] { return f.game->enteredGutterballTrigger; }, 2.0f));
+    f.seconds(0.15f);
+    const Vec3 ball = f.ball().position();
+    ASSERT_LT(ball.z, 93.0f) << "still beside the lane, not the deck";
+    EXPECT_LT(ball.y, 0.5f) << "the ball rides above the channel";
+    EXPECT_GT(std::abs(ball.x), 5.5f + 1.0f) << "the ball leans on the lane's edge";
+    EXPECT_LT(std::abs(ball.x), 7.7f - 1.0f) << "the ball leans on the channel's outer edge";
+    const pv::Node& shadow = *f.scene().find("ballShadow");
+    EXPECT_NEAR(shadow.position().x, ball.x, 0.1f);
+    EXPECT_LT(shadow.position().y, 0.0f);
+    EXPECT_TRUE(f.game->ballGutterShadowObj->activeSelf());
 }
 
 TEST(Pins, AFrameOfTwoBallsPassesTheTurnAndResetsTheRack) {

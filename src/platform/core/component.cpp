@@ -5,7 +5,36 @@
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
 namespace pv {
+
+uint32_t typeSlot(std::type_index type) {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    std::lock_guard<std::mutex> hold(lock);
+    return slots.try_emplace(type, static_cast<uint32_t>(slots.size())).first->second;
+}
+
+namespace {
+// Answers of dynamic_cast by (own type, asked type): 0 not asked yet, 1 no, 2 yes. Scenes are
+// built on a loading thread too, so the entries are atomic; a race only asks twice.
+constexpr uint32_t kSlots = 256;
+std::atomic<uint8_t> derivesTable[kSlots * kSlots];
+} // namespace
+
+bool Component::derives(uint32_t query, bool (*test)(const Component&)) const {
+    if (slot_ >= kSlots || query >= kSlots) return test(*this);
+    std::atomic<uint8_t>& known = derivesTable[slot_ * kSlots + query];
+    uint8_t v = known.load(std::memory_order_relaxed);
+    if (v == 0) {
+        v = test(*this) ? 2 : 1;
+        known.store(v, std::memory_order_relaxed);
+    }
+    return v == 2;
+}
 
 Component::~Component() {
     if (life_) *life_ = nullptr;

@@ -8,9 +8,12 @@
 
 #include "platform/core/result.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 
 namespace pv {
 
@@ -18,6 +21,15 @@ class Node;
 class Scene;
 class Engine;
 struct TypeInfo;
+
+// Small dense numbers for component types, so that finding a component by type compares two
+// numbers; whether one type derives from another is asked of dynamic_cast once per pair of types.
+uint32_t typeSlot(std::type_index type);
+template <class T>
+uint32_t typeSlotOf() {
+    static const uint32_t slot = typeSlot(typeid(T));
+    return slot;
+}
 
 class Component {
 public:
@@ -39,6 +51,17 @@ public:
     // Node active in the hierarchy, component enabled and its onEnable delivered.
     bool isActiveAndEnabled() const { return enableDelivered_; }
     bool isDestroyed() const { return destroyed_; }
+    // This component is a T or derives from one.
+    template <class T>
+    bool isA() const {
+        if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+            return true;
+        } else {
+            const uint32_t query = typeSlotOf<T>();
+            return slot_ == query ||
+                   derives(query, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        }
+    }
 
     // A cell that points at this component until it is freed; weak handles share it.
     const std::shared_ptr<Component*>& lifeCell() const;
@@ -52,6 +75,8 @@ public:
     virtual Result<void> validate() { return {}; }
 
 private:
+    bool derives(uint32_t query, bool (*test)(const Component&)) const;
+
     friend class Node;
     friend class Scene;
     friend class Registry;
@@ -60,6 +85,7 @@ private:
 
     Node* node_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    uint32_t slot_ = UINT32_MAX; // typeSlot of its own type, set when it joins a node
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableDelivered_ = false;

@@ -125,6 +125,7 @@ void Node::deliverDisable() {
 
 void Node::attach(std::unique_ptr<Component> c, const std::type_info& type) {
     if (!c->type_) c->type_ = types().find(type);
+    c->slot_ = typeSlot(type);
     c->node_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));

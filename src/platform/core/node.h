@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -94,17 +95,22 @@ public:
     template <class T>
     T* getComponent() const {
         for (const auto& c : components_)
-            if (!c->isDestroyed())
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (!c->isDestroyed() && c->template isA<T>()) return as<T>(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
-            if (!c->isDestroyed())
-                if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        forEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls f(T&) for each live component that is a T, without building a list.
+    template <class T, class F>
+    void forEachComponent(F&& f) const {
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (!c->isDestroyed() && c->template isA<T>()) f(*as<T>(c));
+        }
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
@@ -128,6 +134,13 @@ public:
 
 private:
     friend class Scene;
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
     void attach(std::unique_ptr<Component> c, const std::type_info& type);
     void invalidate();
     void refreshActive(bool parentActive);

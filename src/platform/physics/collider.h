@@ -54,6 +54,9 @@ protected:
     virtual Result<BuiltShape> buildShape(Vec3 scale) const = 0;
     // Field setters call this so the world rebuilds what uses the collider.
     void changed();
+    // The Bullet object this collider is part of, and its index in that object's compound.
+    PhysicsObject* physicsObject() const { return object_; }
+    int childIndex() const { return child_; }
     // Registers the common fields on a subclass.
     template <class T>
     static void bindCommon(TypeBuilder<T>& t) {

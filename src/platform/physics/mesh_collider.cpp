@@ -1,6 +1,10 @@
 // Convex hulls: the hull is computed once per build (which also tells a flat or empty point set
-// from a solid one), shrunk by Bullet's collision margin so the rounded hull keeps the mesh's
-// size, and measured for volume and centroid by splitting it into tetrahedra.
+// from a solid one) and measured for volume, centroid and inertia by splitting it into
+// tetrahedra. Bullet rounds a hull by its collision margin, so the shape keeps the mesh's size by
+// shrinking the hull first; the shrink moves every face inward and splits each corner where more
+// than three faces meet into several points (a turned pin's 56 become 131). Those splinters are
+// merged back into one point per corner of the hull, so the collision tests walk no more points
+// than the mesh has.
 #include "platform/physics/mesh_collider.h"
 
 #include "platform/physics/physics_object.h"
@@ -20,6 +24,7 @@ struct Hull {
     btConvexHullComputer computer;
     float volume = 0;
     btVector3 centroid{0, 0, 0};
+    btMatrix3x3 inertiaPerMass; // about the centroid
 };
 
 // Computes the hull of pts; false when they do not enclose a volume.
@@ -38,24 +43,62 @@ bool computeHull(const std::vector<Vec3>& pts, Vec3 scale, float shrink, Hull& o
     for (int i = 0; i < h.vertices.size(); ++i)
         ref += h.vertices[i];
     ref /= static_cast<btScalar>(h.vertices.size());
+    // Volume, first and second moments about ref, one tetrahedron (ref, a, b, c) per face triangle.
     double vol = 0;
     btVector3 moment(0, 0, 0);
+    double second[3][3] = {};
     for (int f = 0; f < h.faces.size(); ++f) {
         const btConvexHullComputer::Edge* first = &h.edges[h.faces[f]];
-        const btVector3& a = h.vertices[first->getSourceVertex()];
+        const btVector3 a = h.vertices[first->getSourceVertex()] - ref;
         const btConvexHullComputer::Edge* e = first->getNextEdgeOfFace();
         for (; e->getNextEdgeOfFace() != first; e = e->getNextEdgeOfFace()) {
-            const btVector3& b = h.vertices[e->getSourceVertex()];
-            const btVector3& c = h.vertices[e->getTargetVertex()];
-            btScalar v = (a - ref).dot((b - ref).cross(c - ref)) / 6;
+            const btVector3 b = h.vertices[e->getSourceVertex()] - ref;
+            const btVector3 c = h.vertices[e->getTargetVertex()] - ref;
+            const double v = a.dot(b.cross(c)) / 6;
             vol += v;
-            moment += (ref + a + b + c) * (v / 4);
+            const btVector3 sum = a + b + c;
+            moment += sum * static_cast<btScalar>(v / 4);
+            // The integral of x x^T over a tetrahedron: V / 20 * (sum of p p^T + s s^T).
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    second[i][j] += v / 20 * (a[i] * a[j] + b[i] * b[j] + c[i] * c[j] + sum[i] * sum[j]);
         }
     }
     if (!(std::fabs(vol) > 1e-9)) return false;
+    const btVector3 g = moment / static_cast<btScalar>(vol); // centroid, from ref
     out.volume = static_cast<float>(std::fabs(vol));
-    out.centroid = moment / static_cast<btScalar>(vol);
+    out.centroid = ref + g;
+    // Second moments about the centroid, then the inertia tensor per unit mass.
+    double cov[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            cov[i][j] = second[i][j] / vol - static_cast<double>(g[i]) * g[j];
+    const double trace = cov[0][0] + cov[1][1] + cov[2][2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.inertiaPerMass[i][j] = static_cast<btScalar>((i == j ? trace : 0) - cov[i][j]);
     return true;
+}
+
+// The shrunk hull's points, one per corner of the full hull: each corner takes the mean of the
+// points the shrink made of it (the mean lies inside the shrunk hull, so the rounded shape never
+// grows past the mesh).
+std::vector<btVector3> mergedCorners(const btConvexHullComputer& full, const btConvexHullComputer& shrunk) {
+    const int n = full.vertices.size();
+    std::vector<btVector3> sum(static_cast<size_t>(n), btVector3(0, 0, 0));
+    std::vector<int> count(static_cast<size_t>(n), 0);
+    for (int i = 0; i < shrunk.vertices.size(); ++i) {
+        const btVector3& p = shrunk.vertices[i];
+        int best = 0;
+        for (int k = 1; k < n; ++k)
+            if (p.distance2(full.vertices[k]) < p.distance2(full.vertices[best])) best = k;
+        sum[static_cast<size_t>(best)] += p;
+        ++count[static_cast<size_t>(best)];
+    }
+    std::vector<btVector3> out;
+    for (size_t k = 0; k < sum.size(); ++k)
+        if (count[k]) out.push_back(sum[k] / static_cast<btScalar>(count[k]));
+    return out;
 }
 
 } // namespace
@@ -74,6 +117,15 @@ void MeshCollider::setMesh(std::shared_ptr<Mesh> mesh) {
 void MeshCollider::setPoints(std::vector<Vec3> points) {
     points_ = std::move(points);
     changed();
+}
+
+int MeshCollider::shapePointCount() const {
+    const PhysicsObject* o = inWorld() ? physicsObject() : nullptr;
+    if (!o || !o->object) return 0;
+    const btCollisionShape* shape = o->kind == PhysicsObject::Kind::Body
+                                        ? o->compound->getChildShape(childIndex())
+                                        : o->object->getCollisionShape();
+    return static_cast<const btConvexHullShape*>(shape)->getNumPoints();
 }
 
 const std::vector<Vec3>& MeshCollider::source() const {
@@ -95,21 +147,26 @@ Result<void> MeshCollider::checkShape() const {
 }
 
 Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
-    Hull h;
-    if (!computeHull(source(), glm::abs(scale), kHullMargin, h)) {
-        // Very thin hulls cannot be shrunk; keep them as they are.
-        if (!computeHull(source(), glm::abs(scale), 0, h))
-            return makeError("the points do not enclose a volume");
-    }
+    Hull full, shrunk;
+    if (!computeHull(source(), glm::abs(scale), 0, full))
+        return makeError("the points do not enclose a volume");
     auto shape = std::make_unique<PaddedShape<btConvexHullShape>>();
-    for (int i = 0; i < h.computer.vertices.size(); ++i)
-        shape->addPoint(h.computer.vertices[i], false);
-    shape->recalcLocalAabb();
+    if (computeHull(source(), glm::abs(scale), kHullMargin, shrunk)) {
+        for (const btVector3& p : mergedCorners(full.computer, shrunk.computer))
+            shape->addPoint(p, false);
+    } else {
+        // Very thin hulls cannot be shrunk; keep them as they are.
+        for (int i = 0; i < full.computer.vertices.size(); ++i)
+            shape->addPoint(full.computer.vertices[i], false);
+    }
     shape->setMargin(kHullMargin);
+    shape->recalcLocalAabb();
     BuiltShape b;
     b.shape = std::move(shape);
-    b.volume = h.volume;
-    b.centroid = toPv(h.centroid);
+    b.volume = full.volume;
+    b.centroid = toPv(full.centroid);
+    b.hasInertia = true;
+    b.inertiaPerMass = full.inertiaPerMass;
     return b;
 }
 

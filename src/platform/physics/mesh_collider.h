@@ -19,6 +19,8 @@ public:
     // Used when no mesh is set.
     const std::vector<Vec3>& points() const { return points_; }
     void setPoints(std::vector<Vec3> points);
+    // Points of the collision hull the world tests against (0 while not in the world).
+    int shapePointCount() const;
 
     static void bind(TypeBuilder<MeshCollider>& t);
 

@@ -186,14 +186,18 @@ void PhysicsWorldImpl::rebuildStandalone(PhysicsObject& o) {
 namespace {
 
 // Inertia of a child about the body's centre of mass, in the body's axes (parallel axis theorem).
-btMatrix3x3 childInertia(const btCollisionShape& shape, float mass, const btTransform& child,
-                         const btVector3& centroid) {
-    btVector3 d(0, 0, 0);
-    shape.calculateLocalInertia(mass, d);
+btMatrix3x3 childInertia(const BuiltShape& built, float mass, const btTransform& child) {
+    btMatrix3x3 own;
+    if (built.hasInertia) {
+        own = built.inertiaPerMass.scaled(btVector3(mass, mass, mass));
+    } else {
+        btVector3 d(0, 0, 0);
+        built.shape->calculateLocalInertia(mass, d);
+        own = btMatrix3x3(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z());
+    }
     const btMatrix3x3& r = child.getBasis();
-    btMatrix3x3 diag(d.x(), 0, 0, 0, d.y(), 0, 0, 0, d.z());
-    btMatrix3x3 out = r * diag * r.transpose();
-    btVector3 c = child * centroid;
+    btMatrix3x3 out = r * own * r.transpose();
+    btVector3 c = child * toBt(built.centroid);
     btScalar c2 = c.length2();
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -263,8 +267,7 @@ void PhysicsWorldImpl::rebuildBody(PhysicsObject& o) {
         btTransform t(ch.local.getBasis(), ch.local.getOrigin() - com);
         o.compound->addChildShape(t, ch.shape.shape.get());
         if (mass > 0 && volume > 0) {
-            btMatrix3x3 part =
-                childInertia(*ch.shape.shape, mass * ch.shape.volume / volume, t, toBt(ch.shape.centroid));
+            btMatrix3x3 part = childInertia(ch.shape, mass * ch.shape.volume / volume, t);
             for (int i = 0; i < 3; ++i)
                 inertia[i] += part[i];
         }

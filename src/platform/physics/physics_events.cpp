@@ -18,18 +18,11 @@ const std::string& Collision::tag() const {
 
 namespace {
 
-// A trigger overlap starts with real overlap. A solid contact starts as soon as Bullet keeps a
-// contact point for the pair (surfaces within its contact threshold of about 0.02): that is the
-// step in which the solver first pushes them apart, so the velocities before that step are the
-// impact velocities. Once a pair is known, any point Bullet still keeps for it holds it, so
-// resting objects do not flicker in and out.
-constexpr float kTouchDistance = 1e30f;
-constexpr float kOverlapDistance = 0.0f;
-
-bool movesWithBody(const PhysicsObject& o) {
-    if (o.kind == PhysicsObject::Kind::Body) return true;
-    return o.kind == PhysicsObject::Kind::Trigger && o.colliders[0]->attachedRigidBody();
-}
+// A solid contact starts as soon as Bullet keeps a contact point for the pair (surfaces within
+// its contact threshold of about 0.02): that is the step in which the solver first pushes them
+// apart, so the velocities before that step are the impact velocities. Once a pair is known, any
+// point Bullet still keeps for it holds it, so resting objects do not flicker in and out.
+// Trigger pairs come from findTriggerOverlaps, already exact.
 
 bool isDynamic(const PhysicsObject& o) {
     btRigidBody* rb = o.rigid();
@@ -42,10 +35,9 @@ Collider* colliderFor(const PhysicsObject& o, int index) {
 
 template <class F>
 void callBehaviours(Node& node, F&& f) {
-    for (size_t i = 0; i < node.componentCount(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(&node.component(i));
-        if (b && b->isActiveAndEnabled()) f(*b);
-    }
+    node.forEachComponent<Behaviour>([&](Behaviour& b) {
+        if (b.isActiveAndEnabled()) f(b);
+    });
 }
 
 // The behaviours of one side: on the collider's node and on its rigid body's node.
@@ -68,15 +60,13 @@ void PhysicsWorldImpl::forgetPairs(uint64_t seq) {
 
 void PhysicsWorldImpl::collectAndDispatch() {
     std::vector<PairHit> hits;
+    findTriggerOverlaps(hits);
     int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
         const PhysicsObject* oa = objectOf(man->getBody0());
         const PhysicsObject* ob = objectOf(man->getBody1());
-        if (!oa || !ob || man->getNumContacts() == 0) continue;
-        bool trigger = oa->kind == PhysicsObject::Kind::Trigger || ob->kind == PhysicsObject::Kind::Trigger;
-        if (trigger ? !(movesWithBody(*oa) || movesWithBody(*ob)) : !(isDynamic(*oa) || isDynamic(*ob)))
-            continue;
+        if (!oa || !ob || man->getNumContacts() == 0 || !(isDynamic(*oa) || isDynamic(*ob))) continue;
         for (int p = 0; p < man->getNumContacts(); ++p) {
             const btManifoldPoint& pt = man->getContactPoint(p);
             Collider* ca = colliderFor(*oa, pt.m_index0);
@@ -84,7 +74,6 @@ void PhysicsWorldImpl::collectAndDispatch() {
             if (!ca || !cb || ca == cb) continue;
             if (ca->attachedRigidBody() && ca->attachedRigidBody() == cb->attachedRigidBody()) continue;
             PairHit h;
-            h.trigger = trigger;
             h.distance = pt.getDistance();
             h.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             if (ca->seq_ < cb->seq_) {
@@ -115,7 +104,6 @@ void PhysicsWorldImpl::collectAndDispatch() {
     for (const PairHit& h : hits) {
         auto& before = h.trigger ? overlaps : contacts;
         bool known = std::binary_search(before.begin(), before.end(), h.key);
-        if (!known && h.distance > (h.trigger ? kOverlapDistance : kTouchDistance)) continue;
         (h.trigger ? nowOverlaps : nowContacts).push_back(h.key);
         if (!known) (h.trigger ? triggerEnters : enters).push_back(&h);
     }

@@ -42,6 +42,11 @@ inline Vec3 lossyScale(const Node& n) {
     const Mat4& m = n.localToWorld();
     return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
 }
+// Scales that differ only by rounding (a rotated node's axes are not exactly of unit length)
+// need no new shapes.
+inline bool sameScale(Vec3 a, Vec3 b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::max(glm::abs(a), glm::abs(b)) * 1e-5f));
+}
 
 // Bullet tests a compound child's bounding box against the other object without any contact
 // margin, so a ball resting exactly on a floor drops its contact every few steps (and reports a
@@ -59,12 +64,15 @@ public:
     }
 };
 
-// A collider's Bullet shape with what mass properties need: its volume and the centre of that
-// volume in the shape's own frame.
+// A collider's Bullet shape with what mass properties need: its volume, the centre of that
+// volume in the shape's own frame and, where the shape knows it better than Bullet (which takes
+// a hull for its bounding box), its inertia per unit mass about that centre.
 struct BuiltShape {
     std::unique_ptr<btCollisionShape> shape;
     float volume = 0;
     Vec3 centroid{0};
+    bool hasInertia = false;
+    btMatrix3x3 inertiaPerMass{0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 // One Bullet collision object and what it stands for. Every Bullet object's user pointer points
@@ -86,6 +94,7 @@ struct PhysicsObject {
     btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
+    bool moved = false; // moved by code or by the solver since the last trigger test
 
     btRigidBody* rigid() const {
         return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -97,11 +106,17 @@ struct PhysicsObject {
     }
     // Velocity of a world point of this object before the last step (zero for static objects).
     btVector3 pointVelocity(const btVector3& worldPoint) const;
+    // A body, or a trigger carried by one: its pairs with triggers are reported.
+    bool movesWithBody() const;
 };
 
 inline PhysicsObject* objectOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
 }
+
+// The dispatcher's near callback: trigger pairs are left out of contact generation.
+void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info);
 
 // A pair of colliders by registration number, lower first.
 struct PairKey {
@@ -127,7 +142,7 @@ struct PhysicsWorldImpl {
     PhysicsWorld& owner;
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config}; // its near callback is skipTriggerPairs
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -151,6 +166,7 @@ struct PhysicsWorldImpl {
 
     void build();  // bodies and colliders added, removed or changed
     void follow(); // objects whose nodes were moved by code
+    void dropStalePairs(btCollisionObject& obj);
     void sync() {
         build();
         follow();
@@ -171,6 +187,8 @@ struct PhysicsWorldImpl {
     // Events (physics_events.cpp).
     void collectAndDispatch();
     void forgetPairs(uint64_t seq);
+    // Trigger pairs overlapping at the poses after the step (physics_triggers.cpp).
+    void findTriggerOverlaps(std::vector<PairHit>& out);
 };
 
 } // namespace pv

@@ -12,6 +12,7 @@
 namespace pv {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
+    dispatcher.setNearCallback(&skipTriggerPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = 20;
@@ -107,25 +108,51 @@ void PhysicsWorldImpl::follow() {
         if (!o.object) continue;
         uint64_t version = o.node->transformVersion();
         if (version == o.nodeVersion) continue;
-        if (lossyScale(*o.node) != o.scale) {
+        if (!sameScale(lossyScale(*o.node), o.scale)) {
             rebuild(o);
             continue;
         }
         o.nodeVersion = version;
         btTransform t = poseOf(*o.node) * o.offset;
+        bool placed = false;
         if (btRigidBody* rb = o.rigid()) {
             // Kinematic bodies keep their previous interpolation pose: Bullet derives their
             // velocity from it, so they push what they move into.
             rb->setWorldTransform(t);
             if (!rb->isKinematicObject()) {
                 rb->setInterpolationWorldTransform(t);
-                rb->activate(true);
+                if (o.body->sleepWhenPlaced() && rb->getLinearVelocity().isZero() &&
+                    rb->getAngularVelocity().isZero())
+                    rb->forceActivationState(ISLAND_SLEEPING);
+                else
+                    rb->activate(true);
+                placed = true;
             }
             o.written = t * o.offset.inverse();
         } else {
             o.object->setWorldTransform(t);
         }
+        o.moved = true;
         world.updateSingleAabb(o.object.get());
+        if (placed) dropStalePairs(*o.object);
+    }
+}
+
+void PhysicsWorldImpl::dropStalePairs(btCollisionObject& obj) {
+    // The broad phase drops pairs whose boxes no longer meet only a few per step; until then a
+    // teleported body stays joined to its old neighbours, and wakes them or is woken by them.
+    btBroadphaseProxy* proxy = obj.getBroadphaseHandle();
+    if (!proxy) return;
+    btOverlappingPairCache& cache = *broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache.getOverlappingPairArray();
+    // Removal moves the last pair into the gap, so walk from the end.
+    for (int i = pairs.size() - 1; i >= 0; --i) {
+        if (i >= pairs.size()) continue;
+        btBroadphaseProxy* a = pairs[i].m_pProxy0;
+        btBroadphaseProxy* b = pairs[i].m_pProxy1;
+        if ((a == proxy || b == proxy) &&
+            !TestAabbAgainstAabb2(a->m_aabbMin, a->m_aabbMax, b->m_aabbMin, b->m_aabbMax))
+            cache.removeOverlappingPair(a, b, &dispatcher);
     }
 }
 
@@ -146,9 +173,12 @@ void PhysicsWorldImpl::step(float dt) {
         btTransform pose = rb->getWorldTransform() * o->offset.inverse();
         if (pose == o->written) continue;
         o->written = pose;
+        o->moved = true;
         o->node->setWorldPose(toPv(pose.getOrigin()), toPv(pose.getRotation()));
         o->nodeVersion = o->node->transformVersion();
     }
+    // Triggers carried by bodies follow them before the trigger test.
+    follow();
     collectAndDispatch();
 }
 

@@ -41,6 +41,7 @@ void RigidBody::bind(TypeBuilder<RigidBody>& t) {
     t.field("autoCenterOfMass", &RigidBody::autoCenterOfMass_);
     t.field("centerOfMass", &RigidBody::centerOfMass_);
     t.field("sleepThreshold", &RigidBody::sleepThreshold_);
+    t.field("sleepWhenPlaced", &RigidBody::sleepWhenPlaced_);
     t.method("wakeUp", &RigidBody::wakeUp);
     t.method("sleep", &RigidBody::sleep);
 }
@@ -168,6 +169,10 @@ void RigidBody::resetCenterOfMass() {
 void RigidBody::setSleepThreshold(float t) {
     sleepThreshold_ = t;
     changed();
+}
+
+void RigidBody::setSleepWhenPlaced(bool on) {
+    sleepWhenPlaced_ = on;
 }
 
 // --- state --------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // keeps its velocity.
 //
 // Scene fields: mass, drag, angularDrag, useGravity, isKinematic, continuousCollision,
-// freezePositionX/Y/Z, freezeRotationX/Y/Z, autoCenterOfMass, centerOfMass, sleepThreshold.
+// freezePositionX/Y/Z, freezeRotationX/Y/Z, autoCenterOfMass, centerOfMass, sleepThreshold,
+// sleepWhenPlaced.
 // drag and angularDrag are decay rates per second: with nothing else acting, speed falls as
 // exp(-drag * t).
 #pragma once
@@ -47,6 +48,11 @@ public:
     // Below this speed (units/s and rad/s) for two seconds the body may sleep.
     float sleepThreshold() const { return sleepThreshold_; }
     void setSleepThreshold(float t);
+    // A body put down at rest by code (its node moved while it has no velocity) sleeps until
+    // something touches it, instead of settling onto its support: a rack of pins stands still
+    // until the ball arrives. Off by default.
+    bool sleepWhenPlaced() const { return sleepWhenPlaced_; }
+    void setSleepWhenPlaced(bool on);
 
     // State. Setting a velocity wakes the body; non-finite values are refused with a log line.
     Vec3 velocity() const;
@@ -103,6 +109,7 @@ private:
     bool autoCenterOfMass_ = true;
     Vec3 centerOfMass_{0};
     float sleepThreshold_ = 0.05f;
+    bool sleepWhenPlaced_ = false;
 
     PhysicsWorld* world_ = nullptr;
     PhysicsObject* object_ = nullptr;

@@ -23,9 +23,11 @@ Vec3 absScale(Vec3 s) {
     return glm::abs(s);
 }
 
-// Bullet keeps box and cylinder margins inside the shape; small shapes get a smaller margin.
-float innerMargin(float smallestHalf) {
-    return std::min(0.04f, smallestHalf * 0.25f);
+// Bullet keeps box and cylinder margins inside the shape, rounding its edges; small shapes get a
+// smaller margin. Triggers only ever meet a distance test, which needs no margin, so they keep
+// their sharp edges.
+float innerMargin(float smallestHalf, bool trigger) {
+    return trigger ? 0.0f : std::min(0.04f, smallestHalf * 0.25f);
 }
 
 } // namespace
@@ -83,7 +85,7 @@ Result<BuiltShape> BoxCollider::buildShape(Vec3 scale) const {
         return makeError("the node's scale leaves the box no size");
     BuiltShape b;
     auto box = std::make_unique<PaddedShape<btBoxShape>>(toBt(half));
-    box->setMargin(innerMargin(std::min({half.x, half.y, half.z})));
+    box->setMargin(innerMargin(std::min({half.x, half.y, half.z}), isTrigger()));
     b.shape = std::move(box);
     b.volume = 8 * half.x * half.y * half.z;
     return b;
@@ -155,7 +157,7 @@ Result<BuiltShape> CylinderCollider::buildShape(Vec3 scale) const {
         cyl = std::make_unique<PaddedShape<btCylinderShapeZ>>(half);
     else
         cyl = std::make_unique<PaddedShape<btCylinderShape>>(half);
-    cyl->setMargin(innerMargin(std::min(r, h * 0.5f)));
+    cyl->setMargin(innerMargin(std::min(r, h * 0.5f), isTrigger()));
     b.shape = std::move(cyl);
     b.volume = kPi * r * r * h;
     return b;

@@ -30,6 +30,14 @@ void Canvas::update() {
     scene().system<UiSystem>().processFrame();
 }
 
+void Canvas::onEnable() {
+    scene().system<UiSystem>().add(*this);
+}
+
+void Canvas::onDisable() {
+    if (UiSystem* ui = scene().findSystem<UiSystem>()) ui->remove(*this);
+}
+
 void Canvas::bind(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
@@ -47,13 +55,13 @@ GroupState groupStateOf(const Node& node) {
     GroupState g;
     for (const Node* n = &node; n; n = n->parent()) {
         bool stop = false;
-        for (const CanvasGroup* cg : n->getComponents<CanvasGroup>()) {
-            if (!cg->enabled()) continue;
-            g.alpha *= cg->alpha;
-            g.interactable = g.interactable && cg->interactable;
-            g.blocksRaycasts = g.blocksRaycasts && cg->blocksRaycasts;
-            stop = stop || cg->ignoreParentGroups;
-        }
+        n->forEachComponent<CanvasGroup>([&](const CanvasGroup& cg) {
+            if (!cg.enabled()) return;
+            g.alpha *= cg.alpha;
+            g.interactable = g.interactable && cg.interactable;
+            g.blocksRaycasts = g.blocksRaycasts && cg.blocksRaycasts;
+            stop = stop || cg.ignoreParentGroups;
+        });
         if (stop) break;
     }
     return g;

@@ -24,6 +24,8 @@ public:
     RectGeometry rootGeometry(int screenWidth, int screenHeight) const;
 
     void update() override;
+    void onEnable() override;
+    void onDisable() override;
 
     static void bind(TypeBuilder<Canvas>& t);
 };

@@ -1,8 +1,10 @@
 #include "platform/ui/layout.h"
 
 #include "platform/core/node.h"
+#include "platform/core/scene.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -56,8 +58,7 @@ float preferredWidthOf(Node& node) {
     return rt ? rt->rect().width() : 0;
 }
 
-void applyLayout(Node& node) {
-    if (!node.activeSelf()) return;
+void layoutNode(Node& node) {
     RectTransform* rt = node.getComponent<RectTransform>();
     if (rt) {
         if (const ContentSizeFitter* fit = node.getComponent<ContentSizeFitter>(); fit && fit->enabled()) {
@@ -94,8 +95,22 @@ void applyLayout(Node& node) {
             }
         }
     }
-    for (size_t i = 0; i < node.childCount(); ++i)
-        applyLayout(node.child(i));
+}
+
+void VerticalLayoutGroup::onEnable() {
+    scene().system<UiSystem>().addLayout(*this);
+}
+
+void VerticalLayoutGroup::onDisable() {
+    if (UiSystem* ui = scene().findSystem<UiSystem>()) ui->removeLayout(*this);
+}
+
+void ContentSizeFitter::onEnable() {
+    scene().system<UiSystem>().addLayout(*this);
+}
+
+void ContentSizeFitter::onDisable() {
+    if (UiSystem* ui = scene().findSystem<UiSystem>()) ui->removeLayout(*this);
 }
 
 void LayoutElement::bind(TypeBuilder<LayoutElement>& t) {

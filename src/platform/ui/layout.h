@@ -5,7 +5,8 @@
 //   ContentSizeFitter    sets its element's height (or width) to the preferred size
 // Preferred height of an element: its LayoutElement's when set (>= 0), else its layout group's
 // content, else its Text's height at its width, else its current height.
-// applyLayout walks a canvas top-down once per frame, before hit-testing and drawing.
+// The interface system lays out each group and fitter of an active canvas, parents first, before
+// hit-testing and drawing (layoutNode does one node).
 #pragma once
 
 #include "platform/core/component.h"
@@ -36,6 +37,8 @@ public:
 
     // Height of the padding, the spacing and the children's preferred heights at this width.
     float preferredHeightForWidth(float width) const;
+    void onEnable() override;
+    void onDisable() override;
     static void bind(TypeBuilder<VerticalLayoutGroup>& t);
 };
 
@@ -52,13 +55,15 @@ public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 
+    void onEnable() override;
+    void onDisable() override;
     static void bind(TypeBuilder<ContentSizeFitter>& t);
 };
 
 // Preferred sizes of the element on node, for a given width (height) / without wrapping (width).
 float preferredHeightOf(Node& node, float width);
 float preferredWidthOf(Node& node);
-// Lays out node and everything under it that is active.
-void applyLayout(Node& node);
+// Applies the size fitter and the layout group on node (not those below it).
+void layoutNode(Node& node);
 
 } // namespace pv

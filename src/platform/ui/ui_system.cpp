@@ -14,14 +14,27 @@ namespace pv {
 
 namespace {
 
-void findCanvases(Node& n, std::vector<Canvas*>& out) {
-    if (!n.activeInHierarchy() && n.parent()) return;
-    if (Canvas* c = n.getComponent<Canvas>(); c && c->enabled()) {
-        out.push_back(c);
-        return; // a canvas inside a canvas is part of it
+// Child indices from the root down to n: sorting by them puts nodes in hierarchy order.
+std::vector<size_t> treePath(const Node& n) {
+    std::vector<size_t> path;
+    for (const Node* at = &n; at->parent(); at = at->parent()) {
+        const Node& p = *at->parent();
+        size_t i = 0;
+        while (i < p.childCount() && &p.child(i) != at)
+            ++i;
+        path.push_back(i);
     }
-    for (size_t i = 0; i < n.childCount(); ++i)
-        findCanvases(n.child(i), out);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The signed-in canvas on n, if any.
+Canvas* canvasOn(const Node& n, const std::vector<Canvas*>& among) {
+    Canvas* found = nullptr;
+    n.forEachComponent<Canvas>([&](Canvas& c) {
+        if (!found && std::find(among.begin(), among.end(), &c) != among.end()) found = &c;
+    });
+    return found;
 }
 
 struct WalkState {
@@ -32,12 +45,12 @@ struct WalkState {
 void walkNode(Node& n, const RectGeometry& parent, WalkState state, int w, int h,
               const std::function<void(const UiVisit&)>& visit) {
     if (!n.activeInHierarchy()) return;
-    for (const CanvasGroup* g : n.getComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        if (g->ignoreParentGroups) state = {1, true};
-        state.alpha *= g->alpha;
-        state.blocks = state.blocks && g->blocksRaycasts;
-    }
+    n.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (!g.enabled()) return;
+        if (g.ignoreParentGroups) state = {1, true};
+        state.alpha *= g.alpha;
+        state.blocks = state.blocks && g.blocksRaycasts;
+    });
     RectGeometry geometry = parent;
     if (const Canvas* c = n.getComponent<Canvas>())
         geometry = c->rootGeometry(w, h);
@@ -51,8 +64,19 @@ void walkNode(Node& n, const RectGeometry& parent, WalkState state, int w, int h
 } // namespace
 
 std::vector<Canvas*> UiSystem::canvases() const {
+    // Top-level ones only: a canvas inside a canvas is part of it.
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> top;
+    for (Canvas* c : canvases_) {
+        bool nested = false;
+        for (const Node* p = c->node().parent(); p && !nested; p = p->parent())
+            nested = canvasOn(*p, canvases_) != nullptr;
+        // Of two canvases on one node, the first added counts (as a node's first component).
+        if (!nested && canvasOn(c->node(), canvases_) == c) top.emplace_back(treePath(c->node()), c);
+    }
+    std::sort(top.begin(), top.end());
     std::vector<Canvas*> out;
-    findCanvases(scene_.root(), out);
+    for (auto& [path, c] : top)
+        out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
@@ -68,11 +92,11 @@ Graphic* UiSystem::raycast(Vec2 screen) const {
     for (Canvas* c : canvases())
         walk(*c, e.screenWidth(), e.screenHeight(), [&](const UiVisit& v) {
             if (!v.blocksRaycasts) return;
-            for (Graphic* g : v.node.getComponents<Graphic>()) {
-                if (!g->enabled() || !g->raycastTarget) continue;
+            v.node.forEachComponent<Graphic>([&](Graphic& g) {
+                if (!g.enabled() || !g.raycastTarget) return;
                 // Later elements draw over earlier ones, so the last hit is the top-most.
-                if (v.geometry.rect.contains(v.geometry.inverseTransform(screen))) hit = g;
-            }
+                if (v.geometry.rect.contains(v.geometry.inverseTransform(screen))) hit = &g;
+            });
         });
     return hit;
 }
@@ -104,9 +128,46 @@ void UiSystem::remove(Selectable& s) {
     if (focused_ == &s) focused_ = nullptr;
 }
 
+void UiSystem::add(Canvas& c) {
+    if (std::find(canvases_.begin(), canvases_.end(), &c) == canvases_.end()) canvases_.push_back(&c);
+}
+
+void UiSystem::remove(Canvas& c) {
+    std::erase(canvases_, &c);
+}
+
+void UiSystem::addLayout(Component& c) {
+    if (std::find(layouts_.begin(), layouts_.end(), &c) == layouts_.end()) layouts_.push_back(&c);
+}
+
+void UiSystem::removeLayout(Component& c) {
+    std::erase(layouts_, &c);
+}
+
+void UiSystem::layout() {
+    if (layouts_.empty()) return;
+    const std::vector<Canvas*> roots = canvases();
+    std::vector<std::pair<std::vector<size_t>, Node*>> order;
+    for (Component* c : layouts_) {
+        Node& n = c->node();
+        bool drawn = false;
+        for (const Node* p = &n; p && !drawn; p = p->parent())
+            drawn = canvasOn(*p, roots) != nullptr;
+        if (drawn) order.emplace_back(treePath(n), &n);
+    }
+    std::sort(order.begin(), order.end());
+    // A node with both a group and a fitter is laid out once.
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (auto& [path, n] : order)
+        layoutNode(*n);
+}
+
 void UiSystem::refresh() {
-    for (Canvas* c : canvases())
-        applyLayout(c->node());
+    layout();
+    refreshControls();
+}
+
+void UiSystem::refreshControls() {
     Input& in = scene_.engine().input();
     Selectable* over = pressed_ && in.pointerHeld() ? controlAt(in.pointerPosition()) : nullptr;
     // Copies: a refresh may not change the list, but stay safe against it.
@@ -119,28 +180,45 @@ void UiSystem::processFrame() {
     Engine& e = scene_.engine();
     if (lastFrame_ == e.time().frameCount) return;
     lastFrame_ = e.time().frameCount;
-    for (Canvas* c : canvases())
-        applyLayout(c->node());
+    layout();
 
     Input& in = e.input();
     Vec2 p = in.pointerPosition();
+    // Whether a control or field was told anything: only then may the layout have changed.
+    bool acted = false;
     if (in.pointerDownThisFrame()) {
         Selectable* target = controlAt(p);
         // A press anywhere but on the focused field ends its edit.
-        if (focused_ && target != focused_) focused_->deactivate();
+        if (focused_ && target != focused_) {
+            focused_->deactivate();
+            acted = true;
+        }
         pressed_ = target && target->isInteractable() ? target : nullptr;
-        if (pressed_) pressed_->pointerDown(p);
+        if (pressed_) {
+            pressed_->pointerDown(p);
+            acted = true;
+        }
     }
     if (pressed_ && in.pointerHeld() && !in.pointerDownThisFrame()) {
-        if (pressed_->isInteractable()) pressed_->drag(p);
+        if (pressed_->isInteractable()) {
+            pressed_->drag(p);
+            acted = true;
+        }
     }
     if (pressed_ && in.pointerUpThisFrame()) {
         Selectable* target = pressed_;
         pressed_ = nullptr;
-        if (target->isInteractable()) target->pointerUp(p, controlAt(p) == target);
+        if (target->isInteractable()) {
+            target->pointerUp(p, controlAt(p) == target);
+            acted = true;
+        }
     }
-    if (focused_) focused_->handleTextEvents(in.textEvents());
-    refresh();
+    if (focused_ && !in.textEvents().empty()) {
+        focused_->handleTextEvents(in.textEvents());
+        acted = true;
+    }
+    if (acted) layout();
+    refreshControls();
 }
 
 } // namespace pv

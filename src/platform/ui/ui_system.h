@@ -4,6 +4,9 @@
 // turns the pointer's press, drag and release into control calls: a click reaches the control
 // that was pressed when released over it; a press focuses an input field, a press elsewhere
 // ends its edit. Game code keeps reading the same pointer from Input.
+// Canvases, controls and the elements that lay others out (layout groups, size fitters) sign in
+// while they are active and enabled, so a frame never searches the scene for them; the layout
+// pass visits only those elements, parents first.
 #pragma once
 
 #include "platform/core/scene.h"
@@ -35,6 +38,8 @@ public:
     void processFrame();
     // Layout and control visuals, as drawing needs them.
     void refresh();
+    // Lays out every active canvas: its layout groups and size fitters, parents first.
+    void layout();
 
     // Active top-level canvases in drawing order (sorting order, then hierarchy).
     std::vector<Canvas*> canvases() const;
@@ -53,13 +58,22 @@ public:
 
     void add(Selectable& s);
     void remove(Selectable& s);
+    void add(Canvas& c);
+    void remove(Canvas& c);
+    // A layout group or size fitter.
+    void addLayout(Component& c);
+    void removeLayout(Component& c);
 
 private:
+    void refreshControls();
+
     Scene& scene_;
     uint64_t lastFrame_ = ~0ull;
     Selectable* pressed_ = nullptr;
     InputField* focused_ = nullptr;
     std::vector<Selectable*> selectables_;
+    std::vector<Canvas*> canvases_;   // active and enabled, nested ones too
+    std::vector<Component*> layouts_; // active and enabled
 };
 
 } // namespace pv

@@ -2,6 +2,7 @@
 #include "support/engine_fixture.h"
 
 #include "platform/core/reflection.h"
+#include "platform/render/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,41 @@ TEST_F(Lifecycle, FindByPathAndNameIncludeInactiveNodes) {
     add(plate, "x");
     EXPECT_EQ(f.scene().findComponent<Recorder>(), plate.getComponent<Recorder>());
     EXPECT_EQ(plate.getComponent("LifecycleRecorder"), plate.getComponent<Recorder>());
+}
+
+// Lookups by type find the type itself and whatever derives from it, in the order the components
+// were added, skip destroyed ones, and keep answering right for types met in a different order.
+class Special : public Recorder {};
+class Other : public pv::Component {};
+struct Mixin {
+    virtual ~Mixin() = default;
+};
+class Mixed : public pv::Component, public Mixin {};
+
+TEST_F(Lifecycle, LookupsByTypeFindDerivedTypesInOrderAndSkipDestroyedOnes) {
+    pv::Node& n = f.scene().createNode("n");
+    Recorder& plain = add(n, "plain");
+    Special& special = n.addComponent<Special>();
+    Other& other = n.addComponent<Other>();
+    Mixed& mixed = n.addComponent<Mixed>();
+    for (int round = 0; round < 2; ++round) { // the second round answers from what the first learnt
+        EXPECT_EQ(n.getComponent<Recorder>(), &plain);
+        EXPECT_EQ(n.getComponent<Special>(), &special);
+        EXPECT_EQ(n.getComponents<Recorder>(), (std::vector<Recorder*>{&plain, &special}));
+        EXPECT_EQ(n.getComponents<pv::Behaviour>(), (std::vector<pv::Behaviour*>{&plain, &special}));
+        EXPECT_EQ(n.getComponent<Other>(), &other);
+        EXPECT_EQ(n.getComponents<pv::Component>().size(), 4u);
+        EXPECT_EQ(n.getComponent<Mixin>(), static_cast<Mixin*>(&mixed));
+        EXPECT_EQ(n.getComponent<pv::Camera>(), nullptr);
+    }
+    f.scene().destroy(plain);
+    f.scene().applyDestroys();
+    EXPECT_EQ(n.getComponent<Recorder>(), &special);
+    pv::Node& child = n.createChild("child");
+    Special& below = child.addComponent<Special>();
+    EXPECT_EQ(child.getComponent<Recorder>(), &below);
+    EXPECT_EQ(n.getComponentInChildren<Other>(), &other);
+    EXPECT_EQ(f.scene().root().getComponentInChildren<Special>(), &special);
 }
 
 } // namespace

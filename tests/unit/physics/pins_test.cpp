@@ -43,6 +43,79 @@ TEST_F(Pins, HullCentreOfMassIsLowAndInertiaSane) {
     EXPECT_GT(pins[0]->centerOfMass().y, 0.9f);
 }
 
+// The collision hull keeps one point per corner of the mesh's hull (the margin's shrink splits
+// corners into several) and the mesh's size: rays from outside meet it where they meet the mesh.
+TEST_F(Pins, HullHasNoMorePointsThanTheMeshAndKeepsItsSize) {
+    const auto& hull = *pins[0]->node().getComponent<pv::MeshCollider>();
+    EXPECT_GT(hull.shapePointCount(), 100);
+    EXPECT_LE(hull.shapePointCount(), static_cast<int>(hull.points().size()));
+    const Vec3 base = pins[0]->position();
+    for (pv::Vec2 ring : pvtest::pinProfile()) {
+        // The rings of the belly lie on the hull (above it, the neck is wrapped).
+        if (ring.y < 0.1f || ring.y > 1.5f) continue;
+        for (float deg : {0.0f, 11.25f, 90.0f, 213.75f}) {
+            SCOPED_TRACE(testing::Message() << "height " << ring.y << ", angle " << deg);
+            const float a = glm::radians(deg);
+            const Vec3 out(std::cos(a), 0, std::sin(a));
+            pv::RaycastHit hit;
+            ASSERT_TRUE(world().raycast(base + Vec3(0, ring.y, 0) + out * 5.0f, -out, 10, hit));
+            // Between corners the mesh's face lies inside the ring by up to 1 - cos(11.25 deg).
+            const float fromAxis = 5.0f - hit.distance;
+            EXPECT_LE(fromAxis, ring.x + 0.002f);
+            EXPECT_GE(fromAxis, ring.x * 0.98f - 0.01f);
+        }
+    }
+}
+
+// A hull's inertia is that of its own solid, not of its bounding box: an octahedron of mass 1
+// with corners 1 from its centre has I = 1/5 about every axis (its box would give 2/3).
+TEST_F(Pins, HullInertiaIsThatOfTheSolid) {
+    pv::Node& n = scene().createNode("octahedron");
+    n.setPosition({0, 10, 0});
+    n.addComponent<pv::MeshCollider>().setPoints(
+        {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}});
+    auto& rb = n.addComponent<pv::RigidBody>();
+    rb.setMass(1);
+    rb.setUseGravity(false);
+    rb.setAngularDrag(0);
+    rb.addTorque({0, 0, 1}, pv::ForceMode::Impulse);
+    step();
+    EXPECT_NEAR(rb.angularVelocity().z, 5.0f, 0.05f);
+}
+
+// Pins put back on their spots at rest sleep until something touches them, even under strong
+// gravity (where resting contact creeps) and even when they lay against the ball a moment before,
+// as in the pit between two shots; the ball then knocks them over as ever.
+TEST_F(Pins, PinsPlacedAtRestStandStillUntilTheBallArrives) {
+    world().setGravity({0, -90.8f, 0});
+    pv::RigidBody& ball = createBall("ball", {0, 1, 45});
+    for (size_t i = 0; i < pins.size(); ++i) {
+        pins[i]->setSleepWhenPlaced(true);
+        const float a = 0.63f * static_cast<float>(i);
+        pins[i]->setPosition(Vec3(1.6f * std::cos(a), 0.6f, 45 + 1.6f * std::sin(a)));
+        pins[i]->setRotation(pv::eulerToQuat({90, glm::degrees(a), 0}));
+    }
+    simulate(1);
+    // The rack is set and the ball goes back to the line in the same frame, as between shots.
+    for (size_t i = 0; i < pins.size(); ++i) {
+        pins[i]->setVelocity(Vec3(0));
+        pins[i]->setAngularVelocity(Vec3(0));
+        pins[i]->setRotation(pv::Quat(1, 0, 0, 0));
+        pins[i]->setPosition(start[i]);
+    }
+    ball.setVelocity(Vec3(0));
+    ball.setPosition({0.8f, 1, 0});
+    simulate(3);
+    for (size_t i = 0; i < pins.size(); ++i) {
+        EXPECT_TRUE(pins[i]->isSleeping()) << "pin " << i;
+        EXPECT_EQ(pins[i]->position(), start[i]) << "pin " << i;
+        EXPECT_EQ(pins[i]->node().up().y, 1.0f) << "pin " << i;
+    }
+    ball.setVelocity({0, 0, 60});
+    simulate(3);
+    EXPECT_GE(fallen(), 5);
+}
+
 TEST_F(Pins, BallIntoTheRackKnocksPinsOver) {
     pv::RigidBody& ball = createBall("ball", {0.8f, 1, 0});
     simulate(0.1f);

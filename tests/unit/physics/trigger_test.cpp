@@ -33,6 +33,57 @@ TEST_F(Triggers, PassingThroughGivesOneEnterAndOneExitOnBothSides) {
     EXPECT_GT(ball->position().z, 13.0f) << "a trigger never stops anything";
 }
 
+// Distance from a point to a box centred at the origin with half extents h.
+float distanceToBox(Vec3 p, Vec3 h) {
+    return glm::length(glm::max(glm::abs(p) - h, Vec3(0)));
+}
+
+// Enter and exit come in the very step in which the ball starts and stops overlapping the gate,
+// on the ball's path past a face, an edge and a corner, and through a turned gate.
+TEST_F(Triggers, EnterAndExitComeInTheStepTheShapesStartAndStopOverlapping) {
+    struct Case {
+        const char* name;
+        Vec3 start, velocity;
+        float gateTurn; // degrees about y
+    };
+    const Case cases[] = {
+        {"face", {0, 1, 0}, {0, 0, 23}, 0},
+        {"edge", {-9, 1, 1}, {17, 0, 17}, 0},
+        {"corner", {-9, -4.4f, 1.6f}, {19, 11, 17}, 0},
+        {"turned gate", {1.1f, 0.6f, 0}, {0, 0, 21}, 30},
+    };
+    const float dt = f.engine.time().fixedDeltaTime;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate->setRotation(pv::eulerToQuat({0, c.gateTurn, 0}));
+        ball->node().setPosition(c.start);
+        ball->setVelocity(c.velocity);
+        step();
+        gateLog->events.clear();
+        const pv::Quat toGate = glm::inverse(gate->rotation());
+        bool inside = false;
+        int enters = 0, exits = 0;
+        for (int n = 1; n < 240; ++n) {
+            step();
+            const Vec3 centre = c.start + c.velocity * (dt * static_cast<float>(n + 1));
+            ASSERT_NEAR(glm::distance(ball->position(), centre), 0.0f, 1e-3f);
+            const float gap = distanceToBox(toGate * (centre - gate->position()), {3, 3, 1}) - 1.0f;
+            ASSERT_GT(std::abs(gap), 1e-3f) << "the path grazes the gate at step " << n;
+            const bool now = gap < 0;
+            const int e = gateLog->count("enter:ball"), x = gateLog->count("exit:ball");
+            EXPECT_EQ(e, enters + (now && !inside ? 1 : 0)) << "step " << n << ", gap " << gap;
+            EXPECT_EQ(x, exits + (!now && inside ? 1 : 0)) << "step " << n << ", gap " << gap;
+            enters = e;
+            exits = x;
+            inside = now;
+        }
+        EXPECT_EQ(enters, 1);
+        EXPECT_EQ(exits, 1);
+        ball->node().setActive(false);
+        ball->node().setActive(true);
+    }
+}
+
 TEST_F(Triggers, RestingInsideReportsOnce) {
     ball->node().setPosition({0, 1, 10});
     simulate(3);

@@ -3,6 +3,8 @@
 #include "ui_fixture.h"
 
 #include "platform/core/engine.h"
+#include "platform/ui/layout.h"
+#include "platform/ui/ui_system.h"
 
 using namespace pv;
 
@@ -200,6 +202,81 @@ TEST_F(CanvasTest, SizeWithCurrentAnchorsKeepsTheStretch) {
     EXPECT_FLOAT_EQ(rt.sizeDelta.y, -150);
     EXPECT_FLOAT_EQ(rt.rect().width(), 200);
     EXPECT_FLOAT_EQ(rt.rect().height(), 50);
+}
+
+// The canvases drawn and hit-tested: active and enabled top-level ones, by sorting order and then
+// in hierarchy order; a canvas inside another is part of it until the outer one is switched off.
+TEST_F(CanvasTest, CanvasListFollowsActivationNestingAndSortingOrder) {
+    auto make = [&](const std::string& name, Node* parent, int order) -> Canvas& {
+        Canvas& c = scene().createNode(name, parent).addComponent<Canvas>();
+        c.sortingOrder = order;
+        return c;
+    };
+    Canvas& main = *canvas.getComponent<Canvas>();
+    Canvas& overlay = make("Overlay", nullptr, 5);
+    Canvas& back = make("Back", nullptr, -1);
+    Canvas& inner = make("Inner", &canvas, 0);
+    Canvas& late = make("Late", nullptr, 0); // same order as the main canvas, later in the tree
+    UiSystem& ui = scene().system<UiSystem>();
+    using List = std::vector<Canvas*>;
+    EXPECT_EQ(ui.canvases(), (List{&back, &main, &late, &overlay}));
+    overlay.node().setActive(false);
+    back.setEnabled(false);
+    EXPECT_EQ(ui.canvases(), (List{&main, &late}));
+    main.setEnabled(false);
+    EXPECT_EQ(ui.canvases(), (List{&inner, &late}));
+    canvas.setActive(false);
+    overlay.node().setActive(true);
+    EXPECT_EQ(ui.canvases(), (List{&late, &overlay}));
+    canvas.setActive(true);
+    main.setEnabled(true);
+    main.sortingOrder = 9;
+    EXPECT_EQ(ui.canvases(), (List{&late, &overlay, &main}));
+}
+
+// Layout groups and size fitters are laid out, parents first, while their canvas is drawn, also
+// when they come into the scene or back from being switched off; a switched-off one keeps
+// its last layout.
+TEST_F(CanvasTest, LayoutReachesGroupsOfDrawnCanvasesOnly) {
+    RectTransform& box = element("Box", nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 10});
+    box.node().addComponent<VerticalLayoutGroup>().spacing = 10;
+    box.node().addComponent<ContentSizeFitter>().verticalFit = FitMode::PreferredSize;
+    auto row = [&](const std::string& name, float height) -> LayoutElement& {
+        LayoutElement& le = element(name, &box.node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0})
+                                .node()
+                                .addComponent<LayoutElement>();
+        le.preferredHeight = height;
+        return le;
+    };
+    row("A", 40);
+    LayoutElement& b = row("B", 60);
+    env.frames(1);
+    EXPECT_FLOAT_EQ(box.rect().height(), 110);
+    EXPECT_FLOAT_EQ(b.node().getComponent<RectTransform>()->rect().width(), 300);
+
+    canvas.setActive(false);
+    b.preferredHeight = 100;
+    env.frames(1);
+    EXPECT_FLOAT_EQ(box.rect().height(), 110) << "a canvas that is off is not laid out";
+    canvas.setActive(true);
+    env.frames(1);
+    EXPECT_FLOAT_EQ(box.rect().height(), 150);
+
+    // A group that arrives later, under the box that it then resizes.
+    Node& nested = element("Nested", &box.node(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}).node();
+    nested.addComponent<VerticalLayoutGroup>();
+    nested.addComponent<LayoutElement>().preferredHeight = 20;
+    RectTransform& inside = element("Inside", &nested, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    inside.node().addComponent<LayoutElement>().preferredHeight = 20;
+    env.frames(1);
+    EXPECT_FLOAT_EQ(box.rect().height(), 180);
+    EXPECT_FLOAT_EQ(inside.rect().width(), 300) << "the nested group ran after its parent sized it";
+
+    box.node().getComponent<VerticalLayoutGroup>()->setEnabled(false);
+    b.preferredHeight = 10;
+    env.frames(1);
+    EXPECT_FLOAT_EQ(b.node().getComponent<RectTransform>()->rect().height(), 100)
+        << "without its group the row keeps its last size";
 }
 
 } // namespace
