@@ -1,5 +1,6 @@
 #include "platform/app/offscreen.h"
 
+#include "platform/app/frame_drawer.h"
 #include "platform/app/screenshot.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -40,8 +41,7 @@ Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, in
     o->renderer_ = existing;
     o->renderer_->setScreenTarget(o->target_->framebuffer(), width, height);
     engine.setScreenSize(width, height);
-    Renderer* renderer = o->renderer_;
-    engine.setDrawer([renderer](Scene& s) { renderer->drawFrame(s); });
+    engine.setDrawer(frameDrawer(*o->renderer_));
     return o;
 }
 

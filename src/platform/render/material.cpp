@@ -4,7 +4,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 
 #include <fstream>

@@ -18,7 +18,7 @@
 #include "platform/render/shader.h"
 #include "platform/render/sky_box.h"
 #include "platform/render/texture.h"
-#include "platform/ui/draw_list.h"
+#include "platform/render/ui_draw_list.h"
 
 #include <epoxy/gl.h>
 
@@ -28,19 +28,6 @@
 namespace pv {
 
 namespace {
-
-struct LightState {
-    Vec3 direction{0, -1, 0};
-    Vec3 colour{0};
-    Vec3 ambient{0.25f};
-};
-
-struct DrawItem {
-    MeshRenderer* renderer;
-    size_t subMesh;
-    Material* material;
-    float distance;
-};
 
 // True when the box lies wholly outside one side of the view volume.
 bool outsideFrustum(const Bounds& b, const Mat4& viewProj) {
@@ -78,6 +65,19 @@ std::shared_ptr<Texture> softDisc() {
 
 } // namespace
 
+struct Renderer::LightState {
+    Vec3 direction{0, -1, 0};
+    Vec3 colour{0};
+    Vec3 ambient{0.25f};
+};
+
+struct Renderer::DrawItem {
+    MeshRenderer* renderer;
+    size_t subMesh;
+    Material* material;
+    float distance;
+};
+
 struct Renderer::Impl {
     std::shared_ptr<Shader> standard, skybox, particle, ui;
     std::shared_ptr<Material> particleMaterial;
@@ -86,7 +86,6 @@ struct Renderer::Impl {
     int screenW = 1, screenH = 1;
     unsigned emptyVao = 0;
     unsigned dynVao = 0, dynVbo = 0, dynIbo = 0;
-    UiDrawList uiList;
     std::vector<float> particleVerts;
     std::vector<uint32_t> particleIdx;
 };
@@ -154,6 +153,13 @@ void Renderer::setScreenTarget(unsigned framebuffer, int width, int height) {
     impl_->screenH = std::max(1, height);
 }
 
+int Renderer::screenWidth() const {
+    return impl_->screenW;
+}
+int Renderer::screenHeight() const {
+    return impl_->screenH;
+}
+
 void Renderer::drawFrame(Scene& scene) {
     stats_ = {};
     if (!live()) return;
@@ -172,9 +178,6 @@ void Renderer::drawFrame(Scene& scene) {
         for (Camera* c : cams)
             if (c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
     }
-    m.uiList.clear();
-    buildUiDrawList(scene, m.screenW, m.screenH, m.uiList);
-    drawUi(m.uiList);
 }
 
 namespace {
@@ -216,48 +219,68 @@ void applyBlendAndCull(const Material& mat, bool invert) {
 
 } // namespace
 
+// What one camera's draw needs from step to step.
+struct Renderer::CameraPass {
+    Camera& camera;
+    RenderWorld& world;
+    Mat4 view, proj, viewProj;
+    Vec3 eye;
+    LightState light;
+};
+
 void Renderer::renderCamera(Camera& cam) {
     if (!live()) return;
-    Impl& m = *impl_;
-    Scene& scene = cam.scene();
-    RenderWorld& world = scene.system<RenderWorld>();
-    GraphicsSettings& gfx = graphicsSettings(engine_);
     if (cam.targetTexture && !cam.targetTexture->isAlive()) return;
     ++stats_.cameras;
-
+    RenderWorld& world = cam.scene().system<RenderWorld>();
     Camera* previous = world.currentCamera;
     world.currentCamera = &cam;
-    const Mat4 view = cam.worldToCameraMatrix();
-    const Mat4 proj = cam.projectionMatrix();
-    const Mat4 viewProj = proj * view;
-    const Vec3 eye = Vec3(glm::inverse(view)[3]);
+    const Mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
+    CameraPass pass{cam, world, view, proj, proj * view, Vec3(glm::inverse(view)[3]), {}};
 
-    // Cull, then let the visible renderers' behaviours prepare (they may draw other cameras).
+    std::vector<MeshRenderer*> visible = cullRenderers(pass);
+    // The behaviours may draw other cameras, which set and reset the current camera.
+    prepareRenderers(visible, cam);
+    world.currentCamera = &cam;
+    if (bindTarget(cam)) {
+        clearTarget(cam);
+        drawSky(pass);
+        pass.light = sceneLight(world);
+        drawRenderers(visible, pass);
+        drawParticles(pass);
+        endPass();
+    }
+    world.currentCamera = previous;
+}
+
+std::vector<MeshRenderer*> Renderer::cullRenderers(const CameraPass& pass) const {
     std::vector<MeshRenderer*> visible;
-    for (MeshRenderer* r : std::vector<MeshRenderer*>(world.renderers)) {
+    for (MeshRenderer* r : pass.world.renderers) {
         if (!r->isActiveAndEnabled() || !r->mesh || r->sharedMaterials.empty()) continue;
-        if (!(uint32_t(cam.cullingMask) & (1u << r->node().layer()))) continue;
-        if (outsideFrustum(r->worldBounds(), viewProj)) continue;
+        if (!(uint32_t(pass.camera.cullingMask) & (1u << r->node().layer()))) continue;
+        if (outsideFrustum(r->worldBounds(), pass.viewProj)) continue;
         visible.push_back(r);
     }
+    return visible;
+}
+
+void Renderer::prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam) {
     for (MeshRenderer* r : visible) {
         Node& n = r->node();
         for (size_t i = 0; i < n.componentCount(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(&n.component(i)); b && b->isActiveAndEnabled())
                 b->onWillRenderObject(cam);
     }
-    world.currentCamera = &cam;
+}
 
-    // Target and viewport.
+bool Renderer::bindTarget(Camera& cam) {
+    Impl& m = *impl_;
     unsigned fbo = m.screenFbo;
     Vec2 size(float(m.screenW), float(m.screenH));
     if (cam.targetTexture) {
         fbo = cam.targetTexture->framebuffer();
         size = Vec2(float(cam.targetTexture->width()), float(cam.targetTexture->height()));
-        if (!fbo) {
-            world.currentCamera = previous;
-            return;
-        }
+        if (!fbo) return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     int vx = int(cam.rect.x * size.x), vy = int(cam.rect.y * size.y);
@@ -265,6 +288,10 @@ void Renderer::renderCamera(Camera& cam) {
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
+    return true;
+}
+
+void Renderer::clearTarget(const Camera& cam) {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -281,44 +308,47 @@ void Renderer::renderCamera(Camera& cam) {
     case ClearFlags::Nothing:
         break;
     }
+}
 
-    // Sky: the camera's own sky box, else the scene's first.
-    if (cam.clearFlags == ClearFlags::Skybox) {
-        SkyBox* sky = nullptr;
-        if (SkyBox* own = cam.node().getComponent<SkyBox>(); own && own->isActiveAndEnabled())
-            sky = own;
-        else if (!world.skyBoxes.empty())
-            sky = world.skyBoxes.front();
-        if (sky && sky->material && sky->material->shader()) {
-            Material& mat = *sky->material;
-            Shader& sh = *mat.shader();
-            if (unsigned prog = sh.program()) {
-                glUseProgram(prog);
-                Mat4 rotOnly = Mat4(glm::mat3(view));
-                glUniformMatrix4fv(sh.uniform("uInvViewProj"), 1, GL_FALSE,
-                                   glm::value_ptr(glm::inverse(proj * rotOnly)));
-                glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
-                for (const std::string& v : sh.vectorProperties())
-                    if (v != "_Color") glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
-                auto tex = mat.mainTexture();
-                glUniform1i(sh.uniform("uHasMainTex"), tex ? 1 : 0);
-                glActiveTexture(GL_TEXTURE0);
-                glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : white_->glHandle());
-                glDisable(GL_DEPTH_TEST);
-                glDepthMask(GL_FALSE);
-                glDisable(GL_BLEND);
-                glDisable(GL_CULL_FACE);
-                glBindVertexArray(m.emptyVao);
-                glDrawArrays(GL_TRIANGLES, 0, 3);
-                glBindVertexArray(0);
-                glEnable(GL_DEPTH_TEST);
-                glDepthMask(GL_TRUE);
-                ++stats_.drawCalls;
-            }
-        }
-    }
+// The camera's own sky box, else the scene's first.
+void Renderer::drawSky(const CameraPass& pass) {
+    const Camera& cam = pass.camera;
+    if (cam.clearFlags != ClearFlags::Skybox) return;
+    SkyBox* sky = nullptr;
+    if (SkyBox* own = cam.node().getComponent<SkyBox>(); own && own->isActiveAndEnabled())
+        sky = own;
+    else if (!pass.world.skyBoxes.empty())
+        sky = pass.world.skyBoxes.front();
+    if (!sky || !sky->material || !sky->material->shader()) return;
+    Material& mat = *sky->material;
+    Shader& sh = *mat.shader();
+    unsigned prog = sh.program();
+    if (!prog) return;
+    glUseProgram(prog);
+    Mat4 rotOnly = Mat4(glm::mat3(pass.view));
+    glUniformMatrix4fv(sh.uniform("uInvViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(glm::inverse(pass.proj * rotOnly)));
+    glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
+    for (const std::string& v : sh.vectorProperties())
+        if (v != "_Color") glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
+    auto tex = mat.mainTexture();
+    glUniform1i(sh.uniform("uHasMainTex"), tex ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : white_->glHandle());
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(impl_->emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
 
-    // Light.
+// The first active light, else darkness with the scene's ambient.
+Renderer::LightState Renderer::sceneLight(const RenderWorld& world) {
     LightState light;
     light.ambient = Vec3(world.ambient);
     for (Light* l : world.lights) {
@@ -328,13 +358,15 @@ void Renderer::renderCamera(Camera& cam) {
         light.ambient = Vec3(l->ambient);
         break;
     }
-    const int perPixel = gfx.pixelLightCount > 0 ? 1 : 0;
+    return light;
+}
 
-    // Draw lists.
+// Opaque renderers in list order, then transparent ones by queue and back to front.
+void Renderer::drawRenderers(const std::vector<MeshRenderer*>& visible, const CameraPass& pass) {
     std::vector<DrawItem> opaque, transparent;
     for (MeshRenderer* r : visible) {
         size_t subs = r->mesh->subMeshes().size();
-        float dist = glm::length(r->worldBounds().centre() - eye);
+        float dist = glm::length(r->worldBounds().centre() - pass.eye);
         for (size_t s = 0; s < subs; ++s) {
             Material* mat = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!mat || !mat->shader()) continue;
@@ -345,126 +377,151 @@ void Renderer::renderCamera(Camera& cam) {
         if (a.material->queue() != b.material->queue()) return a.material->queue() < b.material->queue();
         return a.distance > b.distance;
     });
-
-    auto drawItem = [&](const DrawItem& item) {
-        Material& mat = *item.material;
-        Shader& sh = *mat.shader();
-        unsigned prog = sh.program();
-        if (!prog) return;
-        glUseProgram(prog);
-        const Mat4& model = item.renderer->node().localToWorld();
-        glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(sh.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-        glUniformMatrix3fv(sh.uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform3fv(sh.uniform("uCameraPos"), 1, glm::value_ptr(eye));
-        glUniform3fv(sh.uniform("uLightDir"), 1, glm::value_ptr(light.direction));
-        glUniform3fv(sh.uniform("uLightColour"), 1, glm::value_ptr(light.colour));
-        glUniform3fv(sh.uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
-        glUniform1i(sh.uniform("uPerPixel"), perPixel);
-        glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
-        Vec4 st(mat.mainTextureScale(), mat.mainTextureOffset());
-        glUniform4fv(sh.uniform("_MainTex_ST"), 1, glm::value_ptr(st));
-        // Every declared property gets the material's value or zero, never a stale one.
-        for (const std::string& f : sh.floatProperties())
-            glUniform1f(sh.uniform(f), mat.getFloat(f));
-        for (const std::string& v : sh.vectorProperties())
-            if (v != "_Color" && v != "_MainTex_ST")
-                glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
-        const auto& samplers = sh.textureProperties();
-        for (size_t i = 0; i < samplers.size(); ++i) {
-            glActiveTexture(GLenum(GL_TEXTURE0 + i));
-            unsigned handle = 0;
-            auto it = mat.textures().find(samplers[i]);
-            if (it != mat.textures().end()) {
-                if (it->second.texture)
-                    handle = it->second.texture->glHandle();
-                else if (isAlive(it->second.renderTexture))
-                    handle = it->second.renderTexture->colourHandle();
-            }
-            if (!handle)
-                handle = samplers[i] == Material::kMainTex ? white_->glHandle() : m.black->glHandle();
-            glBindTexture(GL_TEXTURE_2D, handle);
-        }
-        glActiveTexture(GL_TEXTURE0);
-        applyBlendAndCull(mat, gfx.invertCulling);
-        item.renderer->mesh->draw(item.subMesh);
-        ++stats_.drawCalls;
-        const SubMesh& sm = item.renderer->mesh->subMeshes()[item.subMesh];
-        stats_.triangles += int(sm.indexCount / 3);
-    };
     for (const DrawItem& d : opaque)
-        drawItem(d);
+        drawItem(d, pass);
     for (const DrawItem& d : transparent)
-        drawItem(d);
+        drawItem(d, pass);
+}
 
-    // Particles: quads facing the camera, sorted back to front within each effect.
-    Mat4 camToWorld = glm::inverse(view);
+void Renderer::drawItem(const DrawItem& item, const CameraPass& pass) {
+    Material& mat = *item.material;
+    Shader& sh = *mat.shader();
+    unsigned prog = sh.program();
+    if (!prog) return;
+    glUseProgram(prog);
+    const Mat4& model = item.renderer->node().localToWorld();
+    glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+    const LightState& light = pass.light;
+    GraphicsSettings& gfx = graphicsSettings(engine_);
+    glUniformMatrix4fv(sh.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(pass.view));
+    glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(pass.proj));
+    glUniformMatrix3fv(sh.uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform3fv(sh.uniform("uCameraPos"), 1, glm::value_ptr(pass.eye));
+    glUniform3fv(sh.uniform("uLightDir"), 1, glm::value_ptr(light.direction));
+    glUniform3fv(sh.uniform("uLightColour"), 1, glm::value_ptr(light.colour));
+    glUniform3fv(sh.uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
+    glUniform1i(sh.uniform("uPerPixel"), gfx.pixelLightCount > 0 ? 1 : 0);
+    glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
+    Vec4 st(mat.mainTextureScale(), mat.mainTextureOffset());
+    glUniform4fv(sh.uniform("_MainTex_ST"), 1, glm::value_ptr(st));
+    // Every declared property gets the material's value or zero, never a stale one.
+    for (const std::string& f : sh.floatProperties())
+        glUniform1f(sh.uniform(f), mat.getFloat(f));
+    for (const std::string& v : sh.vectorProperties())
+        if (v != "_Color" && v != "_MainTex_ST")
+            glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
+    bindMaterialTextures(mat, sh);
+    applyBlendAndCull(mat, gfx.invertCulling);
+    item.renderer->mesh->draw(item.subMesh);
+    ++stats_.drawCalls;
+    stats_.triangles += int(item.renderer->mesh->subMeshes()[item.subMesh].indexCount / 3);
+}
+
+// Samplers take units in declaration order; an unset one shows white (main) or black.
+void Renderer::bindMaterialTextures(const Material& mat, const Shader& sh) {
+    const auto& samplers = sh.textureProperties();
+    for (size_t i = 0; i < samplers.size(); ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + i));
+        unsigned handle = 0;
+        auto it = mat.textures().find(samplers[i]);
+        if (it != mat.textures().end()) {
+            if (it->second.texture)
+                handle = it->second.texture->glHandle();
+            else if (isAlive(it->second.renderTexture))
+                handle = it->second.renderTexture->colourHandle();
+        }
+        if (!handle)
+            handle = samplers[i] == Material::kMainTex ? white_->glHandle() : impl_->black->glHandle();
+        glBindTexture(GL_TEXTURE_2D, handle);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Particles: quads facing the camera, sorted back to front within each effect.
+void Renderer::drawParticles(const CameraPass& pass) {
+    Impl& m = *impl_;
+    Mat4 camToWorld = glm::inverse(pass.view);
     Vec3 right = glm::normalize(Vec3(camToWorld[0])), up = glm::normalize(Vec3(camToWorld[1]));
-    for (ParticleEffect* fx : world.particles) {
+    for (ParticleEffect* fx : pass.world.particles) {
         if (!fx->isActiveAndEnabled() || fx->particleCount() == 0) continue;
-        if (!(uint32_t(cam.cullingMask) & (1u << fx->node().layer()))) continue;
+        if (!(uint32_t(pass.camera.cullingMask) & (1u << fx->node().layer()))) continue;
         Material& mat = fx->material && fx->material->shader() ? *fx->material : *m.particleMaterial;
         Shader& sh = *mat.shader();
         unsigned prog = sh.program();
         if (!prog) continue;
-        std::vector<const Particle*> order;
-        for (const Particle& p : fx->particles())
-            order.push_back(&p);
-        std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
-            return glm::dot(a->position - eye, a->position - eye) >
-                   glm::dot(b->position - eye, b->position - eye);
-        });
-        m.particleVerts.clear();
-        m.particleIdx.clear();
-        for (const Particle* p : order) {
-            float h = fx->sizeAt(*p) * 0.5f;
-            Vec4 c = fx->colourAt(*p);
-            uint32_t base = uint32_t(m.particleVerts.size() / 9);
-            const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-            for (const Vec2& k : corners) {
-                Vec3 pos = p->position + (right * k.x + up * k.y) * h;
-                m.particleVerts.insert(m.particleVerts.end(), {pos.x, pos.y, pos.z, k.x * 0.5f + 0.5f,
-                                                               k.y * 0.5f + 0.5f, c.r, c.g, c.b, c.a});
-            }
-            m.particleIdx.insert(m.particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        }
+        buildParticleQuads(*fx, pass.eye, right, up);
         glUseProgram(prog);
-        glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
-        glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+        glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(pass.view));
+        glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(pass.proj));
         glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
         auto tex = mat.mainTexture();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : m.disc->glHandle());
         applyBlendAndCull(mat, false);
         glDisable(GL_CULL_FACE);
-        glBindVertexArray(m.dynVao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.particleVerts.size() * sizeof(float)),
-                     m.particleVerts.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.dynIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.particleIdx.size() * sizeof(uint32_t)),
-                     m.particleIdx.data(), GL_STREAM_DRAW);
-        const GLsizei stride = 9 * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+        uploadDynamic(m.particleVerts.data(), m.particleVerts.size() * sizeof(float), m.particleIdx,
+                      {{3, 0}, {2, 3}, {4, 5}}, 9);
         glDrawElements(GL_TRIANGLES, GLsizei(m.particleIdx.size()), GL_UNSIGNED_INT, nullptr);
         glBindVertexArray(0);
         ++stats_.drawCalls;
     }
+}
 
+void Renderer::buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up) {
+    Impl& m = *impl_;
+    std::vector<const Particle*> order;
+    for (const Particle& p : fx.particles())
+        order.push_back(&p);
+    std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
+        return glm::dot(a->position - eye, a->position - eye) >
+               glm::dot(b->position - eye, b->position - eye);
+    });
+    m.particleVerts.clear();
+    m.particleIdx.clear();
+    for (const Particle* p : order) {
+        float h = fx.sizeAt(*p) * 0.5f;
+        Vec4 c = fx.colourAt(*p);
+        uint32_t base = uint32_t(m.particleVerts.size() / 9);
+        const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const Vec2& k : corners) {
+            Vec3 pos = p->position + (right * k.x + up * k.y) * h;
+            m.particleVerts.insert(m.particleVerts.end(), {pos.x, pos.y, pos.z, k.x * 0.5f + 0.5f,
+                                                           k.y * 0.5f + 0.5f, c.r, c.g, c.b, c.a});
+        }
+        m.particleIdx.insert(m.particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
+// Streams vertices of floats and their indices into the shared dynamic buffers and leaves them
+// bound for drawing; each attribute is (component count, offset in floats), numbered from 0.
+void Renderer::uploadDynamic(const void* verts, size_t vertexBytes, const std::vector<uint32_t>& idx,
+                             std::initializer_list<std::pair<int, int>> attributes, int floatsPerVertex) {
+    Impl& m = *impl_;
+    glBindVertexArray(m.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), verts, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.dynIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STREAM_DRAW);
+    const GLsizei stride = GLsizei(floatsPerVertex * sizeof(float));
+    GLuint index = 0;
+    for (auto [count, offset] : attributes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, count, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(uintptr_t(offset) * sizeof(float)));
+    }
+}
+
+// Leaves the state the next camera and the interface expect.
+void Renderer::endPass() {
+    Impl& m = *impl_;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, m.screenFbo);
     glViewport(0, 0, m.screenW, m.screenH);
-    world.currentCamera = previous;
 }
 
 void Renderer::drawUi(const UiDrawList& list) {
@@ -482,22 +539,9 @@ void Renderer::drawUi(const UiDrawList& list) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(prog);
     glUniform2f(m.ui->uniform("uScreenSize"), float(m.screenW), float(m.screenH));
-    glBindVertexArray(m.dynVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.dynIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)),
-                 list.indices.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, colour)));
+    static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UiVertex is position, uv and colour floats");
+    uploadDynamic(list.vertices.data(), list.vertices.size() * sizeof(UiVertex), list.indices,
+                  {{2, 0}, {2, 2}, {4, 4}}, 8);
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawCommand& c : list.commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > list.indices.size()) continue;

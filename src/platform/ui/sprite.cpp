@@ -4,7 +4,7 @@
 #include "platform/core/value_traits.h"
 #include "platform/render/texture.h"
 
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <fstream>
 #include <sstream>
