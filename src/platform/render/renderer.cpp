@@ -110,6 +110,8 @@ Result<std::unique_ptr<Renderer>> Renderer::create(Engine& engine) {
     std::unique_ptr<Renderer> r(new Renderer(engine));
     auto ok = r->reload();
     if (!ok) return makeError(ok.error());
+    // This run draws: pictures are decoded ahead, off the main thread.
+    engine.resources().setDecodeAhead(Resources::Decoded::Pictures, true);
     return r;
 }
 

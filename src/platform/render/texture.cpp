@@ -1,19 +1,77 @@
-// Texture: pixels kept on the CPU, decoded by SDL2_image, uploaded (bottom row first, as GL wants
-// it) on the first glHandle() after a change.
+// Texture: pixels made in code are kept on the CPU and uploaded (bottom row first, as GL wants
+// it) on the first glHandle() after a change. Pictures from files are decoded by SDL2_image
+// straight into upload-ready levels, with their mipmaps built on the decoding thread.
 #include "platform/render/texture.h"
 
+#include "platform/core/background_task.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/gl_context.h"
-#include "platform/render/surface_rgba.h"
+#include "platform/render/picture_decode.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace pv {
+
+namespace {
+
+// Larger pictures than any GL we run on can hold are refused before decoding.
+constexpr int kMaxPictureSide = 16384;
+
+Result<std::vector<uint8_t>> readFileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return makeError(file + ": cannot read picture: cannot open the file");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return makeError(file + ": cannot read picture: read error");
+    return bytes;
+}
+
+// The next mipmap level: each pixel the mean of (up to) four.
+TextureLevels::Level halve(const TextureLevels::Level& a) {
+    TextureLevels::Level b;
+    b.width = std::max(1, a.width / 2);
+    b.height = std::max(1, a.height / 2);
+    b.rgba.resize(size_t(b.width) * b.height * 4);
+    for (int y = 0; y < b.height; ++y) {
+        const uint8_t* r0 = &a.rgba[size_t(std::min(2 * y, a.height - 1)) * a.width * 4];
+        const uint8_t* r1 = &a.rgba[size_t(std::min(2 * y + 1, a.height - 1)) * a.width * 4];
+        uint8_t* out = &b.rgba[size_t(y) * b.width * 4];
+        for (int x = 0; x < b.width; ++x) {
+            size_t x0 = size_t(std::min(2 * x, a.width - 1)) * 4,
+                   x1 = size_t(std::min(2 * x + 1, a.width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = uint8_t((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+    return b;
+}
+
+// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them.
+void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bottom + size_t(height - 1 - y) * row, top + size_t(y) * row, row);
+}
+
+float driverMaxAnisotropy() {
+    static uint32_t askedIn = 0;
+    static float value = 1;
+    if (askedIn != gl::generation()) {
+        askedIn = gl::generation();
+        value = 1;
+        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+    }
+    return value;
+}
+
+} // namespace
 
 std::shared_ptr<Texture> Texture::createRgba(int width, int height, std::vector<uint8_t> pixels,
                                              const TextureDesc& desc) {
@@ -41,23 +99,75 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
     return t;
 }
 
+Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmaps) {
+    auto bytes = readFileBytes(file);
+    if (!bytes) return makeError(bytes.error());
+    auto picture = decodePicture(bytes->data(), bytes->size(), kMaxPictureSide);
+    if (!picture) return makeError(file + ": " + picture.error());
+    bytes->clear();
+    bytes->shrink_to_fit();
+    TextureLevels out;
+    TextureLevels::Level& base = out.levels.emplace_back();
+    base.width = picture->width;
+    base.height = picture->height;
+    base.rgba.resize(picture->rgba.size());
+    flipRows(picture->rgba.data(), base.width, base.height, base.rgba.data());
+    picture->rgba = {};
+    while (mipmaps && (out.levels.back().width > 1 || out.levels.back().height > 1))
+        out.levels.push_back(halve(out.levels.back()));
+    return out;
+}
+
 Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return makeError(file + ": cannot read picture: " + IMG_GetError());
-    auto pixels = surfaceToRgba(loaded);
-    if (!pixels) return makeError(file + ": " + pixels.error());
-    return createRgba(pixels->width, pixels->height, std::move(pixels->rgba), desc);
+    auto bytes = readFileBytes(file);
+    if (!bytes) return makeError(bytes.error());
+    auto header = readPictureHeader(bytes->data(), bytes->size());
+    if (!header) return makeError(file + ": cannot read picture: " + header.error());
+    if (header->width > kMaxPictureSide || header->height > kMaxPictureSide)
+        return makeError(file + ": picture of " + std::to_string(header->width) + "x" +
+                         std::to_string(header->height) + " is larger than " +
+                         std::to_string(kMaxPictureSide) + " on a side");
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = header->width;
+    t->height_ = header->height;
+    t->desc_ = desc;
+    t->file_ = file;
+    t->decode_ = std::make_shared<Lazy<Result<TextureLevels>>>(
+        [file, mips = t->mipmapped()] { return decodeLevels(file, mips); });
+    return t;
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std::string& path) {
     auto file = engine.resources().resolve(path, {".png", ".jpg", ".jpeg"});
     if (!file)
         return makeError("texture '" + path + "' not found under " + engine.resources().assetsDir().string());
-    return loadFile(file->string());
+    auto t = loadFile(file->string());
+    if (t) engine.resources().decodeSoon(Resources::Decoded::Pictures, (*t)->decode_);
+    return t;
 }
 
 Texture::~Texture() {
     if (glName_ && gl::alive(glGeneration_)) glDeleteTextures(1, &glName_);
+}
+
+bool Texture::decoded() const {
+    return file_.empty() || (decode_ && decode_->isDone());
+}
+
+const std::vector<uint8_t>& Texture::pixels() {
+    if (file_.empty()) return pixels_;
+    // From now on the pixels live here, as for a texture made in code.
+    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, false);
+    decode_.reset();
+    pixels_.assign(size_t(width_) * height_ * 4, 255);
+    if (levels && levels->levels[0].width == width_ && levels->levels[0].height == height_)
+        flipRows(levels->levels[0].rgba.data(), width_, height_,
+                 pixels_.data()); // the flip is its own inverse
+    else
+        log(levels ? file_ + ": picture size differs from its header" : levels.error());
+    file_.clear();
+    dirty_ = true;
+    return pixels_;
 }
 
 void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
@@ -65,6 +175,7 @@ void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x0 >= x1 || y0 >= y1 || !rgba) return;
+    pixels();
     for (int row = y0; row < y1; ++row)
         std::memcpy(&pixels_[(size_t(row) * width_ + x0) * 4], rgba + (size_t(row - y) * w + (x0 - x)) * 4,
                     size_t(x1 - x0) * 4);
@@ -85,35 +196,65 @@ unsigned Texture::glHandle() {
     }
     glBindTexture(GL_TEXTURE_2D, glName_);
     if (dirty_) {
-        std::vector<uint8_t> flipped(pixels_.size());
-        const size_t row = size_t(width_) * 4;
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&flipped[size_t(height_ - 1 - y) * row], &pixels_[size_t(y) * row], row);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
-        bool mips = desc_.mipmaps && desc_.filter != TextureFilter::Nearest;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-        GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-        switch (desc_.filter) {
-        case TextureFilter::Nearest:
-            minFilter = magFilter = GL_NEAREST;
-            break;
-        case TextureFilter::Linear:
-            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
-            break;
-        case TextureFilter::Trilinear:
-            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
-            break;
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-        GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (file_.empty())
+            uploadPixels();
+        else
+            uploadFile();
         dirty_ = false;
     }
     return glName_;
+}
+
+void Texture::uploadPixels() {
+    std::vector<uint8_t> flipped(pixels_.size());
+    flipRows(pixels_.data(), width_, height_, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    if (mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+    setSampling(mipmapped() ? 1000 : 1);
+}
+
+void Texture::uploadFile() {
+    // Decoded ahead, or now; a second context decodes the file again.
+    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, mipmapped());
+    decode_.reset();
+    if (!levels || levels->levels[0].width != width_ || levels->levels[0].height != height_) {
+        log(levels ? file_ + ": picture size differs from its header" : levels.error());
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        setSampling(1);
+        return;
+    }
+    for (size_t i = 0; i < levels->levels.size(); ++i) {
+        const TextureLevels::Level& l = levels->levels[i];
+        glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     l.rgba.data());
+    }
+    setSampling(int(levels->levels.size()));
+}
+
+void Texture::setSampling(int levels) {
+    const bool mips = levels > 1;
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    switch (desc_.filter) {
+    case TextureFilter::Nearest:
+        minFilter = magFilter = GL_NEAREST;
+        break;
+    case TextureFilter::Linear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        break;
+    case TextureFilter::Trilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        break;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    if (!mips) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    float aniso = std::min(desc_.anisotropy, driverMaxAnisotropy());
+    if (mips && aniso > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
 }
 
 } // namespace pv

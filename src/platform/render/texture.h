@@ -1,6 +1,11 @@
-// Texture: an RGBA8 picture for the GPU. Created from pixels or loaded by resource path.
+// Texture: an RGBA8 picture for the GPU. Created from pixels or loaded from a PNG or JPEG file.
 // A texture can be made and changed without a GL context (headless runs, worker threads
-// preparing pixels): it keeps its pixels and uploads them on first use in a draw.
+// preparing pixels): it uploads on first use in a draw.
+//
+// A texture from a file knows its size from the file's header at once; the pixels are decoded
+// only when first needed (the first draw, or pixels()), or ahead on a background thread when the
+// run draws (see Resources). After the upload only the GPU keeps them: the file is decoded again
+// if a new GL context needs them, or if the pixels are asked for.
 #pragma once
 
 #include "platform/core/result.h"
@@ -13,6 +18,8 @@
 namespace pv {
 
 class Engine;
+template <class T>
+class Lazy;
 
 enum class TextureFilter { Nearest, Linear, Trilinear };
 enum class TextureWrap { Clamp, Repeat };
@@ -21,6 +28,18 @@ struct TextureDesc {
     TextureFilter filter = TextureFilter::Trilinear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
+    // Most samples per lookup for surfaces seen at a slant (the lane), up to what the driver
+    // offers; 1 is off. Only mipmapped textures use it.
+    float anisotropy = 8;
+};
+
+// A picture as the GPU takes it: mipmap levels, each with its rows from the bottom up.
+struct TextureLevels {
+    struct Level {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Level> levels;
 };
 
 class Texture {
@@ -33,7 +52,7 @@ public:
                                                const TextureDesc& desc = {});
     // Resource path ("BallTextures/3"): a PNG or JPEG under the assets folder.
     static Result<std::shared_ptr<Texture>> loadResource(Engine& engine, const std::string& path);
-    // A PNG or JPEG file.
+    // A PNG or JPEG file; an error now when it cannot be read or its header is not a picture's.
     static Result<std::shared_ptr<Texture>> loadFile(const std::string& file, const TextureDesc& desc = {});
 
     ~Texture();
@@ -43,19 +62,34 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const TextureDesc& desc() const { return desc_; }
+    // The file the pixels come from; empty for pixels made in code.
+    const std::string& file() const { return file_; }
     // Replaces a rectangle of pixels (rows from the top); uploaded before the next draw.
     void update(int x, int y, int w, int h, const uint8_t* rgba);
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Rows from the top; a file texture decodes its file first (and keeps the pixels from then on).
+    const std::vector<uint8_t>& pixels();
+    // Whether a file texture's pixels are in memory, decoded and waiting for their upload.
+    bool decoded() const;
 
     // The GL name, uploading first when needed. Needs a current GL context.
     unsigned glHandle();
 
+    // Decodes a picture file into upload-ready levels (mipmaps when asked for); any thread.
+    static Result<TextureLevels> decodeLevels(const std::string& file, bool mipmaps);
+
 private:
     Texture() = default;
+    bool mipmapped() const { return desc_.mipmaps && desc_.filter != TextureFilter::Nearest; }
+    void uploadPixels();
+    void uploadFile();
+    void setSampling(int levels);
+
     int width_ = 0;
     int height_ = 0;
     TextureDesc desc_;
     std::vector<uint8_t> pixels_;
+    std::string file_;
+    std::shared_ptr<Lazy<Result<TextureLevels>>> decode_;
     unsigned glName_ = 0;
     uint32_t glGeneration_ = 0; // context the GL name belongs to
     bool dirty_ = true;

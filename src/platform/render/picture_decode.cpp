@@ -1,6 +1,6 @@
 // PNG: the 8-byte signature, then the IHDR chunk with width and height.
 // JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size.
-#include "platform/net/picture_decode.h"
+#include "platform/render/picture_decode.h"
 
 #include "platform/render/surface_rgba.h"
 

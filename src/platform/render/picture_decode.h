@@ -1,6 +1,7 @@
-// Checks and decodes downloaded pictures. Only PNG and JPEG are accepted, recognised by their
-// magic bytes, and the size written in the header is checked before any decoder sees the data,
-// so a hostile file cannot make us allocate a huge surface. Safe to call off the main thread.
+// Checks and decodes pictures, downloaded ones and asset files alike. Only PNG and JPEG are
+// accepted, recognised by their magic bytes, and the size written in the header is checked
+// before any decoder sees the data, so a hostile file cannot make us allocate a huge surface.
+// Safe to call off the main thread.
 #pragma once
 
 #include "platform/core/result.h"
