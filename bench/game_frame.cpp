@@ -1,17 +1,20 @@
 // Frame time of the real game scene drawn offscreen at 540 x 960, as a player sees it: the main
 // menu, and the lane while aiming in a one-player game. Wall time includes glFinish (the software
-// renderer's raster threads); "CPU" is the main thread's own time.
+// renderer's raster threads); "CPU" is the main thread's own time, allThreadsMs every thread's.
 #include "cli/game_types.h"
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -47,33 +50,44 @@ void measure(GameRun& run, benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         run.engine->frame(pv::kHeadlessFrameStep); // warm: uploads, first draws
     glFinish();
+    // The whole process's CPU time, raster threads included: steadier than wall time on a
+    // shared machine, and what the frame costs the software renderer in all.
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
         run.engine->frame(pv::kHeadlessFrameStep);
         glFinish();
     }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
+    state.counters["allThreadsMs"] = ms / double(std::max<int64_t>(1, state.iterations()));
     const pv::RenderStats& s = run.offscreen->renderer().stats();
     state.counters["cameras"] = s.cameras;
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
+    state.counters["samples"] = run.offscreen->renderer().samplesPerPixel();
 }
 
+// The argument is the samples per pixel asked for (1: no multisampling).
 void BM_MainMenuFrame(benchmark::State& state) {
     GameRun run;
     if (!open(run, state)) return;
+    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
     measure(run, state);
 }
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuFrame)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_InGameFrame(benchmark::State& state) {
     GameRun run;
     if (!open(run, state)) return;
+    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
     run.game->showHelpScreen = false;
     pvgame::startMatch(*run.game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
     for (int i = 0; i < 30; ++i)
         run.engine->frame(pv::kHeadlessFrameStep); // the camera settles
     measure(run, state);
 }
-BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InGameFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,11 @@
 // Pictures of the real game scene, drawn offscreen at 540 x 960 as a player sees them: the main
 // menu, the lane while aiming, a ball rolling into the pins, the pins scattering, the scorecard
-// after the shot and the game-over panel. Written to <build>/pictures/game_*.png.
+// after the shot and the game-over panel. Written to <build>/pictures/game_*.png (see
+// picture_support.h).
 #include "match/ExtensionMethods.h"
 #include "match/mainScript.h"
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -29,7 +32,7 @@ protected:
         d.screenHeight = H;
         d.assetsDir = PV_SOURCE_DIR "/assets";
         engine = std::make_unique<pv::Engine>(d);
-        auto off = pv::Offscreen::open(*engine, W, H);
+        auto off = pvtest::openTestOffscreen(*engine, W, H);
         ASSERT_TRUE(off.ok()) << off.error();
         offscreen = std::move(*off);
         auto scene = pv::loadScene(*engine, "1");
@@ -38,13 +41,13 @@ protected:
         frames(2);
         game = engine->scene()->find("ball")->getComponent<mainScript>();
         ASSERT_NE(game, nullptr);
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(pv::kHeadlessFrameStep);
+        for (int i = 0; i < n; ++i)
+            engine->frame(pv::kHeadlessFrameStep);
     }
     void save(const std::string& name) {
-        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/game_" + name + ".png");
+        auto r = offscreen->savePng(pvtest::picturePath("game_" + name));
         ASSERT_TRUE(r.ok()) << r.error();
         pixels = offscreen->readPixels();
     }
@@ -95,11 +98,13 @@ TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
     game->shotStarted = true;
     frames(30);
     save("rolling");
-    for (int i = 0; i < 120 && !game->hitStarted; ++i) frames(1);
+    for (int i = 0; i < 120 && !game->hitStarted; ++i)
+        frames(1);
     ASSERT_TRUE(game->hitStarted);
     frames(12);
     save("impact");
-    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i) frames(1);
+    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i)
+        frames(1);
     ASSERT_TRUE(game->ballReachedEnd);
     frames(60);
     save("scorecard");
@@ -110,7 +115,8 @@ TEST_F(GamePictures, GameOverPanel) {
     startSinglePlayerGame();
     // Twelve strikes recorded through the shot resolution, without rolling.
     for (int ball = 0; ball < 12 && !game->bGameComplete; ++ball) {
-        for (int pin = 0; pin < 10; ++pin) game->fallTriggerOnExit(pin);
+        for (int pin = 0; pin < 10; ++pin)
+            game->fallTriggerOnExit(pin);
         game->cancelInvoke("resetBall");
         game->resetBall();
         frames(1);

@@ -1,5 +1,7 @@
 // The sample canvas (every control kind and the game's Chinese texts) drawn offscreen through
 // the real renderer, written to <build>/pictures/ui_canvas.png and checked pixel by pixel.
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -24,7 +26,7 @@ protected:
         d.screenHeight = H;
         d.assetsDir = PV_SOURCE_DIR "/assets";
         engine_ = std::make_unique<Engine>(d);
-        auto off = Offscreen::open(*engine_, W, H);
+        auto off = pvtest::openTestOffscreen(*engine_, W, H);
         ASSERT_TRUE(off.ok()) << off.error();
         off_ = std::move(*off);
         // The renderer has its shaders; the sample's scene and sprites are test fixtures.
@@ -35,8 +37,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             engine_->frame(pv::kHeadlessFrameStep);
         pixels_ = off_->readPixels();
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
-        ASSERT_TRUE(off_->savePng(PV_BINARY_DIR "/pictures/ui_canvas.png").ok());
+        ASSERT_TRUE(off_->savePng(pvtest::picturePath("ui_canvas")).ok());
     }
     void TearDown() override {
         off_.reset();

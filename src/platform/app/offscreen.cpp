@@ -12,7 +12,7 @@
 
 namespace pv {
 
-Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, int height) {
+Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, int height, GlApi api) {
     // Offscreen whatever display there is: pictures must not depend on a desktop.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowDesc wd;
@@ -20,6 +20,7 @@ Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, in
     wd.height = height;
     wd.hidden = true;
     wd.vsync = false;
+    wd.api = api;
     auto window = Window::open(wd);
     if (!window) return makeError(window.error());
     std::unique_ptr<Offscreen> o(new Offscreen());

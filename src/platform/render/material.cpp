@@ -1,11 +1,10 @@
 #include "platform/render/material.h"
 
 #include "platform/core/engine.h"
+#include "platform/json/json_file.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
-#include "platform/json/json_file.h"
-
 
 #include <fstream>
 #include <sstream>

@@ -209,7 +209,10 @@ Result<std::shared_ptr<Mesh>> Mesh::loadResource(Engine& engine, const std::stri
     auto file = engine.resources().resolve(path, {".glb", ".gltf"});
     if (!file)
         return makeError("mesh '" + path + "' not found under " + engine.resources().assetsDir().string());
-    return loadFile(file->string());
+    auto mesh = loadFile(file->string());
+    if (!mesh) return mesh;
+    if (auto lods = loadDetailLevels(engine, path, **mesh); !lods) return makeError(lods.error());
+    return mesh;
 }
 
 Result<std::shared_ptr<Mesh>> meshFromValue(const Value& v, Engine& engine) {

@@ -9,6 +9,7 @@ namespace pv {
 void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("materials", &MeshRenderer::sharedMaterials);
+    t.field("castShadows", &MeshRenderer::castShadows);
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {

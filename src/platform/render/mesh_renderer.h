@@ -19,6 +19,8 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
+    // Drawn into the key light's shadow map (flat floors that nothing lies below can say no).
+    bool castShadows = true;
 
     // The first shared material, or null.
     std::shared_ptr<Material> sharedMaterial() const;

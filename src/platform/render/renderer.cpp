@@ -12,10 +12,12 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/multisample_target.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/render_world.h"
 #include "platform/render/shader.h"
+#include "platform/render/shadow_map.h"
 #include "platform/render/sky_box.h"
 #include "platform/render/texture.h"
 #include "platform/render/ui_draw_list.h"
@@ -65,25 +67,50 @@ std::shared_ptr<Texture> softDisc() {
 
 } // namespace
 
+// The scene's lights as the shaders take them: the main light with the ambient, the key light.
 struct Renderer::LightState {
     Vec3 direction{0, -1, 0};
     Vec3 colour{0};
     Vec3 ambient{0.25f};
+    Vec3 keyPos{0}, keyDir{0, -1, 0}, keyColour{0};
+    // 1 / range squared, cosine of the cone's edge, 1 / width of the edge's fade; the default
+    // cone (cosine 2) reaches nothing.
+    Vec3 keyFalloff{0, 2, 1};
+    bool hasKey = false;
+    Bounds keyBounds; // a world box around the key light's cone
+    bool keyShadows = false;
+    Mat4 worldToShadowMap{1};
+    float shadowTexel = 0;
 };
 
 struct Renderer::DrawItem {
     MeshRenderer* renderer;
+    Mesh* mesh; // the detail level drawn
     size_t subMesh;
     Material* material;
     float distance;
 };
 
+struct Renderer::DrawLists {
+    std::vector<DrawItem> opaque, transparent;
+};
+
+// The key light's shadow map goes to this texture unit, after any material's.
+constexpr int kShadowUnit = 7;
+
 struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui;
+    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;
     int screenW = 1, screenH = 1;
+    // What cameras without a target texture draw into: the screen, or its multisampled stand-in
+    // while a frame is drawn.
+    unsigned drawFbo = 0;
+    MultisampleTarget msaa;
+    ShadowMap shadow;
+    std::vector<ShadowCaster> casters;
+    unsigned noShadow = 0; // a 1 x 1 depth texture at the far plane: lit everywhere
     unsigned emptyVao = 0;
     unsigned dynVao = 0, dynVbo = 0, dynIbo = 0;
     std::vector<float> particleVerts;
@@ -99,6 +126,7 @@ bool Renderer::live() const {
 Renderer::~Renderer() {
     if (!live()) return; // the context is gone, and its objects with it
     if (impl_->emptyVao) glDeleteVertexArrays(1, &impl_->emptyVao);
+    if (impl_->noShadow) glDeleteTextures(1, &impl_->noShadow);
     if (impl_->dynVao) {
         glDeleteVertexArrays(1, &impl_->dynVao);
         glDeleteBuffers(1, &impl_->dynVbo);
@@ -121,7 +149,8 @@ Result<void> Renderer::reload() {
     Renderer* r = this;
     Impl& m = *impl_;
     for (auto [name, slot] : {std::pair{"standard", &m.standard}, std::pair{"skybox", &m.skybox},
-                              std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui}}) {
+                              std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui},
+                              std::pair{"shadow_depth", &m.shadowDepth}}) {
         auto s = loadResourceFor<Shader>(engine, name);
         if (!s) return makeError(s.error());
         *slot = *s;
@@ -136,12 +165,13 @@ Result<void> Renderer::reload() {
     m.particleMaterial->setBlend(BlendMode::Alpha);
     m.particleMaterial->setMainTexture(m.disc);
 
-    for (Shader* s : {m.standard.get(), m.skybox.get(), m.particle.get(), m.ui.get()}) {
+    for (Shader* s : {m.standard.get(), m.skybox.get(), m.particle.get(), m.ui.get(), m.shadowDepth.get()}) {
         if (s->program()) continue;
         auto c = s->compile();
         return makeError(c ? s->label() + ": cannot build the program" : c.error());
     }
     glGenVertexArrays(1, &m.emptyVao);
+    m.noShadow = 0;
     glGenVertexArrays(1, &m.dynVao);
     glGenBuffers(1, &m.dynVbo);
     glGenBuffers(1, &m.dynIbo);
@@ -150,7 +180,7 @@ Result<void> Renderer::reload() {
 }
 
 void Renderer::setScreenTarget(unsigned framebuffer, int width, int height) {
-    impl_->screenFbo = framebuffer;
+    impl_->screenFbo = impl_->drawFbo = framebuffer;
     impl_->screenW = std::max(1, width);
     impl_->screenH = std::max(1, height);
 }
@@ -166,7 +196,10 @@ void Renderer::drawFrame(Scene& scene) {
     stats_ = {};
     if (!live()) return;
     Impl& m = *impl_;
-    glBindFramebuffer(GL_FRAMEBUFFER, m.screenFbo);
+    // Asking for one sample lets the multisampled buffers go.
+    const unsigned multisampled = m.msaa.prepare(graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);
+    m.drawFbo = multisampled ? multisampled : m.screenFbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -180,11 +213,21 @@ void Renderer::drawFrame(Scene& scene) {
         for (Camera* c : cams)
             if (c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
     }
+    if (multisampled) m.msaa.resolve(m.screenFbo);
+    m.drawFbo = m.screenFbo;
+}
+
+int Renderer::samplesPerPixel() const {
+    return impl_->msaa.samples() > 1 ? impl_->msaa.samples() : 1;
+}
+
+int Renderer::shadowMapDraws() const {
+    return impl_->shadow.drawCount();
 }
 
 namespace {
 
-void applyBlendAndCull(const Material& mat, bool invert) {
+void applyBlend(const Material& mat) {
     switch (mat.blend()) {
     case BlendMode::Opaque:
         glDisable(GL_BLEND);
@@ -201,6 +244,9 @@ void applyBlendAndCull(const Material& mat, bool invert) {
         glDepthMask(GL_FALSE);
         break;
     }
+}
+
+void applyCull(const Material& mat, bool invert) {
     // The view flips z (the world is shown left-handed, x to the right looking along +z), so
     // outward, right-hand-wound triangles appear clockwise on screen.
     glFrontFace(invert ? GL_CCW : GL_CW);
@@ -219,6 +265,14 @@ void applyBlendAndCull(const Material& mat, bool invert) {
     }
 }
 
+// The part of a that lies in b; empty (min > max on some axis) when they do not meet.
+Bounds overlap(const Bounds& a, const Bounds& b) {
+    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+bool isEmpty(const Bounds& b) {
+    return b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z;
+}
+
 } // namespace
 
 // What one camera's draw needs from step to step.
@@ -227,7 +281,10 @@ struct Renderer::CameraPass {
     RenderWorld& world;
     Mat4 view, proj, viewProj;
     Vec3 eye;
+    float viewportHeight; // pixels
     LightState light;
+    glm::ivec4 viewport{0, 0, 1, 1};        // x, y, width, height in pixels of the target
+    std::vector<unsigned> preparedPrograms; // programs given this pass's uniforms already
 };
 
 void Renderer::renderCamera(Camera& cam) {
@@ -238,17 +295,26 @@ void Renderer::renderCamera(Camera& cam) {
     Camera* previous = world.currentCamera;
     world.currentCamera = &cam;
     const Mat4 view = cam.worldToCameraMatrix(), proj = cam.projectionMatrix();
-    CameraPass pass{cam, world, view, proj, proj * view, Vec3(glm::inverse(view)[3]), {}};
+    const float viewportHeight = std::max(1.0f, cam.rect.w * targetSize(cam).y);
+    CameraPass pass{cam, world, view, proj, proj * view, Vec3(glm::inverse(view)[3]), viewportHeight,
+                    {},  {},    {}};
 
     std::vector<MeshRenderer*> visible = cullRenderers(pass);
     // The behaviours may draw other cameras, which set and reset the current camera.
     prepareRenderers(visible, cam);
     world.currentCamera = &cam;
-    if (bindTarget(cam)) {
+    // Before the target is bound: the key light's shadow map may need drawing first.
+    pass.light = sceneLights(world);
+    if (bindTarget(pass)) {
         clearTarget(cam);
+        DrawLists lists = sortDrawItems(visible, pass);
+        for (const DrawItem& d : lists.opaque)
+            drawItem(d, pass);
+        drawKeyLightPass(lists.opaque, pass);
+        // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
-        pass.light = sceneLight(world);
-        drawRenderers(visible, pass);
+        for (const DrawItem& d : lists.transparent)
+            drawItem(d, pass);
         drawParticles(pass);
         endPass();
     }
@@ -275,21 +341,23 @@ void Renderer::prepareRenderers(const std::vector<MeshRenderer*>& visible, Camer
     }
 }
 
-bool Renderer::bindTarget(Camera& cam) {
-    Impl& m = *impl_;
-    unsigned fbo = m.screenFbo;
-    Vec2 size(float(m.screenW), float(m.screenH));
-    if (cam.targetTexture) {
-        fbo = cam.targetTexture->framebuffer();
-        size = Vec2(float(cam.targetTexture->width()), float(cam.targetTexture->height()));
-        if (!fbo) return false;
-    }
+Vec2 Renderer::targetSize(const Camera& cam) const {
+    if (cam.targetTexture) return Vec2(float(cam.targetTexture->width()), float(cam.targetTexture->height()));
+    return Vec2(float(impl_->screenW), float(impl_->screenH));
+}
+
+bool Renderer::bindTarget(CameraPass& pass) {
+    const Camera& cam = pass.camera;
+    unsigned fbo = cam.targetTexture ? cam.targetTexture->framebuffer() : impl_->drawFbo;
+    if (cam.targetTexture && !fbo) return false;
+    const Vec2 size = targetSize(cam);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     int vx = int(cam.rect.x * size.x), vy = int(cam.rect.y * size.y);
     int vw = std::max(1, int(cam.rect.z * size.x)), vh = std::max(1, int(cam.rect.w * size.y));
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
+    pass.viewport = {vx, vy, vw, vh};
     return true;
 }
 
@@ -312,7 +380,7 @@ void Renderer::clearTarget(const Camera& cam) {
     }
 }
 
-// The camera's own sky box, else the scene's first.
+// The camera's own sky box, else the scene's first, on the far plane behind everything drawn.
 void Renderer::drawSky(const CameraPass& pass) {
     const Camera& cam = pass.camera;
     if (cam.clearFlags != ClearFlags::Skybox) return;
@@ -337,87 +405,247 @@ void Renderer::drawSky(const CameraPass& pass) {
     glUniform1i(sh.uniform("uHasMainTex"), tex ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : white_->glHandle());
-    glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(impl_->emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
-    glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 }
 
-// The first active light, else darkness with the scene's ambient.
-Renderer::LightState Renderer::sceneLight(const RenderWorld& world) {
+// The first active directional light (else darkness with the scene's ambient) and the first
+// active spot light, with its shadow map brought up to date.
+Renderer::LightState Renderer::sceneLights(RenderWorld& world) {
     LightState light;
     light.ambient = Vec3(world.ambient);
+    const Light* key = nullptr;
+    bool haveMain = false;
     for (Light* l : world.lights) {
         if (!l->isActiveAndEnabled()) continue;
-        light.direction = l->direction();
-        light.colour = Vec3(l->colour) * l->intensity;
-        light.ambient = Vec3(l->ambient);
-        break;
+        if (l->type == LightType::Spot) {
+            if (!key) key = l;
+        } else if (!haveMain) {
+            haveMain = true;
+            light.direction = l->direction();
+            light.colour = Vec3(l->colour) * l->intensity;
+            light.ambient = Vec3(l->ambient);
+        }
+    }
+    if (!key) return light;
+    const float range = std::max(key->range, 0.1f);
+    const float edge = std::cos(glm::radians(std::clamp(key->spotAngle, 1.0f, 170.0f) * 0.5f));
+    const float inner = std::cos(glm::radians(std::clamp(key->spotAngle, 1.0f, 170.0f) * 0.4f));
+    light.keyPos = key->node().position();
+    light.keyDir = key->direction();
+    light.keyColour = Vec3(key->colour) * key->intensity;
+    light.keyFalloff = Vec3(1.0f / (range * range), edge, 1.0f / std::max(inner - edge, 1e-4f));
+    light.hasKey = true;
+    light.keyBounds = coneBounds(*key);
+    if (key->shadows && graphicsSettings(engine_).shadows && updateShadowMap(world, *key)) {
+        light.keyShadows = true;
+        light.worldToShadowMap = impl_->shadow.worldToMap();
+        light.shadowTexel = 1.0f / float(impl_->shadow.resolution());
     }
     return light;
 }
 
-// Opaque renderers in list order, then transparent ones by queue and back to front.
-void Renderer::drawRenderers(const std::vector<MeshRenderer*>& visible, const CameraPass& pass) {
-    std::vector<DrawItem> opaque, transparent;
+// The box around the light's cone: its tip and the four corners of the square at its reach.
+Bounds Renderer::coneBounds(const Light& key) {
+    const Mat4 toWorld = glm::inverse(ShadowMap::lightProjection(key) * ShadowMap::lightView(key));
+    Bounds b{key.node().position(), key.node().position()};
+    for (int i = 0; i < 4; ++i) {
+        Vec4 c = toWorld * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, 1.0f, 1.0f);
+        Vec3 w = Vec3(c) / c.w;
+        b.min = glm::min(b.min, w);
+        b.max = glm::max(b.max, w);
+    }
+    return b;
+}
+
+// The casters in the light's cone, at the detail its map's pixels need (the map is filtered
+// soft, so coarser than a camera would take).
+bool Renderer::updateShadowMap(RenderWorld& world, const Light& key) {
+    Impl& m = *impl_;
+    const Mat4 view = ShadowMap::lightView(key), proj = ShadowMap::lightProjection(key);
+    const Mat4 viewProj = proj * view;
+    const float resolution = float(std::clamp(key.shadowResolution, 64, 4096));
+    const float lodError = graphicsSettings(engine_).lodPixelError * 4;
+    m.casters.clear();
+    for (MeshRenderer* r : world.renderers) {
+        if (!r->castShadows || !r->isActiveAndEnabled() || !r->mesh) continue;
+        if (outsideFrustum(r->worldBounds(), viewProj)) continue;
+        Mesh* mesh = r->mesh->lods().empty()
+                         ? r->mesh.get()
+                         : &r->mesh->levelFor(pixelsPerMeshUnit(view, proj, resolution, *r), lodError);
+        m.casters.push_back({r, mesh});
+    }
+    const bool ok = m.shadow.update(key, m.casters, *m.shadowDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
+    return ok;
+}
+
+// Pixels that one unit of the renderer's mesh covers at the renderer's nearest point.
+float Renderer::pixelsPerMeshUnit(const Mat4& view, const Mat4& proj, float viewportHeight,
+                                  const MeshRenderer& r) {
+    const Bounds b = r.worldBounds();
+    const glm::mat3 m(r.node().localToWorld());
+    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    float perUnit = proj[1][1] * 0.5f * viewportHeight; // at depth 1, or everywhere (orthographic)
+    if (proj[3][3] == 0) {
+        float depth = -(view * Vec4(b.centre(), 1)).z - glm::length(b.size()) * 0.5f;
+        perUnit /= std::max(depth, 1e-3f);
+    }
+    return perUnit * scale;
+}
+
+// Opaque items front to back (hidden pixels then cost a depth test only), transparent ones by
+// queue and back to front.
+Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& visible,
+                                            const CameraPass& pass) {
+    const float lodError = graphicsSettings(engine_).lodPixelError;
+    DrawLists lists;
     for (MeshRenderer* r : visible) {
-        size_t subs = r->mesh->subMeshes().size();
+        Mesh* mesh = r->mesh->lods().empty()
+                         ? r->mesh.get()
+                         : &r->mesh->levelFor(
+                               pixelsPerMeshUnit(pass.view, pass.proj, pass.viewportHeight, *r), lodError);
+        size_t subs = mesh->subMeshes().size();
         float dist = glm::length(r->worldBounds().centre() - pass.eye);
         for (size_t s = 0; s < subs; ++s) {
             Material* mat = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!mat || !mat->shader()) continue;
-            (mat->queue() < 2500 ? opaque : transparent).push_back({r, s, mat, dist});
+            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist});
         }
     }
-    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+    auto byQueue = [](const DrawItem& a, const DrawItem& b, bool backToFront) {
         if (a.material->queue() != b.material->queue()) return a.material->queue() < b.material->queue();
-        return a.distance > b.distance;
-    });
-    for (const DrawItem& d : opaque)
-        drawItem(d, pass);
-    for (const DrawItem& d : transparent)
-        drawItem(d, pass);
+        return backToFront ? a.distance > b.distance : a.distance < b.distance;
+    };
+    std::stable_sort(lists.opaque.begin(), lists.opaque.end(),
+                     [&](const DrawItem& a, const DrawItem& b) { return byQueue(a, b, false); });
+    std::stable_sort(lists.transparent.begin(), lists.transparent.end(),
+                     [&](const DrawItem& a, const DrawItem& b) { return byQueue(a, b, true); });
+    return lists;
 }
 
-void Renderer::drawItem(const DrawItem& item, const CameraPass& pass) {
+void Renderer::drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant) {
     Material& mat = *item.material;
     Shader& sh = *mat.shader();
-    unsigned prog = sh.program();
+    unsigned prog = sh.program(variant);
     if (!prog) return;
     glUseProgram(prog);
+    if (std::find(pass.preparedPrograms.begin(), pass.preparedPrograms.end(), prog) ==
+        pass.preparedPrograms.end()) {
+        setPassUniforms(sh, variant, pass);
+        pass.preparedPrograms.push_back(prog);
+    }
     const Mat4& model = item.renderer->node().localToWorld();
     glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-    const LightState& light = pass.light;
-    GraphicsSettings& gfx = graphicsSettings(engine_);
-    glUniformMatrix4fv(sh.uniform("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(pass.view));
-    glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(pass.proj));
-    glUniformMatrix3fv(sh.uniform("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform3fv(sh.uniform("uCameraPos"), 1, glm::value_ptr(pass.eye));
-    glUniform3fv(sh.uniform("uLightDir"), 1, glm::value_ptr(light.direction));
-    glUniform3fv(sh.uniform("uLightColour"), 1, glm::value_ptr(light.colour));
-    glUniform3fv(sh.uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
-    glUniform1i(sh.uniform("uPerPixel"), gfx.pixelLightCount > 0 ? 1 : 0);
-    glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
+    glUniformMatrix4fv(sh.uniform("uModel", variant), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(sh.uniform("uNormalMat", variant), 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4fv(sh.uniform("_Color", variant), 1, glm::value_ptr(mat.colour()));
     Vec4 st(mat.mainTextureScale(), mat.mainTextureOffset());
-    glUniform4fv(sh.uniform("_MainTex_ST"), 1, glm::value_ptr(st));
+    glUniform4fv(sh.uniform("_MainTex_ST", variant), 1, glm::value_ptr(st));
     // Every declared property gets the material's value or zero, never a stale one.
     for (const std::string& f : sh.floatProperties())
-        glUniform1f(sh.uniform(f), mat.getFloat(f));
+        glUniform1f(sh.uniform(f, variant), mat.getFloat(f));
     for (const std::string& v : sh.vectorProperties())
         if (v != "_Color" && v != "_MainTex_ST")
-            glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
+            glUniform4fv(sh.uniform(v, variant), 1, glm::value_ptr(mat.getVector(v)));
     bindMaterialTextures(mat, sh);
-    applyBlendAndCull(mat, gfx.invertCulling);
-    item.renderer->mesh->draw(item.subMesh);
+    if (variant == ShaderVariant::Base) applyBlend(mat); // the key light's pass sets its own
+    applyCull(mat, graphicsSettings(engine_).invertCulling);
+    item.mesh->draw(item.subMesh);
     ++stats_.drawCalls;
-    stats_.triangles += int(item.renderer->mesh->subMeshes()[item.subMesh].indexCount / 3);
+    stats_.triangles += int(item.mesh->subMeshes()[item.subMesh].indexCount / 3);
+}
+
+unsigned Renderer::shadowFallback() {
+    Impl& m = *impl_;
+    if (m.noShadow) return m.noShadow;
+    const uint32_t far = 0xffffffffu;
+    glGenTextures(1, &m.noShadow);
+    glBindTexture(GL_TEXTURE_2D, m.noShadow);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return m.noShadow;
+}
+
+// The uniforms that stay the same for every draw of a camera: its matrices, the lights.
+void Renderer::setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass) {
+    const LightState& light = pass.light;
+    glUniformMatrix4fv(sh.uniform("uView", variant), 1, GL_FALSE, glm::value_ptr(pass.view));
+    glUniformMatrix4fv(sh.uniform("uProj", variant), 1, GL_FALSE, glm::value_ptr(pass.proj));
+    glUniform3fv(sh.uniform("uCameraPos", variant), 1, glm::value_ptr(pass.eye));
+    glUniform3fv(sh.uniform("uLightDir", variant), 1, glm::value_ptr(light.direction));
+    glUniform3fv(sh.uniform("uLightColour", variant), 1, glm::value_ptr(light.colour));
+    glUniform3fv(sh.uniform("uAmbient", variant), 1, glm::value_ptr(light.ambient));
+    glUniform1i(sh.uniform("uPerPixel", variant), graphicsSettings(engine_).pixelLightCount > 0 ? 1 : 0);
+    glUniform3fv(sh.uniform("uKeyPos", variant), 1, glm::value_ptr(light.keyPos));
+    glUniform3fv(sh.uniform("uKeyDir", variant), 1, glm::value_ptr(light.keyDir));
+    glUniform3fv(sh.uniform("uKeyColour", variant), 1, glm::value_ptr(light.keyColour));
+    glUniform3fv(sh.uniform("uKeyFalloff", variant), 1, glm::value_ptr(light.keyFalloff));
+    glUniform1i(sh.uniform("uKeyShadows", variant), light.keyShadows ? 1 : 0);
+    if (sh.uniform("uShadowMap", variant) < 0) return;
+    glUniformMatrix4fv(sh.uniform("uShadowMatrix", variant), 1, GL_FALSE,
+                       glm::value_ptr(light.worldToShadowMap));
+    glUniform2f(sh.uniform("uShadowTexel", variant), light.shadowTexel, light.shadowTexel);
+    glUniform1i(sh.uniform("uShadowMap", variant), kShadowUnit);
+    // Unit 7 always holds a depth texture for the shadow sampler, a map or not.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, light.keyShadows ? impl_->shadow.texture() : shadowFallback());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The key light, added over the opaque items it can reach, each drawn again only inside the
+// screen rectangle where the item and the light's cone overlap: most of the lane costs nothing.
+void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
+    const LightState& light = pass.light;
+    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& item : opaque) {
+        if (!item.material->shader()->hasVariant(ShaderVariant::KeyLightPass)) continue;
+        const Bounds reached = overlap(item.renderer->worldBounds(), light.keyBounds);
+        if (isEmpty(reached)) continue;
+        const glm::ivec4 r = screenRect(reached, pass);
+        if (r.z <= 0 || r.w <= 0) continue;
+        glScissor(r.x, r.y, r.z, r.w);
+        drawItem(item, pass, ShaderVariant::KeyLightPass);
+    }
+    const glm::ivec4& v = pass.viewport;
+    glScissor(v.x, v.y, v.z, v.w);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+// The pixels of the viewport that a world box can cover (all of it when the box reaches behind
+// the camera).
+glm::ivec4 Renderer::screenRect(const Bounds& b, const CameraPass& pass) {
+    const glm::ivec4& v = pass.viewport;
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+        Vec4 p = pass.viewProj * Vec4(c, 1);
+        if (p.w <= 1e-4f) return v;
+        Vec2 ndc = Vec2(p) / p.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::clamp(lo, Vec2(-1), Vec2(1));
+    hi = glm::clamp(hi, Vec2(-1), Vec2(1));
+    const int x0 = v.x + int(std::floor((lo.x * 0.5f + 0.5f) * float(v.z))) - 1;
+    const int y0 = v.y + int(std::floor((lo.y * 0.5f + 0.5f) * float(v.w))) - 1;
+    const int x1 = v.x + int(std::ceil((hi.x * 0.5f + 0.5f) * float(v.z))) + 1;
+    const int y1 = v.y + int(std::ceil((hi.y * 0.5f + 0.5f) * float(v.w))) + 1;
+    const int cx0 = std::max(x0, v.x), cy0 = std::max(y0, v.y);
+    return {cx0, cy0, std::min(x1, v.x + v.z) - cx0, std::min(y1, v.y + v.w) - cy0};
 }
 
 // Samplers take units in declaration order; an unset one shows white (main) or black.
@@ -460,7 +688,7 @@ void Renderer::drawParticles(const CameraPass& pass) {
         auto tex = mat.mainTexture();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : m.disc->glHandle());
-        applyBlendAndCull(mat, false);
+        applyBlend(mat);
         glDisable(GL_CULL_FACE);
         uploadDynamic(m.particleVerts.data(), m.particleVerts.size() * sizeof(float), m.particleIdx,
                       {{3, 0}, {2, 3}, {4, 5}}, 9);
@@ -522,7 +750,7 @@ void Renderer::endPass() {
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.screenFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/render/mesh.h"
+#include "platform/render/shader.h"
 
 #include <initializer_list>
 #include <memory>
@@ -23,6 +25,7 @@ class Material;
 class Mesh;
 class Shader;
 class Texture;
+class Light;
 class MeshRenderer;
 class ParticleEffect;
 class RenderWorld;
@@ -54,6 +57,10 @@ public:
 
     // Counters since the last drawFrame began.
     const RenderStats& stats() const { return stats_; }
+    // Samples per pixel of the last frame (1: no multisampling).
+    int samplesPerPixel() const;
+    // Times the key light's shadow map has been drawn (it is kept while nothing in it moves).
+    int shadowMapDraws() const;
 
     // Shared fallbacks for materials without a texture.
     const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
@@ -61,6 +68,7 @@ public:
 private:
     struct CameraPass;
     struct DrawItem;
+    struct DrawLists;
     struct LightState;
 
     explicit Renderer(Engine& engine);
@@ -68,12 +76,21 @@ private:
     // The steps of renderCamera, in order.
     std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
     void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);
-    bool bindTarget(Camera& cam);
+    Vec2 targetSize(const Camera& cam) const;
+    bool bindTarget(CameraPass& pass);
     void clearTarget(const Camera& cam);
     void drawSky(const CameraPass& pass);
-    static LightState sceneLight(const RenderWorld& world);
-    void drawRenderers(const std::vector<MeshRenderer*>& visible, const CameraPass& pass);
-    void drawItem(const DrawItem& item, const CameraPass& pass);
+    LightState sceneLights(RenderWorld& world);
+    bool updateShadowMap(RenderWorld& world, const Light& key);
+    unsigned shadowFallback();
+    static float pixelsPerMeshUnit(const Mat4& view, const Mat4& proj, float viewportHeight,
+                                   const MeshRenderer& r);
+    DrawLists sortDrawItems(const std::vector<MeshRenderer*>& visible, const CameraPass& pass);
+    void drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant = ShaderVariant::Base);
+    void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
+    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
+    static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
+    static Bounds coneBounds(const Light& key);
     void bindMaterialTextures(const Material& mat, const Shader& sh);
     void drawParticles(const CameraPass& pass);
     void buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up);

@@ -58,19 +58,6 @@ void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
         std::memcpy(bottom + size_t(height - 1 - y) * row, top + size_t(y) * row, row);
 }
 
-float driverMaxAnisotropy() {
-    static uint32_t askedIn = 0;
-    static float value = 1;
-    if (askedIn != gl::generation()) {
-        askedIn = gl::generation();
-        value = 1;
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-            epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
-            glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &value);
-    }
-    return value;
-}
-
 } // namespace
 
 std::shared_ptr<Texture> Texture::createRgba(int width, int height, std::vector<uint8_t> pixels,
@@ -253,8 +240,6 @@ void Texture::setSampling(int levels) {
     GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    float aniso = std::min(desc_.anisotropy, driverMaxAnisotropy());
-    if (mips && aniso > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, aniso);
 }
 
 } // namespace pv

@@ -28,9 +28,6 @@ struct TextureDesc {
     TextureFilter filter = TextureFilter::Trilinear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
-    // Most samples per lookup for surfaces seen at a slant (the lane), up to what the driver
-    // offers; 1 is off. Only mipmapped textures use it.
-    float anisotropy = 8;
 };
 
 // A picture as the GPU takes it: mipmap levels, each with its rows from the bottom up.
