@@ -18,34 +18,12 @@
 
 namespace {
 
-constexpr int W = 540, H = 960;
-
 struct Pixel {
     int r, g, b;
 };
 
-class GamePictures : public ::testing::Test {
+class GamePictures : public pvtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        pv::EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine = std::make_unique<pv::Engine>(d);
-        auto off = pvtest::openTestOffscreen(*engine, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        offscreen = std::move(*off);
-        auto scene = pv::loadScene(*engine, "1");
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        engine->setScene(std::move(*scene));
-        frames(2);
-        game = engine->scene()->find("ball")->getComponent<mainScript>();
-        ASSERT_NE(game, nullptr);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->frame(pv::kHeadlessFrameStep);
-    }
     void save(const std::string& name) {
         auto r = offscreen->savePng(pvtest::picturePath("game_" + name));
         ASSERT_TRUE(r.ok()) << r.error();
@@ -67,17 +45,6 @@ protected:
         }
         return n;
     }
-    void startSinglePlayerGame() {
-        game->showHelpScreen = false;
-        game->setGameMode(mainScript::NORMAL);
-        game->setPlayerCount(1);
-        game->startGame();
-        frames(30);
-    }
-
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
     std::vector<uint8_t> pixels;
 };
 

@@ -4,11 +4,18 @@
 // <build>/pictures/gles/.
 #pragma once
 
+#include "match/mainScript.h"
 #include "platform/app/offscreen.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/render/gl_context.h"
+#include "platform/scene/scene_file.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace pvtest {
@@ -26,6 +33,68 @@ inline pv::Result<std::unique_ptr<pv::Offscreen>> openTestOffscreen(pv::Engine& 
                                          : "asked for desktop GL, got GL ES");
     return off;
 }
+
+// An engine with a screen of the given size and the game's assets, drawing offscreen.
+struct PictureRun {
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+};
+
+inline pv::Result<PictureRun> openPictureRun(int width, int height) {
+    pv::EngineDesc d;
+    d.screenWidth = width;
+    d.screenHeight = height;
+    d.assetsDir = PV_SOURCE_DIR "/assets";
+    PictureRun run{std::make_unique<pv::Engine>(d), nullptr};
+    auto off = openTestOffscreen(*run.engine, width, height);
+    if (!off) return pv::makeError(off.error());
+    run.offscreen = std::move(*off);
+    return run;
+}
+
+// The game scene "1" made current and its controller past its start-up.
+inline pv::Result<mainScript*> startGameScene(pv::Engine& engine) {
+    auto scene = pv::loadScene(engine, "1");
+    if (!scene) return pv::makeError(scene.error());
+    engine.setScene(std::move(*scene));
+    for (int i = 0; i < 2; ++i)
+        engine.frame(pv::kHeadlessFrameStep);
+    pv::Node* ball = engine.scene()->find("ball");
+    mainScript* game = ball ? ball->getComponent<mainScript>() : nullptr;
+    if (!game) return pv::makeError("scene 1 has no mainScript on 'ball'");
+    return game;
+}
+
+// The real game scene drawn at 540 x 960, as a player sees it.
+class GameSceneTest : public ::testing::Test {
+protected:
+    static constexpr int W = 540, H = 960;
+    void SetUp() override {
+        auto run = openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine = std::move(run->engine);
+        offscreen = std::move(run->offscreen);
+        auto started = startGameScene(*engine);
+        ASSERT_TRUE(started.ok()) << started.error();
+        game = *started;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine->frame(pv::kHeadlessFrameStep);
+    }
+    // A one-player game, aiming; the camera has settled behind the ball.
+    void startSinglePlayerGame() {
+        game->showHelpScreen = false;
+        game->setGameMode(mainScript::NORMAL);
+        game->setPlayerCount(1);
+        game->startGame();
+        frames(30);
+    }
+
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+    mainScript* game = nullptr;
+};
 
 // <build>/pictures/NAME.png, or pictures/gles/NAME.png for the GL ES run.
 inline std::string picturePath(const std::string& name) {

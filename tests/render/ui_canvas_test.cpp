@@ -21,14 +21,10 @@ protected:
     static constexpr int W = 640, H = 1136;
 
     void SetUp() override {
-        EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine_ = std::make_unique<Engine>(d);
-        auto off = pvtest::openTestOffscreen(*engine_, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        off_ = std::move(*off);
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine_ = std::move(run->engine);
+        off_ = std::move(run->offscreen);
         // The renderer has its shaders; the sample's scene and sprites are test fixtures.
         engine_->resources().setAssetsDir(PV_SOURCE_DIR "/tests/fixtures/assets");
         auto scene = loadScene(*engine_, "ui_sample");

@@ -25,7 +25,7 @@ struct GraphicsSettings {
     bool invertCulling = false;
     // The most, in pixels, that drawing a coarser detail level of a mesh may move its outline;
     // 0 draws every mesh at its finest.
-    float lodPixelError = 0.5f;
+    float lodPixelError = 0.75f;
     // Samples per pixel for the screen (window or offscreen picture), where the context offers
     // them; 1 (or 0) draws without multisampling.
     int msaaSamples = 4;
