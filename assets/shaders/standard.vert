@@ -1,5 +1,5 @@
-// Lit surfaces: the main and the key light plus ambient (lights.glsl, surface.glsl). Per-vertex
-// lighting is computed too, for passes that switch per-pixel lights off.
+// Lit surfaces: the main and the key light plus ambient (lights.glsl, surface.glsl). Passes that
+// switch per-pixel lights off light per vertex instead (VERTEX_LIT).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,7 +25,11 @@ void main() {
     vWorld = world.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
+#ifdef VERTEX_LIT
     vVertexLight = diffuseLight(vNormal, vWorld);
+#else
+    vVertexLight = vec3(1.0);
+#endif
     vClip = uProj * uView * world;
     gl_Position = vClip;
 }

@@ -3,7 +3,6 @@
 // a software renderer runs both sides of every branch), and texture lookups that stay sharp on
 // surfaces seen at a slant.
 uniform vec3 uCameraPos;
-uniform int uPerPixel;
 uniform int uKeyShadows;
 // World position to shadow map coordinates: xy 0..1 across the map, z the depth to compare.
 uniform mat4 uShadowMatrix;
@@ -39,12 +38,15 @@ float specular(vec3 n, vec3 h, float gloss) {
 }
 
 // The colour of a surface of colour base at p with normal n in the main light and the ambient,
-// with a highlight; the per-vertex light (all lights) when per-pixel lights are off.
+// with a highlight; the per-vertex light of all lights when per-pixel lights are off.
 vec3 litSurface(vec3 base, vec3 n, vec3 p, float gloss, vec3 vertexLight) {
-    if (uPerPixel == 0) return base * vertexLight;
+#ifdef VERTEX_LIT
+    return base * vertexLight;
+#else
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 h = normalize(normalize(uCameraPos - p) - uLightDir);
     return base * (uAmbient + uLightColour * diffuse) + uLightColour * (specular(n, h, gloss) * float(diffuse > 0.0));
+#endif
 }
 
 // What the key light adds to the same surface, its shadow included.

@@ -308,13 +308,15 @@ void Renderer::renderCamera(Camera& cam) {
     if (bindTarget(pass)) {
         clearTarget(cam);
         DrawLists lists = sortDrawItems(visible, pass);
+        const ShaderVariant lit =
+            graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
         for (const DrawItem& d : lists.opaque)
-            drawItem(d, pass);
+            drawItem(d, pass, lit);
         drawKeyLightPass(lists.opaque, pass);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
         for (const DrawItem& d : lists.transparent)
-            drawItem(d, pass);
+            drawItem(d, pass, lit);
         drawParticles(pass);
         endPass();
     }
@@ -533,6 +535,7 @@ Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& vi
 void Renderer::drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant) {
     Material& mat = *item.material;
     Shader& sh = *mat.shader();
+    if (!sh.hasVariant(variant)) variant = ShaderVariant::Base; // lit the one way it knows
     unsigned prog = sh.program(variant);
     if (!prog) return;
     glUseProgram(prog);
@@ -555,7 +558,7 @@ void Renderer::drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant va
         if (v != "_Color" && v != "_MainTex_ST")
             glUniform4fv(sh.uniform(v, variant), 1, glm::value_ptr(mat.getVector(v)));
     bindMaterialTextures(mat, sh);
-    if (variant == ShaderVariant::Base) applyBlend(mat); // the key light's pass sets its own
+    if (variant != ShaderVariant::KeyLightPass) applyBlend(mat); // that pass sets its own
     applyCull(mat, graphicsSettings(engine_).invertCulling);
     item.mesh->draw(item.subMesh);
     ++stats_.drawCalls;
@@ -585,7 +588,6 @@ void Renderer::setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPa
     glUniform3fv(sh.uniform("uLightDir", variant), 1, glm::value_ptr(light.direction));
     glUniform3fv(sh.uniform("uLightColour", variant), 1, glm::value_ptr(light.colour));
     glUniform3fv(sh.uniform("uAmbient", variant), 1, glm::value_ptr(light.ambient));
-    glUniform1i(sh.uniform("uPerPixel", variant), graphicsSettings(engine_).pixelLightCount > 0 ? 1 : 0);
     glUniform3fv(sh.uniform("uKeyPos", variant), 1, glm::value_ptr(light.keyPos));
     glUniform3fv(sh.uniform("uKeyDir", variant), 1, glm::value_ptr(light.keyDir));
     glUniform3fv(sh.uniform("uKeyColour", variant), 1, glm::value_ptr(light.keyColour));
@@ -612,7 +614,9 @@ void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass&
     glDepthMask(GL_FALSE);
     for (const DrawItem& item : opaque) {
         if (!item.material->shader()->hasVariant(ShaderVariant::KeyLightPass)) continue;
-        const Bounds reached = overlap(item.renderer->worldBounds(), light.keyBounds);
+        const Bounds bounds = item.renderer->worldBounds();
+        if (!inKeyCone(bounds, light)) continue;
+        const Bounds reached = overlap(bounds, light.keyBounds);
         if (isEmpty(reached)) continue;
         const glm::ivec4 r = screenRect(reached, pass);
         if (r.z <= 0 || r.w <= 0) continue;
@@ -623,6 +627,19 @@ void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass&
     glScissor(v.x, v.y, v.z, v.w);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+// Whether a box's bounding sphere meets the key light's cone (and lies within its reach).
+bool Renderer::inKeyCone(const Bounds& b, const LightState& light) {
+    const Vec3 centre = b.centre();
+    const float radius = glm::length(b.size()) * 0.5f;
+    const Vec3 d = centre - light.keyPos;
+    const float dist = glm::length(d);
+    if (dist <= radius) return true;
+    if ((dist - radius) * (dist - radius) * light.keyFalloff.x >= 1) return false; // past its reach
+    const float edge = std::acos(std::clamp(light.keyFalloff.y, -1.0f, 1.0f));
+    const float off = std::acos(std::clamp(glm::dot(d / dist, light.keyDir), -1.0f, 1.0f));
+    return off - std::asin(std::min(1.0f, radius / dist)) <= edge;
 }
 
 // The pixels of the viewport that a world box can cover (all of it when the box reaches behind

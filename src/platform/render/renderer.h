@@ -90,6 +90,7 @@ private:
     void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
     void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
     static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
+    static bool inKeyCone(const Bounds& b, const LightState& light);
     static Bounds coneBounds(const Light& key);
     void bindMaterialTextures(const Material& mat, const Shader& sh);
     void drawParticles(const CameraPass& pass);

@@ -88,6 +88,7 @@ std::string Shader::header(bool es, bool fragment, ShaderVariant variant) {
     std::string h = es ? "#version 300 es\n" : "#version 330 core\n";
     if (fragment) h += "precision mediump float;\n";
     if (variant == ShaderVariant::KeyLightPass) h += "#define KEY_LIGHT_PASS 1\n";
+    if (variant == ShaderVariant::VertexLit) h += "#define VERTEX_LIT 1\n";
     return h + "#line 1\n";
 }
 
@@ -122,7 +123,9 @@ std::shared_ptr<Shader> Shader::fromSource(std::string label, std::string vertex
     s->samplers_ = findUniforms(vertex, fragment, samplers);
     s->floats_ = findUniforms(vertex, fragment, floats);
     s->vectors_ = findUniforms(vertex, fragment, vectors);
-    s->keyLightPass_ = (vertex + fragment).find("KEY_LIGHT_PASS") != std::string::npos;
+    const std::string all = vertex + fragment;
+    s->variants_[int(ShaderVariant::KeyLightPass)] = all.find("KEY_LIGHT_PASS") != std::string::npos;
+    s->variants_[int(ShaderVariant::VertexLit)] = all.find("VERTEX_LIT") != std::string::npos;
     s->vertex_ = std::move(vertex);
     s->fragment_ = std::move(fragment);
     return s;
@@ -140,7 +143,7 @@ void Shader::release(Program& p) {
 }
 
 bool Shader::hasVariant(ShaderVariant v) const {
-    return v == ShaderVariant::Base || keyLightPass_;
+    return variants_[int(v)];
 }
 
 bool Shader::hasTextureProperty(const std::string& name) const {

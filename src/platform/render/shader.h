@@ -4,8 +4,10 @@
 // #include "lights.glsl" takes in a shared piece from the same folder. The texture properties a
 // material can set are the sampler2D uniforms the sources declare, known without a GL context.
 //
-// Variants: sources that test KEY_LIGHT_PASS (#ifdef) are built a second time with it defined,
-// for the renderer's pass that adds the key light where it reaches.
+// Variants: sources that test KEY_LIGHT_PASS or VERTEX_LIT (#ifdef) are built again with it
+// defined, for the renderer's pass that adds the key light where it reaches, and for passes that
+// light per vertex (the pixel-light count at 0). A software renderer runs both sides of every
+// branch, so what a pass does not need is left out of its program rather than skipped in it.
 #pragma once
 
 #include "platform/core/result.h"
@@ -19,7 +21,7 @@ namespace pv {
 
 class Engine;
 
-enum class ShaderVariant { Base = 0, KeyLightPass = 1 };
+enum class ShaderVariant { Base = 0, KeyLightPass = 1, VertexLit = 2 };
 
 class Shader {
 public:
@@ -69,8 +71,8 @@ private:
     std::vector<std::string> samplers_;
     std::vector<std::string> floats_;
     std::vector<std::string> vectors_;
-    bool keyLightPass_ = false;
-    Program programs_[2];
+    bool variants_[3] = {true, false, false};
+    Program programs_[3];
 };
 
 } // namespace pv
