@@ -7,14 +7,17 @@
 
 namespace pv {
 
-std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame) {
+std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame,
+                                        std::function<void()> afterEachFrame) {
     // One list for the run: its buffers are reused from frame to frame.
     auto ui = std::make_shared<UiDrawList>();
-    return [&renderer, ui, before = std::move(beforeEachFrame)](Scene& scene) {
+    return [&renderer, ui, before = std::move(beforeEachFrame),
+            after = std::move(afterEachFrame)](Scene& scene) {
         if (before) before();
         renderer.drawFrame(scene);
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
         renderer.drawUi(*ui);
+        if (after) after();
     };
 }
 

@@ -10,7 +10,9 @@ namespace pv {
 class Renderer;
 class Scene;
 
-// beforeEachFrame runs first in every frame (a window points the renderer at its current size).
-std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame = {});
+// beforeEachFrame runs first in every frame (a window points the renderer at its current size),
+// afterEachFrame last.
+std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame = {},
+                                        std::function<void()> afterEachFrame = {});
 
 } // namespace pv

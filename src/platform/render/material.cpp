@@ -158,4 +158,9 @@ Result<std::shared_ptr<Material>> Material::loadResource(Engine& engine, const s
     return fromValue(*v, engine, file->string());
 }
 
+void Material::decodeTexturesSoon(Resources& resources) const {
+    for (const auto& [name, slot] : textures_)
+        if (slot.texture) slot.texture->decodeSoon(resources);
+}
+
 } // namespace pv

@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_world.h"
@@ -67,6 +68,9 @@ Bounds MeshRenderer::worldBounds() const {
 
 void MeshRenderer::onEnable() {
     RenderWorld::addTo(scene().system<RenderWorld>().renderers, this);
+    // About to be drawn: its pictures are decoded meanwhile, off the main thread.
+    for (const auto& m : sharedMaterials)
+        if (m) m->decodeTexturesSoon(engine().resources());
 }
 void MeshRenderer::onDisable() {
     if (RenderWorld* w = scene().findSystem<RenderWorld>()) RenderWorld::removeFrom(w->renderers, this);

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/shader.h"
 
 #include <epoxy/gl.h>
 
@@ -16,7 +17,10 @@ MultisampleTarget::~MultisampleTarget() {
 void MultisampleTarget::release() {
     if (fbo_ && gl::alive(glGeneration_)) {
         glDeleteFramebuffers(1, &fbo_);
-        glDeleteRenderbuffers(1, &colour_);
+        if (colourIsTexture_)
+            glDeleteTextures(1, &colour_);
+        else
+            glDeleteRenderbuffers(1, &colour_);
         glDeleteRenderbuffers(1, &depth_);
         if (plainFbo_) {
             glDeleteFramebuffers(1, &plainFbo_);
@@ -39,15 +43,26 @@ unsigned MultisampleTarget::prepare(int samples, int width, int height) {
         return fbo_;
     release();
     glGeneration_ = gl::generation();
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    colourIsTexture_ = !gl::isEs();
+    if (colourIsTexture_) {
+        glGenTextures(1, &colour_);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour_);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    } else {
+        glGenRenderbuffers(1, &colour_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    }
     glGenRenderbuffers(1, &depth_);
     glBindRenderbuffer(GL_RENDERBUFFER, depth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    if (colourIsTexture_)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, colour_, 0);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -63,8 +78,31 @@ unsigned MultisampleTarget::prepare(int samples, int width, int height) {
     return fbo_;
 }
 
-void MultisampleTarget::resolve(unsigned dst) {
+void MultisampleTarget::resolve(unsigned dst, Shader* resolveShader, unsigned emptyVao) {
     if (!fbo_) return;
+    if (colourIsTexture_) {
+        unsigned prog = resolveShader ? resolveShader->program() : 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, dst);
+        glViewport(0, 0, width_, height_);
+        if (!prog) return; // logged by the shader
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glUseProgram(prog);
+        glUniform1i(resolveShader->uniform("uSamples"), samples_);
+        glUniform1i(resolveShader->uniform("uColour"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour_);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        return;
+    }
     if (!needsPlain_) {
         glGetError();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);

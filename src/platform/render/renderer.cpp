@@ -99,7 +99,7 @@ struct Renderer::DrawLists {
 constexpr int kShadowUnit = 7;
 
 struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth;
+    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;
@@ -150,7 +150,8 @@ Result<void> Renderer::reload() {
     Impl& m = *impl_;
     for (auto [name, slot] : {std::pair{"standard", &m.standard}, std::pair{"skybox", &m.skybox},
                               std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui},
-                              std::pair{"shadow_depth", &m.shadowDepth}}) {
+                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve}}) {
+        if (slot == &m.resolve && gl::isEs()) continue; // GL ES resolves by a blit
         auto s = loadResourceFor<Shader>(engine, name);
         if (!s) return makeError(s.error());
         *slot = *s;
@@ -213,7 +214,7 @@ void Renderer::drawFrame(Scene& scene) {
         for (Camera* c : cams)
             if (c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
     }
-    if (multisampled) m.msaa.resolve(m.screenFbo);
+    if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
     m.drawFbo = m.screenFbo;
 }
 

@@ -58,6 +58,18 @@ void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
         std::memcpy(bottom + size_t(height - 1 - y) * row, top + size_t(y) * row, row);
 }
 
+// Immutable storage: GL ES 3.0, GL 4.2, or the extension (Mesa offers it in 3.3 contexts).
+bool hasTextureStorage() {
+    static uint32_t askedIn = 0;
+    static bool has = false;
+    if (askedIn != gl::generation()) {
+        askedIn = gl::generation();
+        has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
+              epoxy_has_gl_extension("GL_ARB_texture_storage");
+    }
+    return has;
+}
+
 } // namespace
 
 std::shared_ptr<Texture> Texture::createRgba(int width, int height, std::vector<uint8_t> pixels,
@@ -128,9 +140,13 @@ Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std
     auto file = engine.resources().resolve(path, {".png", ".jpg", ".jpeg"});
     if (!file)
         return makeError("texture '" + path + "' not found under " + engine.resources().assetsDir().string());
-    auto t = loadFile(file->string());
-    if (t) engine.resources().decodeSoon(Resources::Decoded::Pictures, (*t)->decode_);
-    return t;
+    return loadFile(file->string());
+}
+
+void Texture::decodeSoon(Resources& resources) {
+    if (!decode_ || decodePosted_ || !resources.decodesAhead(Resources::Decoded::Pictures)) return;
+    decodePosted_ = true;
+    resources.decodeSoon(Resources::Decoded::Pictures, decode_);
 }
 
 Texture::~Texture() {
@@ -154,6 +170,9 @@ const std::vector<uint8_t>& Texture::pixels() {
         log(levels ? file_ + ": picture size differs from its header" : levels.error());
     file_.clear();
     dirty_ = true;
+    // Its GL storage was made immutable for the file's levels; the pixels get a new name.
+    if (glName_ && gl::alive(glGeneration_)) glDeleteTextures(1, &glName_);
+    glName_ = 0;
     return pixels_;
 }
 
@@ -212,10 +231,18 @@ void Texture::uploadFile() {
         setSampling(1);
         return;
     }
-    for (size_t i = 0; i < levels->levels.size(); ++i) {
-        const TextureLevels::Level& l = levels->levels[i];
-        glTexImage2D(GL_TEXTURE_2D, GLint(i), GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     l.rgba.data());
+    // Storage for every level at once: the driver neither regrows nor copies it level by level.
+    const GLsizei count = GLsizei(levels->levels.size());
+    if (hasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, width_, height_);
+    for (GLsizei i = 0; i < count; ++i) {
+        TextureLevels::Level& l = levels->levels[size_t(i)];
+        if (hasTextureStorage())
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            l.rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         l.rgba.data());
+        l.rgba = {}; // the GL has its copy: the picture is never held twice over
     }
     setSampling(int(levels->levels.size()));
 }

@@ -3,9 +3,10 @@
 // preparing pixels): it uploads on first use in a draw.
 //
 // A texture from a file knows its size from the file's header at once; the pixels are decoded
-// only when first needed (the first draw, or pixels()), or ahead on a background thread when the
-// run draws (see Resources). After the upload only the GPU keeps them: the file is decoded again
-// if a new GL context needs them, or if the pixels are asked for.
+// only when first needed (the first draw, or pixels()), or ahead on a background thread once
+// something that will draw them asks (decodeSoon: a renderer being enabled, a sprite loaded) and
+// the run draws at all (see Resources). After the upload only the GPU keeps them: the file is
+// decoded again if a new GL context needs them, or if the pixels are asked for.
 #pragma once
 
 #include "platform/core/result.h"
@@ -18,6 +19,7 @@
 namespace pv {
 
 class Engine;
+class Resources;
 template <class T>
 class Lazy;
 
@@ -67,6 +69,8 @@ public:
     const std::vector<uint8_t>& pixels();
     // Whether a file texture's pixels are in memory, decoded and waiting for their upload.
     bool decoded() const;
+    // Has a file texture's pixels decoded on a background thread, if the run decodes ahead.
+    void decodeSoon(Resources& resources);
 
     // The GL name, uploading first when needed. Needs a current GL context.
     unsigned glHandle();
@@ -87,6 +91,7 @@ private:
     std::vector<uint8_t> pixels_;
     std::string file_;
     std::shared_ptr<Lazy<Result<TextureLevels>>> decode_;
+    bool decodePosted_ = false;
     unsigned glName_ = 0;
     uint32_t glGeneration_ = 0; // context the GL name belongs to
     bool dirty_ = true;

@@ -4,7 +4,10 @@
 #include "platform/app/screenshot.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/value_traits.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +125,7 @@ TEST_F(TextureFiles, BadFilesAreNamedAtLoadOrAtDecode) {
     }
 }
 
-TEST_F(TextureFiles, DecodedAheadOnlyWhenTheRunDraws) {
+TEST_F(TextureFiles, DecodedAheadWhenAskedAndTheRunDraws) {
     writePicture("textures/wood.png");
     writePicture("textures/cap.png");
     pv::EngineDesc d;
@@ -131,15 +134,47 @@ TEST_F(TextureFiles, DecodedAheadOnlyWhenTheRunDraws) {
     pv::Engine engine(d);
     auto idle = pv::loadResourceFor<pv::Texture>(engine, "textures/wood");
     ASSERT_TRUE(idle.ok()) << idle.error();
+    (*idle)->decodeSoon(engine.resources()); // a run that does not draw: nothing happens
 
     engine.resources().setDecodeAhead(pv::Resources::Decoded::Pictures, true);
     auto ahead = pv::loadResourceFor<pv::Texture>(engine, "textures/cap");
     ASSERT_TRUE(ahead.ok()) << ahead.error();
+    (*ahead)->decodeSoon(engine.resources());
     // Nobody asks for its pixels: a background thread decodes them by itself.
     for (int i = 0; i < 500 && !(*ahead)->decoded(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE((*ahead)->decoded());
     EXPECT_FALSE((*idle)->decoded());
+}
+
+// Pictures of renderers the scene keeps hidden (the ball carousel while a game is on) wait until
+// the renderer shows: memory only for what can be drawn.
+TEST_F(TextureFiles, ARendererAsksForItsPicturesWhenItIsEnabled) {
+    writePicture("textures/look.png");
+    pv::EngineDesc d;
+    d.headless = true;
+    d.assetsDir = dir;
+    pv::Engine engine(d);
+    engine.resources().setDecodeAhead(pv::Resources::Decoded::Pictures, true);
+    auto look = pv::loadResourceFor<pv::Texture>(engine, "textures/look");
+    ASSERT_TRUE(look.ok()) << look.error();
+    auto scene = engine.newScene("carousel");
+    pv::Node& ball = scene->createNode("ball");
+    ball.setActive(false);
+    auto& r = ball.addComponent<pv::MeshRenderer>();
+    r.mesh = pv::Mesh::sphere();
+    auto m = pv::Material::create(nullptr);
+    m->setMainTexture(*look);
+    r.sharedMaterials = {m};
+    engine.setScene(std::move(scene));
+    engine.frame(pv::kHeadlessFrameStep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE((*look)->decoded());
+
+    engine.scene()->find("ball")->setActive(true);
+    for (int i = 0; i < 500 && !(*look)->decoded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE((*look)->decoded());
 }
 
 } // namespace
