@@ -68,7 +68,12 @@ Bounds MeshRenderer::worldBounds() const {
 
 void MeshRenderer::onEnable() {
     RenderWorld::addTo(scene().system<RenderWorld>().renderers, this);
-    // About to be drawn: its pictures are decoded meanwhile, off the main thread.
+    texturesRequested_ = false;
+}
+
+void MeshRenderer::requestTextures() {
+    if (texturesRequested_) return;
+    texturesRequested_ = true;
     for (const auto& m : sharedMaterials)
         if (m) m->decodeTexturesSoon(engine().resources());
 }

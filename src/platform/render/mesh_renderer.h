@@ -32,12 +32,17 @@ public:
 
     // World-space bounds of the mesh (a box around the transformed box).
     Bounds worldBounds() const;
+    // Has its materials' pictures decoded ahead, once after each enabling: the renderer asks at
+    // the start of each frame for the renderers still enabled then, so one that is shown and
+    // hidden again at once (the lane behind the menus at start) costs nothing.
+    void requestTextures();
 
     void onEnable() override;
     void onDisable() override;
 
 private:
     std::vector<bool> instanced_;
+    bool texturesRequested_ = false;
 };
 
 } // namespace pv

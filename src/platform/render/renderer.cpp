@@ -209,6 +209,9 @@ void Renderer::drawFrame(Scene& scene) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
+        // Pictures of what has just appeared decode on the background threads meanwhile.
+        for (MeshRenderer* r : world->renderers)
+            r->requestTextures();
         std::vector<Camera*> cams = world->cameras;
         std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
         for (Camera* c : cams)

@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,10 +24,18 @@ namespace {
 // Larger pictures than any GL we run on can hold are refused before decoding.
 constexpr int kMaxPictureSide = 16384;
 
-Result<std::vector<uint8_t>> readFileBytes(const std::string& file) {
+// The file's first limit bytes (all of it by default).
+Result<std::vector<uint8_t>> readFileBytes(const std::string& file, size_t limit = SIZE_MAX) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return makeError(file + ": cannot read picture: cannot open the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (limit == SIZE_MAX) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        bytes.resize(limit);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
+        bytes.resize(size_t(in.gcount()));
+    }
     if (in.bad()) return makeError(file + ": cannot read picture: read error");
     return bytes;
 }
@@ -118,9 +127,16 @@ Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmap
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
-    auto bytes = readFileBytes(file);
+    // The size is near the start; only a JPEG with a long preamble needs more of the file.
+    constexpr size_t kHead = 64 * 1024;
+    auto bytes = readFileBytes(file, kHead);
     if (!bytes) return makeError(bytes.error());
     auto header = readPictureHeader(bytes->data(), bytes->size());
+    if (!header && bytes->size() == kHead) {
+        bytes = readFileBytes(file);
+        if (!bytes) return makeError(bytes.error());
+        header = readPictureHeader(bytes->data(), bytes->size());
+    }
     if (!header) return makeError(file + ": cannot read picture: " + header.error());
     if (header->width > kMaxPictureSide || header->height > kMaxPictureSide)
         return makeError(file + ": picture of " + std::to_string(header->width) + "x" +
@@ -185,39 +201,56 @@ void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
     for (int row = y0; row < y1; ++row)
         std::memcpy(&pixels_[(size_t(row) * width_ + x0) * 4], rgba + (size_t(row - y) * w + (x0 - x)) * 4,
                     size_t(x1 - x0) * 4);
+    if (!dirty_) {
+        dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
+    } else {
+        dirtyX0_ = std::min(dirtyX0_, x0), dirtyY0_ = std::min(dirtyY0_, y0);
+        dirtyX1_ = std::max(dirtyX1_, x1), dirtyY1_ = std::max(dirtyY1_, y1);
+    }
     dirty_ = true;
 }
 
 unsigned Texture::glHandle() {
     if (!gl::hasContext()) return 0;
-    if (glName_ && !gl::alive(glGeneration_)) {
-        // Made in a context that is gone: its name means nothing here.
-        glName_ = 0;
-        dirty_ = true;
-    }
+    if (glName_ && !gl::alive(glGeneration_)) glName_ = 0; // made in a context that is gone
     if (!glName_) {
         glGenTextures(1, &glName_);
         glGeneration_ = gl::generation();
         dirty_ = true;
+        hasStorage_ = false;
     }
+    const bool whole = !hasStorage_;
     glBindTexture(GL_TEXTURE_2D, glName_);
     if (dirty_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (file_.empty())
-            uploadPixels();
+            uploadPixels(whole);
         else
             uploadFile();
         dirty_ = false;
+        hasStorage_ = file_.empty();
     }
     return glName_;
 }
 
-void Texture::uploadPixels() {
-    std::vector<uint8_t> flipped(pixels_.size());
-    flipRows(pixels_.data(), width_, height_, flipped.data());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+void Texture::uploadPixels(bool whole) {
+    if (whole) {
+        std::vector<uint8_t> flipped(pixels_.size());
+        flipRows(pixels_.data(), width_, height_, flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        setSampling(mipmapped() ? 1000 : 1);
+    } else {
+        // Only the changed rectangle, its rows turned bottom up like the rest.
+        const int w = dirtyX1_ - dirtyX0_, h = dirtyY1_ - dirtyY0_;
+        std::vector<uint8_t> part(size_t(w) * size_t(h) * 4);
+        for (int r = 0; r < h; ++r)
+            std::memcpy(&part[size_t(h - 1 - r) * size_t(w) * 4],
+                        &pixels_[(size_t(dirtyY0_ + r) * width_ + size_t(dirtyX0_)) * 4], size_t(w) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, height_ - dirtyY1_, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        part.data());
+    }
     if (mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
-    setSampling(mipmapped() ? 1000 : 1);
 }
 
 void Texture::uploadFile() {

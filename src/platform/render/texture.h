@@ -81,7 +81,7 @@ public:
 private:
     Texture() = default;
     bool mipmapped() const { return desc_.mipmaps && desc_.filter != TextureFilter::Nearest; }
-    void uploadPixels();
+    void uploadPixels(bool whole);
     void uploadFile();
     void setSampling(int levels);
 
@@ -95,6 +95,10 @@ private:
     unsigned glName_ = 0;
     uint32_t glGeneration_ = 0; // context the GL name belongs to
     bool dirty_ = true;
+    // Rows and columns changed since the last upload (x0, y0, x1, y1; rows from the top), so a
+    // glyph atlas sends only its new glyphs.
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
+    bool hasStorage_ = false; // the GL name holds this texture's size already
 };
 
 } // namespace pv
