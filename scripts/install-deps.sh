@@ -16,8 +16,8 @@ packages=(
   libopenal-dev libvorbis-dev
   # store, network, scene files
   libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl ca-certificates
-  # tests and benches
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # tests and benches; clang and its runtime for the libFuzzer targets (make fuzz)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
   # opening links on the desktop
   xdg-utils
 )

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Sound effects (assets/sounds/*.ogg) and the background music (assets/resources/Musics/track1.ogg),
+"""Sound effects (assets/sounds/*.ogg) and the two background tracks (assets/resources/Musics/track1.ogg, track2.ogg),
 synthesised with numpy and encoded with oggenc. Fixed seeds: re-running gives the same files.
 """
 import numpy as np
@@ -271,10 +271,16 @@ def organ(midis, dur):
     return out / len(midis)
 
 
-def music():
-    rng = np.random.default_rng(701)
-    # i - VII - VI - VII in A minor, laid back, with the chords on the off-beats.
-    prog = [(57, "m"), (55, ""), (53, ""), (55, "")]
+# Track 1: i - VII - VI - VII in A minor, laid back, with the chords on the off-beats.
+TRACK1 = dict(seed=701, prog=[(57, "m"), (55, ""), (53, ""), (55, "")], scale=[69, 71, 72, 74, 76, 79, 81],
+              melody_seed=800)
+# Track 2: I - V - vi - IV in D major, brighter, with a pentatonic tune.
+TRACK2 = dict(seed=702, prog=[(62, ""), (57, ""), (59, "m"), (55, "")], scale=[74, 76, 78, 81, 83, 86, 88],
+              melody_seed=900)
+
+
+def music(seed=701, prog=TRACK1["prog"], scale=TRACK1["scale"], melody_seed=800):
+    rng = np.random.default_rng(seed)
     bars = 20
     length = bars * BAR
     total = int(length * SR)
@@ -304,8 +310,7 @@ def music():
             place(buf, stereo(drum_hat(rng, e == 7) * (0.16 if e % 2 else 0.1), 0.35), bar_t + e * BEAT / 2)
         # Melody in the middle sections: a soft flute-like voice.
         if section in (1, 2, 3):
-            scale = [69, 71, 72, 74, 76, 79, 81]
-            mrng = np.random.default_rng(800 + b % 8)
+            mrng = np.random.default_rng(melody_seed + b % 8)
             at = 0.0
             while at < 4:
                 d = mrng.choice([0.5, 0.5, 1.0, 1.5])
@@ -337,5 +342,6 @@ if __name__ == "__main__":
     save_sound(out_path("sounds", "game_complete"), game_complete())
     save_sound(out_path("sounds", "button_click"), button_click())
     save_sound(out_path("sounds", "ball_rolling"), ball_rolling(), quality=3)
-    save_sound(out_path("resources", "Musics", "track1"), music(), quality=2)
+    save_sound(out_path("resources", "Musics", "track1"), music(**TRACK1), quality=2)
+    save_sound(out_path("resources", "Musics", "track2"), music(**TRACK2), quality=2)
     print("sounds: done")

@@ -11,3 +11,4 @@ $PY gen_backdrop.py
 $PY gen_sprites.py
 $PY gen_sounds.py
 $PY gen_ui_sprites.py
+$PY gen_logo.py

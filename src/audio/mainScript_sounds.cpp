@@ -4,11 +4,10 @@
 #include "platform/audio/audio_source.h"
 
 void mainScript::playButtonClickSound() {
-    if (soundEnabled && thisAudioSource && buttonClickSound) thisAudioSource->playOneShot(buttonClickSound);
+    if (soundEnabled && buttonClickSound) thisAudioSource->playOneShot(buttonClickSound);
 }
 
 void mainScript::startRollingSound() {
-    if (!ballRollingAudioSource) return;
     ballRollingAudioSource->setVolume(soundEnabled ? 1.0f : 0.0f);
     ballRollingAudioSource->play();
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr float kFrame = pv::kHeadlessFrameStep;
 // A game that has not ended after this much game time is stuck (a ball that never reaches the
 // end of the lane, say); a real game takes a few minutes.
-constexpr int kMaxFramesPerGame = 60 * 60 * 30;
+constexpr int kMaxFramesPerGame = static_cast<int>(30 * 60 / kFrame + 0.5f);
 } // namespace
 
 AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int games, uint32_t seed,

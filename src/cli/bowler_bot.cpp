@@ -68,7 +68,7 @@ constexpr float kAimError = 5.0f;
 } // namespace
 
 void BowlerBot::plan() {
-    const float W = static_cast<float>(engine_.screenWidth());
+    const float W = width();
     const pv::Vec3 ball = game_.node().position();
     plan_ = Plan{};
     plan_.hook = uniform(0, 1) < 0.5f;
@@ -105,7 +105,7 @@ void BowlerBot::plan() {
         const float vx = (plan_.targetX - x0 - 0.5f * s * T * T) / T;
         plan_.startX = std::clamp(x0 + gaussian(0.12f * kAimError), -limit, limit);
         plan_.swingPx = vx * W / static_cast<float>(mainScript::MAX_SHOOT_ANGLE) + gaussian(3.0f * kAimError);
-        plan_.returnPx = S * W / 20.0f * (1.0f + gaussian(0.1f * kAimError));
+        plan_.returnPx = S * W / gesture::kHookSpin * (1.0f + gaussian(0.1f * kAimError));
         if (plan_.swingPx * pocketSide_ < 2.0f) plan_.swingPx = plan_.returnPx = 0;
         plan_.swipeFrames = std::uniform_int_distribution<int>(9, 14)(rng_);
     } else {
@@ -119,8 +119,6 @@ void BowlerBot::plan() {
 
 void BowlerBot::beforeFrame() {
     ++frame_;
-    const float W = static_cast<float>(engine_.screenWidth());
-    const float H = static_cast<float>(engine_.screenHeight());
     if (releaseAt_ == frame_) {
         release(pointer_);
         releaseAt_ = -1;
@@ -130,115 +128,142 @@ void BowlerBot::beforeFrame() {
         --wait_;
         return;
     }
-    mainScript& g = game_;
     switch (phase_) {
-    case Phase::Idle: {
-        if (mainScript::curScreen == "Help") {
-            // Dismiss the help page with a short tap.
-            press({W * 0.5f, H * 0.5f});
-            releaseAt_ = frame_ + 3;
-            wait_ = 30;
-            return;
-        }
-        const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
-        if (cardIn && mainScript::curScreen == "InGame" && g.gameMode == mainScript::NORMAL &&
-            !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
-            // A look at the card, then a tap above the throwing strip puts it away.
-            press({W * 0.5f + gaussian(30.0f), H * uniform(0.4f, 0.55f)});
-            releaseAt_ = frame_ + 4;
-            wait_ = 10;
-            return;
-        }
-        if (!myTurnToBowl()) return;
-        plan();
-        const float dx = plan_.startX - g.node().position().x;
-        phase_ = std::abs(dx) > 0.03f ? Phase::Aim : Phase::Gap;
-        step_ = 0;
-        wait_ = std::max(std::uniform_int_distribution<int>(15, 45)(rng_),
-                         lastRelease_ + kMinFramesBetweenReleases - frame_);
-        return;
-    }
-    case Phase::Aim: {
-        const float unitsPerPx = pv::kHeadlessFrameStep * gesture::kDragFactor / W;
-        const float dx = plan_.startX - g.node().position().x;
-        if (step_ == 0) {
-            const float span = dx / unitsPerPx;
-            press({std::clamp(W * 0.5f - span * 0.5f, W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.12f});
-        } else if (std::abs(dx) < 0.03f || step_ > 150 || g.shotStarted) {
-            release(pointer_);
-            phase_ = Phase::Gap;
-            step_ = 0;
-            wait_ = std::uniform_int_distribution<int>(kMinFramesBetweenReleases, 40)(rng_);
-            return;
-        } else {
-            float d = std::clamp(dx / unitsPerPx * 0.8f, -16.0f, 16.0f);
-            if (std::abs(d) < 1.0f) d = d < 0 ? -1.0f : 1.0f;
-            move({pointer_.x + d, pointer_.y});
-        }
-        ++step_;
-        return;
-    }
+    case Phase::Idle:
+        return idle();
+    case Phase::Aim:
+        return aim();
     case Phase::Gap:
-        phase_ = Phase::Swipe;
-        step_ = 0;
-        swipeStart_ = {std::clamp(W * 0.5f + gaussian(20.0f), W / gesture::kPauseCornerDivisor + 10.0f, W - 10.0f), H * 0.10f};
-        press(swipeStart_);
-        return;
-    case Phase::Swipe: {
-        ++step_;
-        const int F = plan_.swipeFrames;
-        if (step_ > F) {
-            if (plan_.hook) {
-                release(pointer_);
-                phase_ = Phase::Rolling;
-            } else {
-                phase_ = Phase::Steer;
-                step_ = 0;
-                steerFrames_ = std::uniform_int_distribution<int>(12, 24)(rng_);
-            }
-            return;
-        }
-        const float u = static_cast<float>(step_) / static_cast<float>(F);
-        float x = swipeStart_.x;
-        float y = swipeStart_.y + (plan_.hook ? 0.68f : 0.62f) * H * u;
-        if (plan_.hook && plan_.swingPx != 0) {
-            // Straight up out of the strip, swing out to the turning point, come back.
-            const float side = plan_.swingPx > 0 ? 1.0f : -1.0f;
-            if (u > 0.7f)
-                x += plan_.swingPx - side * plan_.returnPx * (u - 0.7f) / 0.3f;
-            else if (u > 0.35f)
-                x += plan_.swingPx * (u - 0.35f) / 0.35f;
-        } else {
-            x += plan_.straightPx * u;
-        }
-        move({x, y});
-        return;
-    }
-    case Phase::Steer: {
-        ++step_;
-        if (step_ > steerFrames_ || !g.shotStarted || !g.thisRigidbody) {
-            release(pointer_);
-            phase_ = Phase::Rolling;
-            return;
-        }
-        // Watch the ball and lean it toward where it should meet the pins.
-        const pv::Vec3 p = g.node().position();
-        const pv::Vec3 v = g.thisRigidbody->velocity();
-        const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
-        if (remaining > 0.08f) {
-            const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
-            const float vxPerPx = pv::kHeadlessFrameStep * gesture::kSteering / W;
-            const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
-            move({pointer_.x + d, pointer_.y + 2.0f});
-        }
-        return;
-    }
+        return startSwipe();
+    case Phase::Swipe:
+        return swipe();
+    case Phase::Steer:
+        return steer();
     case Phase::Rolling:
-        if (!g.shotStarted && !g.ballReachedEnd) {
+        if (!game_.shotStarted && !game_.ballReachedEnd) {
             phase_ = Phase::Idle;
             wait_ = 10;
         }
         return;
+    }
+}
+
+float BowlerBot::width() const {
+    return static_cast<float>(engine_.screenWidth());
+}
+
+float BowlerBot::height() const {
+    return static_cast<float>(engine_.screenHeight());
+}
+
+float BowlerBot::clearOfPauseCorner(float x) const {
+    return std::clamp(x, width() / gesture::kPauseCornerDivisor + 10.0f, width() - 10.0f);
+}
+
+void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
+    press(p);
+    releaseAt_ = frame_ + holdFrames;
+    wait_ = thenWait;
+}
+
+void BowlerBot::idle() {
+    const mainScript& g = game_;
+    if (mainScript::curScreen == "Help") {
+        // Dismiss the help page with a short tap.
+        tap({width() * 0.5f, height() * 0.5f}, 3, 30);
+        return;
+    }
+    const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
+    if (cardIn && mainScript::curScreen == "InGame" && g.gameMode == mainScript::NORMAL &&
+        !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
+        // A look at the card, then a tap above the throwing strip puts it away.
+        tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        return;
+    }
+    if (!myTurnToBowl()) return;
+    plan();
+    const float dx = plan_.startX - g.node().position().x;
+    phase_ = std::abs(dx) > 0.03f ? Phase::Aim : Phase::Gap;
+    step_ = 0;
+    wait_ = std::max(std::uniform_int_distribution<int>(15, 45)(rng_),
+                     lastRelease_ + kMinFramesBetweenReleases - frame_);
+}
+
+void BowlerBot::aim() {
+    // The ball follows a sideways drag in the tap strip.
+    const float unitsPerPx = pv::kHeadlessFrameStep * gesture::kDragFactor / width();
+    const float dx = plan_.startX - game_.node().position().x;
+    if (step_ == 0) {
+        const float span = dx / unitsPerPx;
+        press({clearOfPauseCorner(width() * 0.5f - span * 0.5f), height() * 0.12f});
+    } else if (std::abs(dx) < 0.03f || step_ > 150 || game_.shotStarted) {
+        release(pointer_);
+        phase_ = Phase::Gap;
+        step_ = 0;
+        wait_ = std::uniform_int_distribution<int>(kMinFramesBetweenReleases, 40)(rng_);
+        return;
+    } else {
+        float d = std::clamp(dx / unitsPerPx * 0.8f, -16.0f, 16.0f);
+        if (std::abs(d) < 1.0f) d = d < 0 ? -1.0f : 1.0f;
+        move({pointer_.x + d, pointer_.y});
+    }
+    ++step_;
+}
+
+void BowlerBot::startSwipe() {
+    phase_ = Phase::Swipe;
+    step_ = 0;
+    swipeStart_ = {clearOfPauseCorner(width() * 0.5f + gaussian(20.0f)), height() * 0.10f};
+    press(swipeStart_);
+}
+
+void BowlerBot::swipe() {
+    ++step_;
+    const int F = plan_.swipeFrames;
+    if (step_ > F) {
+        if (plan_.hook) {
+            release(pointer_);
+            phase_ = Phase::Rolling;
+        } else {
+            phase_ = Phase::Steer;
+            step_ = 0;
+            steerFrames_ = std::uniform_int_distribution<int>(12, 24)(rng_);
+        }
+        return;
+    }
+    const float u = static_cast<float>(step_) / static_cast<float>(F);
+    float x = swipeStart_.x;
+    const float y = swipeStart_.y + (plan_.hook ? 0.68f : 0.62f) * height() * u;
+    if (plan_.hook && plan_.swingPx != 0) {
+        // Straight up out of the strip, swing out to the turning point, come back.
+        const float side = plan_.swingPx > 0 ? 1.0f : -1.0f;
+        if (u > 0.7f)
+            x += plan_.swingPx - side * plan_.returnPx * (u - 0.7f) / 0.3f;
+        else if (u > 0.35f)
+            x += plan_.swingPx * (u - 0.35f) / 0.35f;
+    } else {
+        x += plan_.straightPx * u;
+    }
+    move({x, y});
+}
+
+void BowlerBot::steer() {
+    const mainScript& g = game_;
+    ++step_;
+    if (step_ > steerFrames_ || !g.shotStarted || !g.thisRigidbody) {
+        release(pointer_);
+        phase_ = Phase::Rolling;
+        return;
+    }
+    // Watch the ball and lean it toward where it should meet the pins.
+    const pv::Vec3 p = g.node().position();
+    const pv::Vec3 v = g.thisRigidbody->velocity();
+    const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
+    if (remaining > 0.08f) {
+        const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
+        const float vxPerPx = pv::kHeadlessFrameStep * gesture::kSteering / width();
+        const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
+        move({pointer_.x + d, pointer_.y + 2.0f});
     }
 }
 

@@ -54,6 +54,18 @@ private:
 
     bool myTurnToBowl() const;
     void plan();
+    // One step of each phase, called by beforeFrame.
+    void idle();
+    void aim();
+    void startSwipe();
+    void swipe();
+    void steer();
+    float width() const;
+    float height() const;
+    // Presses at p, lets go after holdFrames and then waits thenWait frames.
+    void tap(pv::Vec2 p, int holdFrames, int thenWait);
+    // A pointer x that keeps out of the pause button's corner and off the right edge.
+    float clearOfPauseCorner(float x) const;
     float gaussian(float sigma);
     float uniform(float lo, float hi);
     void press(pv::Vec2 p);

@@ -1,37 +1,49 @@
 #include "cli/game_modes.h"
 
 #include "cli/autoplay.h"
+#include "cli/cli_options.h"
+#include "cli/game_types.h"
 #include "cli/match_setup.h"
+#include "cli/record.h"
+#include "cli/replay.h"
 #include "cli/rolls.h"
 #include "match/mainScript.h"
-#include "platform/app/command_line.h"
 #include "platform/core/engine.h"
 
 #include <iostream>
+#include <memory>
 
 namespace pvgame {
 
-int runGameMode(pv::Engine& engine, const pv::AppOptions& opts) {
-    if (!opts.rolls.empty() && !opts.autoplay.empty()) {
-        std::cerr << "pinvale3d: --rolls and --autoplay are two different runs; give one\n";
-        return 2;
+int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions& cli) {
+    if (cli.rolls) return runRolls(engine, *cli.rolls, std::cout, std::cerr);
+    if (!cli.autoplay.empty()) {
+        const uint32_t seed = app.seed.value_or(engine.desc().seed);
+        return runAutoplay(engine, cli.autoplay, cli.games.value_or(1), seed, std::cout, std::cerr).exitCode;
     }
-    if (!opts.rolls.empty()) return runRolls(engine, opts.rolls, std::cout, std::cerr);
-    if (!opts.autoplay.empty()) {
-        const uint32_t seed = opts.seed.value_or(engine.desc().seed);
-        return runAutoplay(engine, opts.autoplay, opts.games, seed, std::cout, std::cerr).exitCode;
+    if (!cli.replay.empty()) {
+        ReplayRun run;
+        run.file = cli.replay;
+        run.seed = app.seed;
+        if (app.width > 0) run.size = {app.width, app.height};
+        if (app.frames >= 0) run.frames = app.frames;
+        run.screenshot = app.screenshot;
+        return runReplay(engine, run, std::cout, std::cerr);
     }
-    if (!opts.quickStart.empty()) {
-        auto kind = parseMatchKind(opts.quickStart);
-        if (!kind) {
-            std::cerr << "pinvale3d: --quick-start: " << kind.error() << "\n";
+    if (!cli.record.empty()) {
+        auto recorder = InputRecorder::open(cli.record, "1", engine);
+        if (!recorder) {
+            std::cerr << "pinvale3d: --record: " << recorder.error() << "\n";
             return 2;
         }
+        engine.setService<pv::InputListener>(std::move(*recorder));
+    }
+    if (!cli.quickStart.empty()) {
         // The game starts as soon as the scene's controller has run its start-up.
-        engine.atSafePoint([&engine, k = *kind] {
+        engine.atSafePoint([&engine, kind = *parseMatchKind(cli.quickStart)] {
             mainScript* game = findController(engine);
             if (!game) return false;
-            startMatch(*game, k);
+            startMatch(*game, kind);
             return true;
         });
     }
@@ -50,6 +62,25 @@ void showScreen(pv::Engine& engine, const std::string& screen) {
         }
         return true;
     });
+}
+
+pv::GameHooks gameHooks() {
+    auto cli = std::make_shared<CliOptions>();
+    pv::GameHooks hooks;
+    hooks.parseOption = [cli](pv::ArgCursor& c) { return parseCliOption(c, *cli); };
+    hooks.usage = cliUsage();
+    hooks.checkOptions = [cli](const pv::AppOptions& app) { return checkCliOptions(*cli, app); };
+    hooks.registerTypes = registerGameTypes;
+    hooks.runGameMode = [cli](pv::Engine& e, const pv::AppOptions& app) { return runGameMode(e, app, *cli); };
+    hooks.showScreen = showScreen;
+    // A player's run opens on the splash, which loads the game scene; runs that jump into a
+    // game (or record one) start on the game scene itself.
+    hooks.firstScene = "splash";
+    hooks.chooseScene = [cli](const pv::AppOptions& app) -> std::string {
+        const bool straightIn = !cli->quickStart.empty() || !cli->record.empty() || !app.screen.empty();
+        return straightIn ? std::string(1, '1') : std::string("splash");
+    };
+    return hooks;
 }
 
 } // namespace pvgame

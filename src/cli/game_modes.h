@@ -1,20 +1,22 @@
-// The game's own command-line modes, run through the application's game hooks: --rolls,
-// --autoplay and the development --quick-start, plus --screen for offscreen pictures.
+// The game's side of a run: its options, its own modes (--rolls, --autoplay, --replay, --record
+// and the development --quick-start) and --screen, handed to the application as GameHooks.
 #pragma once
+
+#include "platform/app/application.h"
 
 #include <string>
 
-namespace pv {
-class Engine;
-struct AppOptions;
-} // namespace pv
-
 namespace pvgame {
 
-// An exit code, or -1 when the normal run (window, headless frames, picture) should go on.
-int runGameMode(pv::Engine& engine, const pv::AppOptions& opts);
+struct CliOptions;
+
+// An exit code, or -1 when the engine's run (window, headless frames, picture) should go on.
+int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions& cli);
 
 // Shows the named screen once the controller has started ("InGame" starts a one-player game).
 void showScreen(pv::Engine& engine, const std::string& screen);
+
+// Everything the application needs from the game, with the game's options kept in the hooks.
+pv::GameHooks gameHooks();
 
 } // namespace pvgame

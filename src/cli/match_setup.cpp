@@ -16,11 +16,16 @@ pv::Result<MatchKind> parseMatchKind(const std::string& text) {
     return pv::makeError("match kind '" + text + "': expected single, vs-cpu or pass:N with N from 2 to 4");
 }
 
+std::string matchLabel(const mainScript& game) {
+    if (game.gameMode == mainScript::VS_CPU) return "vs-cpu";
+    return mainScript::playerCount <= 1 ? "single" : "pass:" + std::to_string(mainScript::playerCount);
+}
+
 mainScript* findController(pv::Engine& engine) {
     pv::Scene* scene = engine.scene();
     pv::Node* ball = scene ? scene->find("ball") : nullptr;
     mainScript* game = ball ? ball->getComponent<mainScript>() : nullptr;
-    return game && game->started() ? game : nullptr;
+    return game && game->started() && game->sceneBound() ? game : nullptr;
 }
 
 mainScript* loadGameScene(pv::Engine& engine, std::string& err) {
@@ -34,13 +39,16 @@ mainScript* loadGameScene(pv::Engine& engine, std::string& err) {
         engine.frame(pv::kHeadlessFrameStep);
     }
     if (mainScript* game = findController(engine)) return game;
-    err = "the game scene \"1\" has no started mainScript on its node \"ball\"";
+    err = "the game scene \"1\" has no mainScript on its node \"ball\", or lacks nodes the game needs (see "
+          "the log above)";
     return nullptr;
 }
 
 void startMatch(mainScript& game, const MatchKind& kind) {
     game.setGameMode(kind.gameMode);
     game.setPlayerCount(kind.playerCount);
+    // A start from the name entry lays out one scorecard tab per player; so does a tool's.
+    game.layoutNameTabs();
     game.startGame();
 }
 

@@ -21,6 +21,8 @@ struct MatchKind {
 
 // "single", "vs-cpu" or "pass:N" with N from 2 to 4.
 pv::Result<MatchKind> parseMatchKind(const std::string& text);
+// The label of the game's current mode and player count, as parseMatchKind reads it.
+std::string matchLabel(const mainScript& game);
 
 // The controller on the node "ball" of the current scene, once it has run its start-up.
 mainScript* findController(pv::Engine& engine);
@@ -29,7 +31,7 @@ mainScript* findController(pv::Engine& engine);
 // in err) when the scene cannot be loaded or has no controller.
 mainScript* loadGameScene(pv::Engine& engine, std::string& err);
 
-// Sets mode and count and starts a game, the way the menus do.
+// Sets mode and count and starts a game, with the scorecard laid out as the name entry does.
 void startMatch(mainScript& game, const MatchKind& kind);
 
 } // namespace pvgame

@@ -40,9 +40,10 @@ void fallTrigger::onTriggerExit(pv::Collider& other) {
         pv::log("fallTrigger: a pin collider on '", other.node().path(), "' has no number in its name");
         return;
     }
+    if (pinIndex >= 0 && n != pinIndex) return;
     mainScriptScript->fallTriggerOnExit(n);
 }
 
 void fallTrigger::bind(pv::TypeBuilder<fallTrigger>& t) {
-    t.field("mainScriptScript", &fallTrigger::mainScriptScript);
+    t.field("mainScriptScript", &fallTrigger::mainScriptScript).field("pinIndex", &fallTrigger::pinIndex);
 }

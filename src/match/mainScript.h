@@ -11,18 +11,28 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+class newGamePromo;
+class tooltipScript;
+
+class SceneBinder;
 
 namespace pv {
 class AudioClip;
+class Button;
 class AudioSource;
 class Camera;
 class InputField;
+class MeshRenderer;
 class ParticleEffect;
 class Node;
 class RectTransform;
 class RigidBody;
+class Slider;
 class Text;
+class Texture;
 class Toggle;
 } // namespace pv
 
@@ -159,6 +169,7 @@ public:
     std::array<pv::Text*, 21> scorecardScoreTexts{};
     std::array<pv::Text*, 10> scorecardTotalTexts{};
     std::array<pv::RectTransform*, 4> scorecardNamesBtnsRectTransform{};
+    std::array<pv::Button*, 4> scorecardNamesBtnsButton{};
     std::array<pv::Text*, 4> scorecardNamesTexts{};
     bool scorecardActive = false;
     float scorecardAnimValue = 1, scorecardAnimTarget = 1, scorecardAnimVel = 0;
@@ -175,14 +186,44 @@ public:
     pv::Node* termDisplayObj = nullptr;
 
     // Screen table.
-    std::array<std::string, 13> screensNameStringsArray{
+    // The screen table, in its fixed order (tools check screen names against it too).
+    static constexpr std::array<const char*, 13> kScreenNames{
         "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
         "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
+    std::array<std::string, 13> screensNameStringsArray{
+        kScreenNames[0],  kScreenNames[1],  kScreenNames[2], kScreenNames[3], kScreenNames[4],
+        kScreenNames[5],  kScreenNames[6],  kScreenNames[7], kScreenNames[8], kScreenNames[9],
+        kScreenNames[10], kScreenNames[11], kScreenNames[12]};
+    std::unordered_map<std::string, int> screensNameArray;
     std::array<pv::Node*, 13> screensObjArray{};
     std::string prevScreen;
     std::string screenToGoAfterMenuAnim = "null";
     std::string whatToDoAfterMenuAnim;
+    float btnAnimTarget = 0, btnAnimVel = 0, btnAnimCompleteCheckVal = 0;
+    float gameNameTargetPos = 0, gameNameVel = 0;
+    // The promotion panel, closed by the back key while it shows.
+    newGamePromo* promoPanel = nullptr;
+    // The settings' two spin tooltips, closed when the settings are left.
+    std::array<tooltipScript*, 2> spinTooltips{};
+
+    // Ball selection: a carousel of one set of eight looks, turned by dragging.
     bool bBallSelectionActive = false;
+    std::array<std::shared_ptr<pv::Texture>, 16> ballsTextures{};
+    pv::Node* ballSelectionParentObj = nullptr;
+    pv::Node* ballSelectionObj = nullptr;
+    pv::Node* ballSelectedObj = nullptr;
+    std::array<pv::Node*, 8> ballSelBallsTransArray{};
+    std::array<std::array<pv::Node*, 8>, 2> ballSelInnerBallsArray{};
+    float ballSelRotationTarget = 0;
+    float ballSelRotationVel = 0;
+    pv::Vec3 ballSelBallRotateSpeed{0};
+    bool showBallSelectHelp = true;
+    pv::Toggle* randomBallToggleComponent = nullptr;
+    pv::Node* ballSelectLeftArrow = nullptr;
+    pv::Node* ballSelectRightArrow = nullptr;
+    pv::Text* ballSelectOkBtnText = nullptr;
+    pv::Text* ballSelectSetTitleText = nullptr;
+    pv::Node* ballsLockedObj = nullptr;
 
     // Name entry and game over.
     std::array<pv::InputField*, 4> enterNamePlayerTexts{};
@@ -203,7 +244,8 @@ public:
     pv::Node* gameOverLoadingRound = nullptr;
     pv::Node* gameOverParticlesParent = nullptr;
 
-    // Engine hooks (match/mainScript_controller.cpp).
+    // Engine hooks: creation, start-up, frame and physics step in match/mainScript_controller.cpp;
+    // the collision and trigger handlers in match/mainScript_pins.cpp.
     void awake() override;
     void start() override;
     void update() override;
@@ -232,11 +274,15 @@ public:
     void resetBall();
     void resetPins();
     void switchTurn();
+    // Stops the ball and puts it back where every throw starts.
+    void parkBall();
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);
     void setPlayerCount(int val);
     void startGame();
+    // One scorecard name tab per player of the next game (part of a start from the name entry).
+    void layoutNameTabs();
     void gameCompleteEvent();
     void showGameOverBtnsInvoke();
     void quitToMainMenu();
@@ -247,6 +293,11 @@ public:
 
     // Computer opponent (match/mainScript_ai.cpp).
     pv::Routine aiStart();
+    // Starts the computer's next ball, ending any ball of its still in flight.
+    void startComputerTurn();
+
+    // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
+    void decideTerm();
 
     // Frame scoring (scoring/mainScript_scoring.cpp).
     void resetScoreArrays();
@@ -264,14 +315,64 @@ public:
     void showBottomBlinkingText(const std::string& val);
     void hideBottomBlinkingText();
 
-    // Screens (ui/mainScript_screens.cpp): the screen table; changes take effect at once.
-    void switchScreen(std::string screen); // by value: callers pass prevScreen, which it overwrites
-    // Runs a controller method by name on the next frame (the callback-by-name contract).
-    void doThisAfterAnim(const std::string& method);
-    // The back key: leaves the current screen the way a player expects.
+    // Screen manager (ui/mainScript_screens.cpp).
+    void setupMenuSystem();
+    void updateMenuSystem();
+    void switchScreen(std::string targetScreen); // by value: callers pass prevScreen, which it overwrites
+    // Back to prevScreen, without telling the host again (it heard when the screen was entered).
+    void switchToPrevScreen();
+    // Runs a controller method by name when the out-animation ends (a delayed call, so also
+    // while paused); code passes the method itself.
+    void doThisAfterAnim(std::string action);
+    void doThisAfterAnim(void (mainScript::*action)());
     void backButtonFunctions();
-    // A message with an OK button (logged, and shown on "Canvas/MessageBox").
-    void messageBoxOk(const std::string& text);
+    void gameNameIn();
+    void gameNameOut();
+    void onClickHelp();
+
+    // Message boxes (ui/mainScript_messages.cpp). Callbacks are controller methods by name.
+    void messageBoxOk(const std::string& msg, const std::string& callback1);
+    void messageBoxCancelYes(const std::string& msg, const std::string& callback1,
+                             const std::string& callback2, const std::array<std::string, 2>& btnsText);
+    void messageBoxOnCancel();
+    void messageBoxOnYes();
+    void askCloseGame();
+    void askRestartGame();
+    void askQuitGame();
+    void callbackCloseGame();
+
+    // Settings (ui/mainScript_settings.cpp): the handlers of the settings screen's controls.
+    void onSoundEnabledToggle(bool val);
+    void onSoundCheersEnabledToggle(bool val);
+    void onMusicSliderValueChange(float val);
+    void setMenuMusicVol(float val);
+    void setSpinToggleOption(bool val);
+    // The second spin toggle (the hook) stands for the opposite setting.
+    void onSpinToggle2(bool on);
+    pv::Toggle* spinToggleComponent1 = nullptr;
+    pv::Toggle* spinToggleComponent2 = nullptr;
+
+    // Outbound links (services/mainScript_links.cpp), for the about screen's buttons.
+    void goToMakerSite();
+    void goToFacebook();
+    void goToTwitter();
+    void goToYouTube();
+    void onClickBuyAdFreeGame();
+    void openLink(const std::string& address);
+
+    // Ball selection (ballselect/mainScript_ballselect.cpp).
+    void ballSelectionInit();
+    void onClickSelectBall();
+    void showBallSelection();
+    void onBallSelectionActive();
+    void ballSelectionUpdate();
+    void onClickBallSelectArrow(int val);
+    void switchBallSelectSet(int val);
+    void onRandomBallToggle(bool val);
+    void onClickBallSelectOk();
+    void hideBallSelection();
+    // Puts the look of the player about to bowl on the in-game ball.
+    void setBallForPlayer();
 
     // Host notifications (services/mainScript_host.cpp): the log line, then the host call.
     void notifyHost(const char* method, const char* logLine);
@@ -279,24 +380,112 @@ public:
     // Sounds (audio/mainScript_sounds.cpp): the interface click, when effects are on.
     void playButtonClickSound();
 
-    // Saved data (records/mainScript_records.cpp): names, settings and statistics from the store.
+    // Saved data (records/mainScript_records.cpp): every stored key, statistics, high scores.
     void loadSavedData();
-    // Writes one int to the preferences store at once.
-    void storeInt(const char* key, int value);
+    void savePlayersData();
+    // The four settings, written when the settings screen is left.
+    void saveSettings();
+    void saveHighScore(const std::string& name, int score);
+    void setHighScoresText();
+    void onClickGameOverStats();
+    void askResetStats();
+    void callbackResetStats();
+    // Adds to a lifetime counter (stopping at the largest int) and stores it at once.
+    void countUp(int& counter, const char* key, int by = 1);
+    static int saturatingAdd(int a, int b);
+    pv::Text* highScoreText = nullptr;
 
     static void bind(pv::TypeBuilder<mainScript>& t);
 
+    // Every node the controller needs was found (else it refuses to start a game).
+    bool sceneBound() const { return sceneBound_; }
+
 private:
-    void bindPlayNodes();
-    void bindInterfaceNodes();
+    // Start-up: every lookup in one place; false (and one log line naming every missing path)
+    // when the scene lacks something.
+    bool bindScene();
+    void bindPlayNodes(SceneBinder& bind);
+    void bindInterfaceNodes(SceneBinder& bind);
+    void bindBallSelectionNodes(SceneBinder& bind);
+    void prepareBoundNodes();
+
+    // Frame update pieces.
+    void slideScorecard();
+    void placeScorecard();
+    void placeTurnDisplay();
     void cameraFollow();
+    void aimCamera(pv::Vec3 ball);
+    // Puts the camera where it follows the ball from, at once.
+    void cutCameraToBall();
+    void showMenuBackdrop(bool on);
+
+    // Throw input pieces, in the order they run each frame.
+    void pressInput(pv::Vec2 pointer, float now);
+    void doubleTapInput(pv::Vec2 pointer, float now);
+    void hookTrailInput(pv::Vec2 pointer);
+    void releaseInput(pv::Vec2 pointer, float now);
+    void aimInput(pv::Vec2 pointer, float now);
+    void spinInput(pv::Vec2 pointer);
+    bool isOnBall(pv::Vec2 pointer);
     void measureSpin(float endX);
+
+    // Match lifecycle pieces.
+    bool takeNamesFromEntry();
+    // Cancels what the match being left still has scheduled, and the computer's turn.
+    void abandonMatchInFlight();
+    void stopComputerTurn();
+    void resetMatchState();
+    void resetLaneForGame();
+    void playGameCompleteSounds();
+    void leaveGameCompleteMusic();
+    void countGameInStatistics(int score);
+    void showResultPanel(int s1, int s2);
+    void showPassNPlayRanking();
+
+    void startMenuAnimOut();
+    void setScreenActive(const std::string& screen, bool on);
+    void backFromSettings();
+    void closePromotionPanel();
+    void dispatchCallback(const std::string& name);
+
+    // Ball selection pieces.
+    // The screen change to the carousel, shared by the button and the double tap on the ball.
+    void requestBallSelection();
+    // Index of the player whose choice the selection shows (currentTurn as an array index).
+    size_t ballSelSlot() const;
+    // One ball along the carousel: +1 the next ball (a drag to the right), -1 the previous.
+    void stepBallSelection(int dir);
+    void setRandomBallToggle(bool on);
+    void drawBallRotateSpeed();
+    void setBallLook(const std::shared_ptr<pv::Texture>& texture);
+
+    // The preferences store, or the defaults when a run has none.
+    int readInt(const std::string& key, int def);
+    std::string readString(const std::string& key, const std::string& def);
+    bool storeHas(const std::string& key);
+    void storeInt(const std::string& key, int value);
+    void storeString(const std::string& key, const std::string& value);
+    void readHighScores();
+    void updateAverageScore();
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
-    // The message box's OK button has its listener.
-    bool messageBoxOkBound = false;
     // The trail's particles, emitting only while they follow the finger.
     pv::ParticleEffect* touchTrailEffect = nullptr;
+    pv::Node* closeGameBtnObj = nullptr;
+    pv::Node* gameCenterBtnObj = nullptr;
+    pv::Slider* musicSliderComponent = nullptr;
+    // The in-game ball's renderer, the carousel balls' renderers (group, position) and the
+    // carousel's drag hint.
+    pv::MeshRenderer* innerMeshRenderer = nullptr;
+    std::array<std::array<pv::MeshRenderer*, 8>, 2> ballSelInnerRenderers{};
+    pv::Node* ballSelectHelpHandObj = nullptr;
+    // Where the carousel stands from the camera, as the scene places both; it opens there
+    // wherever the camera has followed the ball.
+    pv::Vec3 ballSelCameraOffset{0};
+    std::string awakeBindError_;
+    bool sceneBound_ = false;
+    // The pointer press of this frame put the scorecard away.
+    bool scorecardDismissTap_ = false;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
 };

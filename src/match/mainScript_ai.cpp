@@ -26,12 +26,17 @@ AiTurn snapshot(const mainScript& m) {
 // finished game has no next ball.
 bool stillCurrent(const mainScript& m, const AiTurn& at) {
     if (!m.aiPlaying || m.bGameComplete || m.gameMode != mainScript::VS_CPU) return false;
-    const bool inMatch = m.bGamePaused || (m.levelParentObj && m.levelParentObj->activeInHierarchy());
+    const bool inMatch = m.bGamePaused || m.levelParentObj->activeInHierarchy();
     if (!inMatch) return false;
     const AiTurn now = snapshot(m);
     return now.frame == at.frame && now.shot == at.shot && now.turn == at.turn && now.balls == at.balls;
 }
 } // namespace
+
+void mainScript::startComputerTurn() {
+    stopComputerTurn();
+    aiRoutine = startRoutine(aiStart());
+}
 
 pv::Routine mainScript::aiStart() {
     // Think.
@@ -61,7 +66,7 @@ pv::Routine mainScript::aiStart() {
     // Roll.
     const float sideways = random.range(-0.6f, 0.6f);
     const int speed = random.range(50, 70);
-    if (thisRigidbody) thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
+    thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
     shotStarted = true;
     hideBottomBlinkingText();
     startRollingSound();

@@ -4,6 +4,7 @@
 
 #include "match/ExtensionMethods.h"
 #include "match/gesture_tuning.h"
+#include "match/scene_binder.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -11,185 +12,196 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "services/newGamePromo.h"
+#include "ui/tooltipScript.h"
 
 #include <algorithm>
 #include <cmath>
 
 using pv::Node;
 
-namespace {
-// The scene must provide every node the controller binds; a missing one is a defect of the scene.
-Node* need(pv::Scene& scene, const std::string& path) {
-    Node* n = scene.find(path);
-    if (!n) n = scene.findByName(path);
-    if (!n) pv::log("mainScript: the scene has no node '", path, "'");
-    return n;
-}
-template <class T>
-T* needComponent(pv::Scene& scene, const std::string& path) {
-    Node* n = need(scene, path);
-    T* c = n ? n->getComponent<T>() : nullptr;
-    if (n && !c) pv::log("mainScript: node '", path, "' lacks the component the game expects");
-    return c;
-}
-} // namespace
-
 void mainScript::awake() {
     version = "v" + engine().version();
     TAP_RECT_HEIGHT = static_cast<float>(engine().screenHeight()) / gesture::kTapStripDivisor;
     pauseBtnSize = static_cast<float>(engine().screenWidth()) / gesture::kPauseCornerDivisor;
-    curTurnDisplayRectTransform = needComponent<pv::RectTransform>(scene(), "Canvas/InGame/CurTurnDisplay");
-    if (curTurnDisplayRectTransform) {
-        curTurnDisplayTargetPosX = curTurnDisplayRectTransform->anchoredPosition.x;
-        ExtensionMethods::SetAnchoredPositionX(*curTurnDisplayRectTransform,
-                                               curTurnDisplayTargetPosX -
-                                                   curTurnDisplayTargetPosX * curTurnAnimValue);
+    SceneBinder bind(scene());
+    curTurnDisplayRectTransform = bind.component<pv::RectTransform>("Canvas/InGame/CurTurnDisplay");
+    curTurnDisplayText = bind.component<pv::Text>("Canvas/InGame/CurTurnDisplay/Name");
+    if (!bind.ok()) {
+        awakeBindError_ = bind.error("mainScript");
+        return;
     }
-    curTurnDisplayText = needComponent<pv::Text>(scene(), "Canvas/InGame/CurTurnDisplay/Name");
+    curTurnDisplayTargetPosX = curTurnDisplayRectTransform->anchoredPosition.x;
+    placeTurnDisplay();
 }
 
 void mainScript::start() {
+    if (!bindScene()) {
+        // A scene without the nodes the game needs is a defect of the scene: refuse to play.
+        setEnabled(false);
+        return;
+    }
     time().timeScale = 1;
     screenWidth = engine().screenWidth();
     screenMul = static_cast<float>(screenWidth) / screenRefWidth;
-    if (Node* close = need(scene(), "Canvas/MainMenu/CloseGameBtn")) close->setActive(false);
+    closeGameBtnObj->setActive(false);
     gameCenterInit();
     loadSavedData();
-    bindPlayNodes();
-    bindInterfaceNodes();
+    prepareBoundNodes();
     if (static_cast<int>(std::floor(static_cast<float>(engine().screenHeight()) /
-                                    static_cast<float>(screenWidth) * 100.0f)) == 133 &&
-        scorecardParentRectTransform) {
+                                    static_cast<float>(screenWidth) * 100.0f)) == 133) {
         Node& parent = scorecardParentRectTransform->node();
-        pv::Vec3 s = parent.localScale();
+        const pv::Vec3 s = parent.localScale();
         parent.setLocalScale({0.8f, 0.8f, s.z});
         scorecardTargetPosY *= 0.8f;
-        ExtensionMethods::SetAnchoredPositionY(
-            *scorecardParentRectTransform, scorecardTargetPosY - scorecardTargetPosY * scorecardAnimValue);
+        placeScorecard();
     }
     ballStartPos = node().position();
-    thisAudioSource = node().getComponent<pv::AudioSource>();
-    musicAudioSource = needComponent<pv::AudioSource>(scene(), "music");
-    ballRollingAudioSource = needComponent<pv::AudioSource>(scene(), "ballRollingSoundObj");
-    if (auto* slider = needComponent<pv::Slider>(scene(), "Canvas/Settings/MusicSlider"))
-        slider->setValue(musicVol);
-    if (musicAudioSource) musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
-    switchScreen("MainMenu");
+    ballSelectionInit();
+    musicSliderComponent->setValueWithoutNotify(musicVol);
+    setMenuMusicVol(musicVolMultiplierMenu);
+    setupMenuSystem();
     adDisplacement = 100;
 }
 
-void mainScript::bindPlayNodes() {
-    thisRigidbody = node().getComponent<pv::RigidBody>();
+bool mainScript::bindScene() {
+    SceneBinder bind(scene());
+    bindPlayNodes(bind);
+    bindInterfaceNodes(bind);
+    bindBallSelectionNodes(bind);
+    closeGameBtnObj = bind.node("Canvas/MainMenu/CloseGameBtn");
+    gameCenterBtnObj = bind.node("Canvas/HighScores/GameCenterBtn");
+    musicAudioSource = bind.component<pv::AudioSource>("music");
+    thisAudioSource = bind.componentOn<pv::AudioSource>(node(), "ball");
+    ballRollingAudioSource = bind.component<pv::AudioSource>("ballRollingSoundObj");
+    musicSliderComponent = bind.component<pv::Slider>("Canvas/Settings/MusicSlider");
+    for (size_t i = 0; i < screensObjArray.size(); ++i)
+        screensObjArray[i] = bind.node("Canvas/" + screensNameStringsArray[i]);
+    sceneBound_ = bind.ok() && awakeBindError_.empty();
+    if (!sceneBound_) {
+        std::string error = awakeBindError_;
+        if (!bind.ok()) error += (error.empty() ? "" : "; ") + bind.error("mainScript");
+        pv::log(error, "; the game cannot start");
+    }
+    return sceneBound_;
+}
+
+void mainScript::bindPlayNodes(SceneBinder& bind) {
     thisTransform = &node();
-    cameraObjTransform = need(scene(), "camera");
-    cameraObjCamera = cameraObjTransform ? cameraObjTransform->getComponent<pv::Camera>() : nullptr;
-    innerMeshObj = innerMeshTransform = need(scene(), "ball/ballMesh");
-    ballShadowObjTransform = need(scene(), "ballShadow");
-    ballGutterShadowObj = need(scene(), "ballShadow/ballShadowGutter");
-    if (ballGutterShadowObj) ballGutterShadowObj->setActive(false);
-    levelParentObj = need(scene(), "levelParent");
-    if (levelParentObj) levelParentObj->setActive(false);
-    touchTrailObjTransform = need(scene(), "touchTrail");
-    touchTrailEffect =
-        touchTrailObjTransform ? touchTrailObjTransform->getComponent<pv::ParticleEffect>() : nullptr;
-    if (touchTrailEffect) touchTrailEffect->stop();
-    for (int i = 0; i < 10; ++i) {
-        pinsArray[i] = scene().findByName("pin" + std::to_string(i));
-        if (!pinsArray[i]) pv::log("mainScript: the scene has no node 'pin", i, "'");
-        pinsRigidbodyArray[i] = pinsArray[i] ? pinsArray[i]->getComponent<pv::RigidBody>() : nullptr;
-        pinPosArray[i] = pinsArray[i] ? pinsArray[i]->position() : pv::Vec3(0);
-        uiPinsDisplayObjArray[i] = need(scene(), "PinsDisplay/Front" + std::to_string(i));
+    thisRigidbody = bind.componentOn<pv::RigidBody>(node(), "ball");
+    cameraObjCamera = bind.component<pv::Camera>("camera");
+    cameraObjTransform = cameraObjCamera ? &cameraObjCamera->node() : nullptr;
+    innerMeshObj = innerMeshTransform = bind.node("ball/ballMesh");
+    innerMeshRenderer =
+        innerMeshObj ? bind.componentOn<pv::MeshRenderer>(*innerMeshObj, "ball/ballMesh") : nullptr;
+    // The ball's look is the main texture of this material.
+    if (innerMeshRenderer)
+        bind.require(innerMeshRenderer->sharedMaterial() != nullptr,
+                     "'ball/ballMesh' (a material on its renderer)");
+    ballShadowObjTransform = bind.node("ballShadow");
+    ballGutterShadowObj = bind.node("ballShadow/ballShadowGutter");
+    levelParentObj = bind.node("levelParent");
+    touchTrailEffect = bind.component<pv::ParticleEffect>("touchTrail");
+    touchTrailObjTransform = touchTrailEffect ? &touchTrailEffect->node() : nullptr;
+    for (size_t i = 0; i < pinsArray.size(); ++i) {
+        pinsRigidbodyArray[i] = bind.component<pv::RigidBody>("pin" + std::to_string(i));
+        pinsArray[i] = pinsRigidbodyArray[i] ? &pinsRigidbodyArray[i]->node() : nullptr;
+        uiPinsDisplayObjArray[i] = bind.node("PinsDisplay/Front" + std::to_string(i));
     }
 }
 
-void mainScript::bindInterfaceNodes() {
-    pv::Scene& s = scene();
-    bannerAdPlaceObj = need(s, "Canvas/BannerAdPlace");
-    menuBgObj = need(s, "Canvas/BG");
-    menuParticleObj = need(s, "cameraUI/menuParticle");
+void mainScript::bindInterfaceNodes(SceneBinder& bind) {
+    bannerAdPlaceObj = bind.node("Canvas/BannerAdPlace");
+    menuBgObj = bind.node("Canvas/BG");
+    menuParticleObj = bind.node("cameraUI/menuParticle");
     const std::string card = "Canvas/InGame/ScorecardParent";
-    scorecardObj = need(s, card + "/Scorecard");
-    if (scorecardObj) scorecardObj->setActive(false);
-    scorecardParentRectTransform = needComponent<pv::RectTransform>(s, card);
-    if (scorecardParentRectTransform) {
-        scorecardTargetPosY = scorecardParentRectTransform->anchoredPosition.y;
-        ExtensionMethods::SetAnchoredPositionY(
-            *scorecardParentRectTransform, scorecardTargetPosY - scorecardTargetPosY * scorecardAnimValue);
+    scorecardObj = bind.node(card + "/Scorecard");
+    scorecardParentRectTransform = bind.component<pv::RectTransform>(card);
+    scorecardArrowTransform = bind.node(card + "/Arrow");
+    for (size_t k = 0; k < scorecardScoreTexts.size(); ++k)
+        scorecardScoreTexts[k] = bind.component<pv::Text>(card + "/Scorecard/Score" + std::to_string(k));
+    for (size_t k = 0; k < scorecardTotalTexts.size(); ++k)
+        scorecardTotalTexts[k] = bind.component<pv::Text>(card + "/Scorecard/Total" + std::to_string(k));
+    for (size_t k = 0; k < scorecardNamesBtnsRectTransform.size(); ++k) {
+        const std::string tab = card + "/NamesGroup/NameBtn" + std::to_string(k);
+        scorecardNamesBtnsRectTransform[k] = bind.component<pv::RectTransform>(tab);
+        scorecardNamesBtnsButton[k] = bind.component<pv::Button>(tab);
+        scorecardNamesTexts[k] = bind.component<pv::Text>(tab + "/Text");
     }
-    scorecardArrowTransform = need(s, card + "/Arrow");
-    for (int k = 0; k < 21; ++k)
-        scorecardScoreTexts[k] = needComponent<pv::Text>(s, card + "/Scorecard/Score" + std::to_string(k));
-    for (int k = 0; k < 10; ++k)
-        scorecardTotalTexts[k] = needComponent<pv::Text>(s, card + "/Scorecard/Total" + std::to_string(k));
-    for (int k = 0; k < 4; ++k) {
-        std::string tab = card + "/NamesGroup/NameBtn" + std::to_string(k);
-        scorecardNamesBtnsRectTransform[k] = needComponent<pv::RectTransform>(s, tab);
-        scorecardNamesTexts[k] = needComponent<pv::Text>(s, tab + "/Text");
-    }
-    bottomBlinkingTextObj = need(s, "Canvas/InGame/BottomBlinkingText");
-    bottomBlinkingTextText =
-        bottomBlinkingTextObj ? bottomBlinkingTextObj->getComponent<pv::Text>() : nullptr;
-    termDisplayObj = need(s, "Canvas/InGame/TermDisplay");
-    if (termDisplayObj) termDisplayObj->setActive(false);
-    for (int i = 0; i < 4; ++i) {
+    bottomBlinkingTextText = bind.component<pv::Text>("Canvas/InGame/BottomBlinkingText");
+    bottomBlinkingTextObj = bottomBlinkingTextText ? &bottomBlinkingTextText->node() : nullptr;
+    termDisplayObj = bind.node("Canvas/InGame/TermDisplay");
+    for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i] =
-            needComponent<pv::InputField>(s, "Canvas/EnterName/NamePlayer" + std::to_string(i + 1));
-        if (enterNamePlayerTexts[i]) enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
-    }
+            bind.component<pv::InputField>("Canvas/EnterName/NamePlayer" + std::to_string(i + 1));
+    ballSelectLeftArrow = bind.node("Canvas/BallSelect/ArrowsParent/LeftArrow");
+    ballSelectRightArrow = bind.node("Canvas/BallSelect/ArrowsParent/RightArrow");
+    ballSelectOkBtnText = bind.component<pv::Text>("Canvas/BallSelect/OkBtn/Text");
+    ballSelectSetTitleText = bind.component<pv::Text>("Canvas/BallSelect/SetTitle");
+    ballsLockedObj = bind.node("ballSelectionParent/ballsLocked");
     const std::string over = "Canvas/GameOver/";
-    gameOverPanelDraw = need(s, over + "Panels/Draw");
-    gameOverPanelSinglePlayer = need(s, over + "Panels/SinglePlayer");
-    gameOverSinglePlayerScoreText = needComponent<pv::Text>(s, over + "Panels/SinglePlayer/ScoreText");
-    gameOverSPNewBestScore = need(s, over + "Panels/SinglePlayer/NewBestScore");
-    gameOverSPPerfectScore = need(s, over + "Panels/SinglePlayer/PerfectScore");
-    gameOverPanelVsCPU = need(s, over + "Panels/VsCPU");
-    gameOverVsCPUP1NameText = needComponent<pv::Text>(s, over + "Panels/VsCPU/NamePlayer1Text");
-    gameOverVsCPUScoreP1Text = needComponent<pv::Text>(s, over + "Panels/VsCPU/ScorePlayer1Text");
-    gameOverVsCPUScoreP2Text = needComponent<pv::Text>(s, over + "Panels/VsCPU/ScorePlayer2Text");
-    gameOverVsCPUWinnerNameText = needComponent<pv::Text>(s, over + "Panels/VsCPU/WinnerNameText");
-    gameOverPanelPassNPlay = need(s, over + "Panels/PassNPlay");
-    gameOverPassNPlayAllScoresText = needComponent<pv::Text>(s, over + "Panels/PassNPlay/AllScoresText");
-    gameOverPassNPlayNameText = needComponent<pv::Text>(s, over + "Panels/PassNPlay/NameText");
-    gameOverButtonsParent = need(s, over + "ButtonsPlace/Buttons");
-    gameOverLoadingRound = need(s, over + "ButtonsPlace/LoadingRound");
-    gameOverParticlesParent = need(s, over + "ParticlesParent");
+    gameOverPanelDraw = bind.node(over + "Panels/Draw");
+    gameOverPanelSinglePlayer = bind.node(over + "Panels/SinglePlayer");
+    gameOverSinglePlayerScoreText = bind.component<pv::Text>(over + "Panels/SinglePlayer/ScoreText");
+    gameOverSPNewBestScore = bind.node(over + "Panels/SinglePlayer/NewBestScore");
+    gameOverSPPerfectScore = bind.node(over + "Panels/SinglePlayer/PerfectScore");
+    gameOverPanelVsCPU = bind.node(over + "Panels/VsCPU");
+    gameOverVsCPUP1NameText = bind.component<pv::Text>(over + "Panels/VsCPU/NamePlayer1Text");
+    gameOverVsCPUScoreP1Text = bind.component<pv::Text>(over + "Panels/VsCPU/ScorePlayer1Text");
+    gameOverVsCPUScoreP2Text = bind.component<pv::Text>(over + "Panels/VsCPU/ScorePlayer2Text");
+    gameOverVsCPUWinnerNameText = bind.component<pv::Text>(over + "Panels/VsCPU/WinnerNameText");
+    gameOverPanelPassNPlay = bind.node(over + "Panels/PassNPlay");
+    gameOverPassNPlayAllScoresText = bind.component<pv::Text>(over + "Panels/PassNPlay/AllScoresText");
+    gameOverPassNPlayNameText = bind.component<pv::Text>(over + "Panels/PassNPlay/NameText");
+    gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
+    gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
+    gameOverParticlesParent = bind.node(over + "ParticlesParent");
+    highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
+    promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
+    spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
+    spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
+    spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
+    spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
+}
+
+void mainScript::prepareBoundNodes() {
+    // The play nodes, in the order they are bound.
+    ballGutterShadowObj->setActive(false);
+    levelParentObj->setActive(false);
+    touchTrailEffect->stop();
+    for (size_t i = 0; i < pinsArray.size(); ++i)
+        pinPosArray[i] = pinsArray[i]->position();
+    // The interface nodes.
+    scorecardObj->setActive(false);
+    scorecardTargetPosY = scorecardParentRectTransform->anchoredPosition.y;
+    placeScorecard();
+    termDisplayObj->setActive(false);
+    for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
+        enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+    setHighScoresText();
+    setSpinToggleOption(spinAfterThrow);
 }
 
 void mainScript::update() {
     pv::Input& in = input();
-    const float screenHeight = static_cast<float>(engine().screenHeight());
+    updateMenuSystem();
     if (in.backKeyReleased()) backButtonFunctions();
-    if (bBallSelectionActive) return;
-
-    const float dt = time().deltaTime;
-    if (scorecardActive) {
-        scorecardAnimValue =
-            pv::dampTowards(scorecardAnimValue, scorecardAnimTarget, scorecardAnimVel, 0.2f, dt);
-        if (scorecardParentRectTransform)
-            ExtensionMethods::SetAnchoredPositionY(*scorecardParentRectTransform,
-                                                   scorecardTargetPosY -
-                                                       scorecardAnimValue * scorecardTargetPosY);
-        if (scorecardArrowTransform)
-            ExtensionMethods::SetEulerAnglesZ(*scorecardArrowTransform, (1 - scorecardAnimValue) * -180.0f);
-        if (scorecardAnimValue > 0.998f) {
-            scorecardActive = false;
-            if (scorecardObj) scorecardObj->setActive(false);
-        }
-        if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete &&
-            in.pointerPosition().y < 0.6f * screenHeight)
-            hideScorecard();
+    if (bBallSelectionActive) {
+        ballSelectionUpdate();
+        return;
     }
+
+    if (scorecardActive) slideScorecard();
     if (playerCount != 1) {
-        curTurnAnimValue = pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, dt);
-        if (curTurnDisplayRectTransform)
-            ExtensionMethods::SetAnchoredPositionX(*curTurnDisplayRectTransform,
-                                                   curTurnDisplayTargetPosX -
-                                                       curTurnAnimValue * curTurnDisplayTargetPosX);
+        curTurnAnimValue =
+            pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);
+        placeTurnDisplay();
     }
     if (curScreen == "Help") {
         if (in.pointerUpThisFrame()) backButtonFunctions();
@@ -198,18 +210,16 @@ void mainScript::update() {
     }
     cameraFollow();
 
-    if (thisRigidbody && ballShadowObjTransform) {
-        auto& world = scene().system<pv::PhysicsWorld>();
-        if (world.raycast(thisRigidbody->position(), -node().up(), 100.0f,
-                          static_cast<uint32_t>(layerMaskGround), rayHit))
-            ballShadowObjTransform->setPosition(rayHit.point);
-    }
-    if (shotStarted && cameraObjCamera)
+    auto& world = scene().system<pv::PhysicsWorld>();
+    if (world.raycast(thisRigidbody->position(), -node().up(), 100.0f, static_cast<uint32_t>(layerMaskGround),
+                      rayHit))
+        ballShadowObjTransform->setPosition(rayHit.point);
+    if (shotStarted)
         cameraObjCamera->fieldOfView =
             60.0f + std::abs(cameraObjTransform->position().z - camTargetPosZ) / 3.0f;
 
     if (curScreen == "InGame") {
-        timer += dt;
+        timer += time().deltaTime;
         if (timer >= 30.0f) {
             notifyHost("Show30sYS", "30sYS");
             timer = 0;
@@ -217,18 +227,56 @@ void mainScript::update() {
     }
 }
 
+void mainScript::slideScorecard() {
+    pv::Input& in = input();
+    scorecardAnimValue =
+        pv::dampTowards(scorecardAnimValue, scorecardAnimTarget, scorecardAnimVel, 0.2f, time().deltaTime);
+    placeScorecard();
+    if (scorecardAnimValue > 0.998f) {
+        scorecardActive = false;
+        scorecardObj->setActive(false);
+    }
+    if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete &&
+        in.pointerPosition().y < 0.6f * static_cast<float>(engine().screenHeight())) {
+        hideScorecard();
+        // This tap put the card away; it is not the first half of a double tap on the ball.
+        scorecardDismissTap_ = true;
+    }
+}
+
+void mainScript::placeScorecard() {
+    ExtensionMethods::SetAnchoredPositionY(*scorecardParentRectTransform,
+                                           scorecardTargetPosY - scorecardAnimValue * scorecardTargetPosY);
+    ExtensionMethods::SetEulerAnglesZ(*scorecardArrowTransform, (1 - scorecardAnimValue) * -180.0f);
+}
+
+void mainScript::placeTurnDisplay() {
+    ExtensionMethods::SetAnchoredPositionX(
+        *curTurnDisplayRectTransform, curTurnDisplayTargetPosX - curTurnAnimValue * curTurnDisplayTargetPosX);
+}
+
 void mainScript::cameraFollow() {
-    if (!cameraObjTransform) return;
-    pv::Vec3 ball = node().position();
-    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - 10.0f : 75.0f;
-    camTargetPosX = ballReachedEnd ? 0.0f
-                                   : std::clamp(ball.x, -static_cast<float>(camTargetPosLimitX),
-                                                static_cast<float>(camTargetPosLimitX));
+    const pv::Vec3 ball = node().position();
+    aimCamera(ball);
     const float dt = time().deltaTime;
     pv::Vec3 cam = cameraObjTransform->position();
     cam.z = pv::dampTowards(cam.z, camTargetPosZ, camVelocityZ, 0.5f, dt);
     cam.x = pv::dampTowards(cam.x, camTargetPosX, camVelocityX, 0.3f, dt);
     cameraObjTransform->setPosition(cam);
+}
+
+void mainScript::aimCamera(pv::Vec3 ball) {
+    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - 10.0f : 75.0f;
+    camTargetPosX = ballReachedEnd ? 0.0f
+                                   : std::clamp(ball.x, -static_cast<float>(camTargetPosLimitX),
+                                                static_cast<float>(camTargetPosLimitX));
+}
+
+void mainScript::cutCameraToBall() {
+    aimCamera(node().position());
+    const pv::Vec3 cam = cameraObjTransform->position();
+    cameraObjTransform->setPosition({camTargetPosX, cam.y, camTargetPosZ});
+    camVelocityX = camVelocityZ = 0;
 }
 
 void mainScript::fixedUpdate() {
@@ -237,8 +285,7 @@ void mainScript::fixedUpdate() {
 
 void mainScript::onDisable() {
     // A computer turn in flight never outlives the controller's activity.
-    if (aiRoutine) stopRoutine(aiRoutine);
-    aiRoutine = 0;
+    stopComputerTurn();
 }
 
 void mainScript::pauseGameFunction() {
@@ -246,29 +293,31 @@ void mainScript::pauseGameFunction() {
     switchScreen("Pause");
     bGamePaused = true;
     time().timeScale = 0;
-    if (ballRollingAudioSource) ballRollingAudioSource->setVolume(0);
-    if (levelParentObj) levelParentObj->setActive(false);
-    if (menuBgObj) menuBgObj->setActive(true);
-    if (menuParticleObj) menuParticleObj->setActive(true);
+    ballRollingAudioSource->setVolume(0);
+    showMenuBackdrop(true);
 }
 
 void mainScript::resumeGameFunction() {
     bGamePaused = false;
     time().timeScale = 1;
-    if (levelParentObj) levelParentObj->setActive(true);
-    if (menuBgObj) menuBgObj->setActive(false);
-    if (menuParticleObj) menuParticleObj->setActive(false);
+    showMenuBackdrop(false);
+}
+
+void mainScript::showMenuBackdrop(bool on) {
+    levelParentObj->setActive(!on);
+    menuBgObj->setActive(on);
+    menuParticleObj->setActive(on);
 }
 
 void mainScript::onClickCheatBtn() {
     if (CHEAT_ENABLED) return;
     if (++cheatTapCount < CHEAT_UNLOCK_TAPS) return;
     CHEAT_ENABLED = true;
-    messageBoxOk("CHEAT ENABLED!");
+    messageBoxOk("CHEAT ENABLED!", "");
 }
 
 void mainScript::gameCenterInit() {
-    if (Node* btn = need(scene(), "Canvas/HighScores/GameCenterBtn")) btn->setActive(false);
+    gameCenterBtnObj->setActive(false);
 }
 
 void mainScript::gcSubmitScore(long, const std::string&) {}

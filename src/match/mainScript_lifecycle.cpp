@@ -3,6 +3,8 @@
 // the way back to the main menu.
 #include "match/mainScript.h"
 
+#include "audio/musicPlayer.h"
+
 #include "match/ExtensionMethods.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -25,10 +27,6 @@ constexpr const char* cpuName = "电脑";
 bool isBlank(std::string_view s) {
     return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
-
-void setActive(pv::Node* node, bool on) {
-    if (node) node->setActive(on);
-}
 } // namespace
 
 void mainScript::setGameMode(int val) {
@@ -37,60 +35,97 @@ void mainScript::setGameMode(int val) {
 
 void mainScript::setPlayerCount(int val) {
     playerCount = std::clamp(val, 1, 4);
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i) {
         if (isBlank(playerNames[i])) {
             playerNames[i] = "玩家 " + std::to_string(i + 1);
-            if (enterNamePlayerTexts[i]) enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+            enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
         }
-        if (enterNamePlayerTexts[i]) enterNamePlayerTexts[i]->node().setActive(false);
+        enterNamePlayerTexts[i]->node().setActive(false);
     }
     const int shown = gameMode == VS_CPU ? 1 : playerCount;
     for (int i = 0; i < shown; ++i)
-        if (pv::InputField* field = enterNamePlayerTexts[static_cast<size_t>(i)])
-            field->node().setActive(true);
+        enterNamePlayerTexts[static_cast<size_t>(i)]->node().setActive(true);
 }
 
 void mainScript::startGame() {
+    if (!sceneBound_) return;
     if (curScreen == "EnterName") {
-        // What the player typed into the fields on show becomes the names of the game.
-        for (size_t i = 0; i < 4; ++i)
-            if (enterNamePlayerTexts[i] && enterNamePlayerTexts[i]->node().activeInHierarchy())
-                playerNames[i] = enterNamePlayerTexts[i]->text;
-        if (pv::PrefsStore* store = engine().service<pv::PrefsStore>())
-            for (size_t i = 0; i < 4; ++i)
-                store->setString("playerName" + std::to_string(i), playerNames[i]);
-        for (const std::string& name : playerNames)
-            if (isBlank(name)) {
-                messageBoxOk("请输入玩家姓名。");
-                return;
-            }
-        const int width = 600 / std::clamp(playerCount, 1, 4);
-        for (size_t i = 0; i < 4; ++i) {
-            if (scorecardNamesTexts[i])
-                scorecardNamesTexts[i]->setText(gameMode == VS_CPU && i == 1 ? cpuName : playerNames[i]);
-            pv::RectTransform* tab = scorecardNamesBtnsRectTransform[i];
-            if (!tab) continue;
-            if (static_cast<int>(i) < playerCount) {
-                tab->node().setActive(true);
-                ExtensionMethods::SetSizeDeltaX(*tab, static_cast<float>(width));
-                ExtensionMethods::SetAnchoredPositionX(*tab, static_cast<float>(width * static_cast<int>(i)));
-            } else {
-                tab->node().setActive(false);
-            }
-        }
+        if (!takeNamesFromEntry()) return;
+        layoutNameTabs();
+    }
+    abandonMatchInFlight();
+
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierInGame);
+    resetMatchState();
+    setBallForPlayer();
+    resetLaneForGame();
+
+    playerNameString = playerNames[0];
+    if (playerCount != 1) showCurrentTurnDisplay();
+    if (gameMode == VS_CPU) {
+        curSelectedBall[1] = engine().random().range(0, 8);
+    } else {
+        curSelectedBall[1] =
+            storeHas("curSelectedBall1") ? readInt("curSelectedBall1", 0) : engine().random().range(0, 8);
     }
 
-    cancelInvoke("resetBall");
-    // Nothing of the previous game may act in this one: the computer's ball in flight, its card
-    // closing itself, its gutter cheer.
-    cancelInvoke("scorecardHideInvoke");
-    cancelInvoke("gutterballSoundInvoke");
+    switchScreen(showHelpScreen ? "Help" : "InGame");
+    adDisplacement = 0;
+    if (!firstEntryAdShown) {
+        firstEntryAdShown = true;
+        invoke(&mainScript::requestAdInterstitialInvoke, 1.0f);
+    }
+}
+
+bool mainScript::takeNamesFromEntry() {
+    // What the player typed into the fields on show becomes the names of the game.
+    for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
+        if (enterNamePlayerTexts[i]->node().activeInHierarchy())
+            playerNames[i] = enterNamePlayerTexts[i]->text;
+    savePlayersData();
+    for (const std::string& name : playerNames)
+        if (isBlank(name)) {
+            messageBoxOk("请输入玩家姓名。", "");
+            return false;
+        }
+    return true;
+}
+
+void mainScript::layoutNameTabs() {
+    // One tab per player of this game, sharing the card's width.
+    const int players = std::clamp(playerCount, 1, 4);
+    const int width = 600 / players;
+    for (size_t i = 0; i < scorecardNamesTexts.size(); ++i) {
+        scorecardNamesTexts[i]->setText(gameMode == VS_CPU && i == 1 ? cpuName : playerNames[i]);
+        pv::RectTransform& tab = *scorecardNamesBtnsRectTransform[i];
+        const bool used = static_cast<int>(i) < players;
+        tab.node().setActive(used);
+        if (!used) continue;
+        ExtensionMethods::SetSizeDeltaX(tab, static_cast<float>(width));
+        ExtensionMethods::SetAnchoredPositionX(tab, static_cast<float>(width * static_cast<int>(i)));
+    }
+}
+
+void mainScript::abandonMatchInFlight() {
+    // Nothing of the match being left may act later: the ball's resolution, the computer's
+    // ball in flight, its card closing itself (which would start another), its gutter cheer,
+    // the ball selection.
+    cancelInvoke(&mainScript::resetBall);
+    cancelInvoke(&mainScript::scorecardHideInvoke);
+    cancelInvoke(&mainScript::gutterballSoundInvoke);
+    stopComputerTurn();
+    // A selection opened during the game's last ball is still open under the result screen.
+    cancelInvoke(&mainScript::onBallSelectionActive);
+    hideBallSelection();
+}
+
+void mainScript::stopComputerTurn() {
     if (aiRoutine) stopRoutine(aiRoutine);
     aiRoutine = 0;
+}
 
-    if (bGameComplete && musicAudioSource) musicAudioSource->stop();
-    if (musicAudioSource) musicAudioSource->setVolume(musicVol * musicVolMultiplierInGame);
-
+void mainScript::resetMatchState() {
     totalFallenPins = 0;
     tapStarted = aiPlaying = ballReachedEnd = enteredGutterballTrigger = false;
     bGamePaused = bGameComplete = shotStarted = hitStarted = false;
@@ -101,56 +136,24 @@ void mainScript::startGame() {
     lastTurkeyHappened = {};
     curShot = curFrame = 0;
     currentTurn = passNPlayWinner = 0;
-
     scorecardActive = false;
     scorecardAnimValue = scorecardAnimTarget = 1;
-    setActive(scorecardObj, false);
-    if (scorecardParentRectTransform)
-        ExtensionMethods::SetAnchoredPositionY(
-            *scorecardParentRectTransform, scorecardTargetPosY - scorecardTargetPosY * scorecardAnimValue);
-    if (scorecardArrowTransform)
-        ExtensionMethods::SetEulerAnglesZ(*scorecardArrowTransform, (1 - scorecardAnimValue) * -180.0f);
-
-    if (thisRigidbody) {
-        thisRigidbody->setVelocity(pv::Vec3(0));
-        thisRigidbody->setAngularVelocity(pv::Vec3(0));
-    }
-    if (thisTransform) thisTransform->setPosition(ballStartPos);
-
-    if (cameraObjTransform) {
-        pv::Vec3 cam = cameraObjTransform->position();
-        cameraObjTransform->setPosition({0.0f, cam.y, 45.0f});
-    }
-    camVelocityX = camVelocityZ = 0;
-    if (innerMeshTransform) innerMeshTransform->setLocalEulerAngles({0.0f, 296.0f, 0.0f});
-    setActive(ballGutterShadowObj, false);
-    setActive(termDisplayObj, false);
-
     resetScoreArrays();
+}
+
+void mainScript::resetLaneForGame() {
+    scorecardObj->setActive(false);
+    placeScorecard();
+    parkBall();
+    const pv::Vec3 cam = cameraObjTransform->position();
+    cameraObjTransform->setPosition({0.0f, cam.y, 45.0f});
+    camVelocityX = camVelocityZ = 0;
+    innerMeshTransform->setLocalEulerAngles({0.0f, 296.0f, 0.0f});
+    ballGutterShadowObj->setActive(false);
+    termDisplayObj->setActive(false);
     resetPins();
-
-    setActive(levelParentObj, true);
-    setActive(menuBgObj, false);
-    setActive(menuParticleObj, false);
+    showMenuBackdrop(false);
     hideBottomBlinkingText();
-
-    playerNameString = playerNames[0];
-    if (playerCount != 1) showCurrentTurnDisplay();
-
-    if (gameMode == VS_CPU) {
-        curSelectedBall[1] = engine().random().range(0, 8);
-    } else {
-        pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-        curSelectedBall[1] = store && store->hasKey("curSelectedBall1") ? store->getInt("curSelectedBall1", 0)
-                                                                        : engine().random().range(0, 8);
-    }
-
-    switchScreen(showHelpScreen ? "Help" : "InGame");
-    adDisplacement = 0;
-    if (!firstEntryAdShown) {
-        firstEntryAdShown = true;
-        invoke("requestAdInterstitialInvoke", 1.0f);
-    }
 }
 
 void mainScript::gameCompleteEvent() {
@@ -158,119 +161,115 @@ void mainScript::gameCompleteEvent() {
     // earlier one when the test mode ends the game early (never the unscored -1).
     const int s1 = finalScore(runningTotalScoreArray[0]);
     const int s2 = finalScore(runningTotalScoreArray[1]);
-    const bool onePlayer = gameMode == NORMAL && playerCount == 1;
+    playGameCompleteSounds();
 
-    if (musicVol > 0 && musicAudioSource) {
+    const bool onePlayer = gameMode == NORMAL && playerCount == 1;
+    if (onePlayer) saveHighScore(playerNameString, s1);
+    gameOverSPNewBestScore->setActive(onePlayer && s1 > bestScore);
+    gameOverSPPerfectScore->setActive(onePlayer && s1 == 300);
+    countGameInStatistics(s1);
+    showResultPanel(s1, s2);
+
+    gameOverButtonsParent->setActive(false);
+    switchScreen("GameOver");
+    menuBgObj->setActive(true);
+    menuParticleObj->setActive(true);
+    levelParentObj->setActive(false);
+
+    invoke(&mainScript::ShowInterstitialInvoke, 2.5f);
+    invoke(&mainScript::showGameOverBtnsInvoke, 2.7f);
+    gameOverLoadingRound->setActive(true);
+}
+
+void mainScript::leaveGameCompleteMusic() {
+    // The game-over music ends with the game-over screen; the menu music may start again.
+    if (!bGameComplete) return;
+    musicAudioSource->stop();
+    musicPlayer::playNextTrack = true;
+}
+
+void mainScript::playGameCompleteSounds() {
+    if (musicVol > 0) {
         musicAudioSource->stop();
+        musicPlayer::playNextTrack = false;
         musicAudioSource->setVolume(musicVolMultiplierMenu * musicVol);
         if (gameCompleteMusic) musicAudioSource->playOneShot(gameCompleteMusic);
     }
-    if (soundCheersEnabled && thisAudioSource && gameCompleteSound)
-        thisAudioSource->playOneShot(gameCompleteSound);
+    if (soundCheersEnabled && gameCompleteSound) thisAudioSource->playOneShot(gameCompleteSound);
+}
 
-    setActive(gameOverSPNewBestScore, false);
-    setActive(gameOverSPPerfectScore, false);
-    if (onePlayer) {
-        setActive(gameOverSPNewBestScore, s1 > bestScore);
-        setActive(gameOverSPPerfectScore, s1 == 300);
-    }
-
-    totalGamesPlayed += 1;
-    storeInt("totalGamesPlayed", totalGamesPlayed);
-    totalScore += s1;
-    storeInt("totalScore", totalScore);
-    if (s1 > bestScore) {
-        bestScore = s1;
+void mainScript::countGameInStatistics(int score) {
+    countUp(totalGamesPlayed, "totalGamesPlayed");
+    countUp(totalScore, "totalScore", score);
+    if (score > bestScore) {
+        bestScore = score;
         storeInt("bestScore", bestScore);
     }
-    averageScore = totalScore < 1 ? "- -" : std::to_string(totalScore / totalGamesPlayed);
+    updateAverageScore();
+}
 
-    setActive(gameOverParticlesParent, true);
-    setActive(gameOverPanelDraw, false);
-    setActive(gameOverPanelSinglePlayer, false);
-    setActive(gameOverPanelVsCPU, false);
-    setActive(gameOverPanelPassNPlay, false);
-
-    auto setText = [](pv::Text* text, const std::string& value) {
-        if (text) text->setText(value);
-    };
+void mainScript::showResultPanel(int s1, int s2) {
+    gameOverParticlesParent->setActive(true);
+    for (pv::Node* panel :
+         {gameOverPanelDraw, gameOverPanelSinglePlayer, gameOverPanelVsCPU, gameOverPanelPassNPlay})
+        panel->setActive(false);
     if (gameMode == VS_CPU) {
         if (s1 == s2) {
-            setActive(gameOverPanelDraw, true);
-        } else {
-            setActive(gameOverPanelVsCPU, true);
-            setText(gameOverVsCPUP1NameText, playerNames[0]);
-            setText(gameOverVsCPUScoreP1Text, std::to_string(s1));
-            setText(gameOverVsCPUScoreP2Text, std::to_string(s2));
-            setText(gameOverVsCPUWinnerNameText, s1 > s2 ? playerNames[0] : cpuName);
-            if (s1 < s2) setActive(gameOverParticlesParent, false);
+            gameOverPanelDraw->setActive(true);
+            return;
         }
+        gameOverPanelVsCPU->setActive(true);
+        gameOverVsCPUP1NameText->setText(playerNames[0]);
+        gameOverVsCPUScoreP1Text->setText(std::to_string(s1));
+        gameOverVsCPUScoreP2Text->setText(std::to_string(s2));
+        gameOverVsCPUWinnerNameText->setText(s1 > s2 ? playerNames[0] : cpuName);
+        if (s1 < s2) gameOverParticlesParent->setActive(false);
     } else if (playerCount == 1) {
-        setActive(gameOverPanelSinglePlayer, true);
-        setText(gameOverSinglePlayerScoreText, std::to_string(s1));
+        gameOverPanelSinglePlayer->setActive(true);
+        gameOverSinglePlayerScoreText->setText(std::to_string(s1));
     } else if (playerCount == 2 && s1 == s2) {
-        setActive(gameOverPanelDraw, true);
+        gameOverPanelDraw->setActive(true);
     } else {
-        setActive(gameOverPanelPassNPlay, true);
-        const int players = std::clamp(playerCount, 2, 4);
-        std::vector<std::pair<int, int>> ranking; // (score, slot)
-        for (int i = 0; i < players; ++i)
-            ranking.emplace_back(finalScore(runningTotalScoreArray[static_cast<size_t>(i)]), i);
-        // Highest first; among equal totals the later player first, as for the winner.
-        std::sort(ranking.begin(), ranking.end(), [](auto a, auto b) {
-            return a.first != b.first ? a.first > b.first : a.second > b.second;
-        });
-        std::string lines;
-        for (const auto& [score, slot] : ranking) {
-            if (!lines.empty()) lines += "\n";
-            lines += playerNames[static_cast<size_t>(slot)] + " :  " + std::to_string(score);
-        }
-        setText(gameOverPassNPlayAllScoresText, lines);
-        setText(gameOverPassNPlayNameText,
-                playerNames[static_cast<size_t>(std::clamp(passNPlayWinner, 0, 3))]);
+        showPassNPlayRanking();
     }
+}
 
-    setActive(gameOverButtonsParent, false);
-    switchScreen("GameOver");
-    setActive(menuBgObj, true);
-    setActive(menuParticleObj, true);
-    setActive(levelParentObj, false);
-
-    invoke("ShowInterstitialInvoke", 2.5f);
-    invoke("showGameOverBtnsInvoke", 2.7f);
-    setActive(gameOverLoadingRound, true);
+void mainScript::showPassNPlayRanking() {
+    gameOverPanelPassNPlay->setActive(true);
+    const int players = std::clamp(playerCount, 2, 4);
+    std::vector<std::pair<int, int>> ranking; // (score, slot)
+    for (int i = 0; i < players; ++i)
+        ranking.emplace_back(finalScore(runningTotalScoreArray[static_cast<size_t>(i)]), i);
+    // Highest first; among equal totals the later player first, as for the winner.
+    std::sort(ranking.begin(), ranking.end(),
+              [](auto a, auto b) { return a.first != b.first ? a.first > b.first : a.second > b.second; });
+    std::string lines;
+    for (const auto& [score, slot] : ranking) {
+        if (!lines.empty()) lines += "\n";
+        lines += playerNames[static_cast<size_t>(slot)] + " :  " + std::to_string(score);
+    }
+    gameOverPassNPlayAllScoresText->setText(lines);
+    gameOverPassNPlayNameText->setText(playerNames[static_cast<size_t>(std::clamp(passNPlayWinner, 0, 3))]);
 }
 
 void mainScript::showGameOverBtnsInvoke() {
-    setActive(gameOverLoadingRound, false);
-    setActive(gameOverButtonsParent, true);
+    gameOverLoadingRound->setActive(false);
+    gameOverButtonsParent->setActive(true);
 }
 
 void mainScript::quitToMainMenu() {
     notifyHost("ShowHome", "返回主页YS");
     adDisplacement = 100;
-    if (bGameComplete && musicAudioSource) musicAudioSource->stop();
-    if (musicAudioSource) musicAudioSource->setVolume(musicVol * musicVolMultiplierMenu);
+    leaveGameCompleteMusic();
+    setMenuMusicVol(musicVolMultiplierMenu);
     bGamePaused = bGameComplete = false;
     time().timeScale = 1;
-    if (thisRigidbody) {
-        thisRigidbody->setVelocity(pv::Vec3(0));
-        thisRigidbody->setAngularVelocity(pv::Vec3(0));
-    }
-    if (thisTransform) thisTransform->setPosition(ballStartPos);
+    parkBall();
     curTurnAnimTarget = 1;
-    cancelInvoke("resetBall");
-    // The match is left: the computer's turn and the card's own hiding (which would start one)
-    // end here instead of playing on behind the menu.
-    cancelInvoke("scorecardHideInvoke");
-    cancelInvoke("gutterballSoundInvoke");
-    if (aiRoutine) stopRoutine(aiRoutine);
-    aiRoutine = 0;
+    abandonMatchInFlight();
     aiPlaying = false;
     hideBottomBlinkingText();
-    setActive(menuBgObj, true);
-    setActive(menuParticleObj, true);
-    setActive(levelParentObj, false);
+    showMenuBackdrop(true);
     switchScreen("MainMenu");
 }
 

@@ -12,6 +12,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <string>
 
@@ -23,8 +24,8 @@ std::shared_ptr<pv::AudioClip> pick(pv::Random& random,
     return clips[static_cast<size_t>(random.range(0, static_cast<int>(clips.size())))];
 }
 
-void playOn(pv::AudioSource* source, const std::shared_ptr<pv::AudioClip>& clip) {
-    if (source && clip) source->playOneShot(clip);
+void playOn(pv::AudioSource& source, const std::shared_ptr<pv::AudioClip>& clip) {
+    if (clip) source.playOneShot(clip);
 }
 } // namespace
 
@@ -35,11 +36,11 @@ void mainScript::fallTriggerOnExit(int pinName) {
     }
     const size_t n = static_cast<size_t>(pinName);
     if (fallenArray[n] == 1) return;
-    if (uiPinsDisplayObjArray[n]) uiPinsDisplayObjArray[n]->setActive(false);
+    uiPinsDisplayObjArray[n]->setActive(false);
     fallenArray[n] = 1;
     ++totalFallenPins;
     if (totalFallenPins == 10 && soundCheersEnabled)
-        playOn(thisAudioSource,
+        playOn(*thisAudioSource,
                pick(engine().random(), curShot == 0 ? strikeCheersSounds : spareCheersSounds));
 }
 
@@ -49,10 +50,10 @@ void mainScript::onCollisionEnter(const pv::Collision& collision) {
     pv::Random& random = engine().random();
     if (!strikeSoundPlayed && soundEnabled) {
         if (totalFallenPins > 6) {
-            playOn(thisAudioSource, onePinFallSound);
+            playOn(*thisAudioSource, onePinFallSound);
         } else {
-            playOn(thisAudioSource, pick(random, strikeSounds));
-            if (curShot == 0) playOn(thisAudioSource, pick(random, strikeSounds));
+            playOn(*thisAudioSource, pick(random, strikeSounds));
+            if (curShot == 0) playOn(*thisAudioSource, pick(random, strikeSounds));
         }
         strikeSoundPlayed = true;
     }
@@ -65,7 +66,7 @@ void mainScript::onCollisionEnter(const pv::Collision& collision) {
         // it to give the pins the same push at our step rate.
         const float stepScale = kTunedStep / time().fixedDeltaTime;
         for (pv::RigidBody* pin : pinsRigidbodyArray)
-            if (pin) pin->addExplosionForce(random.range(87.0f, 250.0f) * stepScale, ball, 11.0f, 3.0f);
+            pin->addExplosionForce(random.range(87.0f, 250.0f) * stepScale, ball, 11.0f, 3.0f);
     }
 }
 
@@ -76,30 +77,30 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
         showScorecard();
         scorecardShowingFromArrow = false;
         curTurnAnimTarget = 1;
-        invoke("resetBall", 3.5f);
-        invoke("gutterballSoundInvoke", 0.7f);
+        invoke(&mainScript::resetBall, 3.5f);
+        invoke(&mainScript::gutterballSoundInvoke, 0.7f);
     }
     if (name == "gutterballTrigger") {
         enteredGutterballTrigger = true;
-        if (ballGutterShadowObj) ballGutterShadowObj->setActive(true);
+        ballGutterShadowObj->setActive(true);
     }
 }
 
 void mainScript::gutterballSoundInvoke() {
     if (enteredGutterballTrigger && soundCheersEnabled && !gutterballSounds.empty())
-        playOn(thisAudioSource, gutterballSounds.front());
+        playOn(*thisAudioSource, gutterballSounds.front());
 }
 
 void mainScript::resetBall() {
     const size_t t = static_cast<size_t>(currentTurn);
-    if (t > 3 || curFrame < 0 || curFrame > 9) {
-        pv::log("mainScript: shot resolution with turn ", currentTurn, " in frame ", curFrame, " ignored");
-        return;
-    }
+    const bool inMatch = t < throwNumber.size() && curFrame >= 0 && curFrame <= 9;
+    assert(inMatch && "a shot is resolved only inside a match");
+    if (!inMatch) return;
     const size_t f = static_cast<size_t>(curFrame);
     // The built-in test name scores every ball of the match as all ten down.
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
-    if (ballRollingAudioSource) ballRollingAudioSource->stop();
+    ballRollingAudioSource->stop();
+    decideTerm();
 
     auto& shots = eachShotScoreArray[t];
     auto& cells = eachShotScoreString[t];
@@ -107,7 +108,8 @@ void mainScript::resetBall() {
     const int c = throwNumForString[t];
     // The sheet has 21 balls; a ball beyond it means the game should already be over.
     const int cellsNeeded = curShot == 0 && totalFallenPins == 10 && curFrame <= 8 ? 2 : 1;
-    if (n < 0 || n >= 21 || c < 0 || c + cellsNeeded > 21 || (curShot == 1 && n < 1)) {
+    const int sheetSize = static_cast<int>(shots.size());
+    if (n < 0 || n >= sheetSize || c < 0 || c + cellsNeeded > sheetSize || (curShot == 1 && n < 1)) {
         pv::log("mainScript: no room on player ", currentTurn, "'s sheet for ball ", n,
                 "; ball not recorded");
     } else if (curShot == 1) {
@@ -115,7 +117,7 @@ void mainScript::resetBall() {
         if (totalFallenPins == 10) {
             cells[static_cast<size_t>(c)] = "/";
             if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 2;
-            if (playerCount == 1) storeInt("totalSparesVal", ++totalSparesVal);
+            if (playerCount == 1) countUp(totalSparesVal, "totalSparesVal");
         } else {
             cells[static_cast<size_t>(c)] = std::to_string(shots[static_cast<size_t>(n)]);
             if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 0;
@@ -130,11 +132,11 @@ void mainScript::resetBall() {
         if (curFrame <= 8) cells[static_cast<size_t>(throwNumForString[t]++)] = "-";
         if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 1;
         resetPins();
-        if (playerCount == 1) storeInt("totalStrikesVal", ++totalStrikesVal);
+        if (playerCount == 1) countUp(totalStrikesVal, "totalStrikesVal");
     } else {
         // Fallen pins vanish; standing ones stay exactly where they are, even askew.
-        for (size_t i = 0; i < 10; ++i)
-            if (fallenArray[i] == 1 && pinsArray[i]) pinsArray[i]->setActive(false);
+        for (size_t i = 0; i < fallenArray.size(); ++i)
+            if (fallenArray[i] == 1) pinsArray[i]->setActive(false);
         shots[static_cast<size_t>(n)] = totalFallenPins;
         cells[static_cast<size_t>(c)] = std::to_string(totalFallenPins);
         ++throwNumber[t];
@@ -151,19 +153,19 @@ void mainScript::resetBall() {
     shotStarted = false;
     hitStarted = false;
     ballReachedEnd = false;
-    if (thisRigidbody) {
-        thisRigidbody->setVelocity(pv::Vec3(0));
-        thisRigidbody->setAngularVelocity(pv::Vec3(0));
-        thisRigidbody->setPosition(ballStartPos);
-    }
-    if (ballGutterShadowObj) ballGutterShadowObj->setActive(false);
+    parkBall();
+    // The view comes back with the ball in one cut (a glide back would pass through it).
+    cutCameraToBall();
+    ballGutterShadowObj->setActive(false);
 
     switchTurn();
 
     if (aiPlaying)
         hideScorecard();
     else if (gameMode == VS_CPU)
-        invoke("scorecardHideInvoke", 3.0f);
+        invoke(&mainScript::scorecardHideInvoke, 3.0f);
+    // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
+    setBallForPlayer();
 }
 
 void mainScript::resetPins() {
@@ -175,16 +177,21 @@ void mainScript::resetPins() {
     totalFallenPins = 0;
     fallenArray.fill(0);
     curShot = 0;
-    for (size_t i = 0; i < 10; ++i) {
-        if (pinsArray[i]) pinsArray[i]->setActive(true);
-        if (pv::RigidBody* body = pinsRigidbodyArray[i]) {
-            body->setVelocity(pv::Vec3(0));
-            body->setAngularVelocity(pv::Vec3(0));
-            body->setRotation(pv::Quat(1, 0, 0, 0));
-            body->setPosition(pinPosArray[i]);
-        }
-        if (uiPinsDisplayObjArray[i]) uiPinsDisplayObjArray[i]->setActive(true);
+    for (size_t i = 0; i < pinsArray.size(); ++i) {
+        pinsArray[i]->setActive(true);
+        pv::RigidBody& body = *pinsRigidbodyArray[i];
+        body.setVelocity(pv::Vec3(0));
+        body.setAngularVelocity(pv::Vec3(0));
+        body.setRotation(pv::Quat(1, 0, 0, 0));
+        body.setPosition(pinPosArray[i]);
+        uiPinsDisplayObjArray[i]->setActive(true);
     }
+}
+
+void mainScript::parkBall() {
+    thisRigidbody->setVelocity(pv::Vec3(0));
+    thisRigidbody->setAngularVelocity(pv::Vec3(0));
+    thisRigidbody->setPosition(ballStartPos);
 }
 
 void mainScript::switchTurn() {

@@ -1,29 +1,157 @@
-// Saved data: the player names, the settings and the statistics, read from the preferences
-// store at start-up; statistics are written one key at a time as they change.
+// Saved data: every key of the preferences store, read at start-up into the controller's
+// fields and written at the moment it changes; the statistics with their reset, and the
+// five-row high-score table with its insertion rule and its text.
 #include "match/mainScript.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/node.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/text.h"
 
-void mainScript::loadSavedData() {
+#include <climits>
+
+namespace {
+const std::string kHighscoreDefaultName = "玩家";
+
+std::string indexed(const char* stem, size_t i) {
+    return stem + std::to_string(i);
+}
+} // namespace
+
+int mainScript::readInt(const std::string& key, int def) {
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-    if (!store) return;
-    for (int i = 0; i < 4; ++i)
-        playerNames[i] = store->getString("playerName" + std::to_string(i), "玩家" + std::to_string(i + 1));
-    soundEnabled = store->getInt("soundEnabled", 1) == 1;
-    soundCheersEnabled = store->getInt("soundCheersEnabled", 1) == 1;
-    musicVol = store->getFloat("musicVol", 0.55f);
-    spinAfterThrow = store->getInt("spinAfterThrow", 1) == 1;
-    totalStrikesVal = store->getInt("totalStrikesVal", 0);
-    totalSparesVal = store->getInt("totalSparesVal", 0);
-    totalThrowsVal = store->getInt("totalThrowsVal", 0);
-    totalGamesPlayed = store->getInt("totalGamesPlayed", 0);
-    totalScore = store->getInt("totalScore", 0);
-    bestScore = store->getInt("bestScore", 0);
-    averageScore =
-        totalScore < 1 || totalGamesPlayed < 1 ? "- -" : std::to_string(totalScore / totalGamesPlayed);
+    return store ? store->getInt(key, def) : def;
 }
 
-void mainScript::storeInt(const char* key, int value) {
+std::string mainScript::readString(const std::string& key, const std::string& def) {
+    pv::PrefsStore* store = engine().service<pv::PrefsStore>();
+    return store ? store->getString(key, def) : def;
+}
+
+bool mainScript::storeHas(const std::string& key) {
+    pv::PrefsStore* store = engine().service<pv::PrefsStore>();
+    return store && store->hasKey(key);
+}
+
+void mainScript::storeInt(const std::string& key, int value) {
     if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setInt(key, value);
+}
+
+void mainScript::storeString(const std::string& key, const std::string& value) {
+    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setString(key, value);
+}
+
+int mainScript::saturatingAdd(int a, int b) {
+    // Lifetime counters stop at the largest int instead of wrapping to a negative number.
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
+}
+
+void mainScript::countUp(int& counter, const char* key, int by) {
+    counter = saturatingAdd(counter, by);
+    storeInt(key, counter);
+}
+
+void mainScript::loadSavedData() {
+    startupCounter = saturatingAdd(readInt("startupCounter", 0), 1);
+    storeInt("startupCounter", startupCounter);
+    for (size_t i = 0; i < playerNames.size(); ++i)
+        playerNames[i] = readString(indexed("playerName", i), "玩家" + std::to_string(i + 1));
+    soundEnabled = readInt("soundEnabled", 1) == 1;
+    soundCheersEnabled = readInt("soundCheersEnabled", 1) == 1;
+    pv::PrefsStore* store = engine().service<pv::PrefsStore>();
+    musicVol = store ? store->getFloat("musicVol", 0.55f) : 0.55f;
+    spinAfterThrow = readInt("spinAfterThrow", 1) == 1;
+    totalStrikesVal = readInt("totalStrikesVal", 0);
+    totalSparesVal = readInt("totalSparesVal", 0);
+    totalThrowsVal = readInt("totalThrowsVal", 0);
+    totalGamesPlayed = readInt("totalGamesPlayed", 0);
+    totalScore = readInt("totalScore", 0);
+    bestScore = readInt("bestScore", 0);
+    for (size_t i = 0; i < curSelectedBall.size(); ++i) {
+        // Slots 1 to 3 that never chose a ball get a random one at each read.
+        const std::string key = indexed("curSelectedBall", i);
+        curSelectedBall[i] = storeHas(key) || i == 0 ? readInt(key, 0) : engine().random().range(0, 8);
+        ballSelectionGroup[i] = readInt(indexed("ballSelectionGroup", i), 0);
+        randomBallEnabled[i] = readInt(indexed("randomBallEnabled", i), 1);
+    }
+    readHighScores();
+    updateAverageScore();
+}
+
+void mainScript::updateAverageScore() {
+    averageScore =
+        totalScore <= 0 || totalGamesPlayed < 1 ? "- -" : std::to_string(totalScore / totalGamesPlayed);
+}
+
+void mainScript::savePlayersData() {
+    for (size_t i = 0; i < playerNames.size(); ++i)
+        storeString(indexed("playerName", i), playerNames[i]);
+}
+
+void mainScript::saveSettings() {
+    storeInt("soundEnabled", soundEnabled ? 1 : 0);
+    storeInt("soundCheersEnabled", soundCheersEnabled ? 1 : 0);
+    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setFloat("musicVol", musicVol);
+    storeInt("spinAfterThrow", spinAfterThrow ? 1 : 0);
+}
+
+void mainScript::readHighScores() {
+    for (size_t i = 0; i < highscoresArray.size(); ++i) {
+        highscoresNamesArray[i] = readString(indexed("highscoresName", i), kHighscoreDefaultName);
+        highscoresArray[i] = readInt(indexed("highscoresVal", i), 0);
+    }
+}
+
+void mainScript::saveHighScore(const std::string& name, int score) {
+    // A score enters above every stored score it equals or beats; the rows below move down.
+    std::string candName = name;
+    int candScore = score;
+    for (size_t i = 0; i < highscoresArray.size(); ++i) {
+        const std::string valKey = indexed("highscoresVal", i), nameKey = indexed("highscoresName", i);
+        if (storeHas(valKey)) {
+            const int stored = readInt(valKey, 0);
+            if (stored > candScore) continue;
+            const std::string storedName = readString(nameKey, "");
+            storeInt(valKey, candScore);
+            storeString(nameKey, candName);
+            candName = storedName;
+            candScore = stored;
+        } else {
+            if (candScore < 1) continue;
+            storeInt(valKey, candScore);
+            storeString(nameKey, candName);
+            candName.clear();
+            candScore = 0;
+        }
+    }
+    readHighScores();
+    setHighScoresText();
+}
+
+void mainScript::setHighScoresText() {
+    std::string lines;
+    for (size_t i = 0; i < highscoresArray.size(); ++i) {
+        if (i) lines += "\n";
+        lines += highscoresNamesArray[i] + " :  " +
+                 (highscoresArray[i] > 0 ? std::to_string(highscoresArray[i]) : std::string("--"));
+    }
+    highScoreText->setText(lines);
+}
+
+void mainScript::onClickGameOverStats() {
+    gameOverParticlesParent->setActive(false);
+    switchScreen("Stats");
+}
+
+void mainScript::askResetStats() {
+    messageBoxCancelYes("您确定要重置统计数据吗？", "", "callbackResetStats", {"取消", "是的"});
+}
+
+void mainScript::callbackResetStats() {
+    totalSparesVal = totalStrikesVal = totalThrowsVal = totalGamesPlayed = totalScore = bestScore = 0;
+    averageScore = "- -";
+    for (const char* key : {"totalSparesVal", "totalStrikesVal", "totalThrowsVal", "totalGamesPlayed",
+                            "totalScore", "bestScore"})
+        storeInt(key, 0);
 }

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 void mainScript::showScorecard() {
-    if (scorecardObj) scorecardObj->setActive(true);
+    scorecardObj->setActive(true);
     scorecardActive = true;
     scorecardAnimTarget = 0;
     scorecardCurrentPlayer = currentTurn;
@@ -31,7 +31,7 @@ void mainScript::hideScorecard() {
     scorecardAnimTarget = 1;
     if (!scorecardShowingFromArrow) onScorecardHide();
     scorecardShowingFromArrow = false;
-    cancelInvoke("scorecardHideInvoke");
+    cancelInvoke(&mainScript::scorecardHideInvoke);
 }
 
 void mainScript::scorecardHideInvoke() {
@@ -44,40 +44,29 @@ void mainScript::onScorecardHide() {
     if (curShot == 0) {
         playerNameString = playerNames[static_cast<size_t>(std::clamp(currentTurn, 0, 3))];
         if (gameMode == VS_CPU) {
-            if (currentTurn == 1) {
-                if (aiRoutine) stopRoutine(aiRoutine);
-                aiRoutine = startRoutine(aiStart());
-            } else {
+            if (currentTurn == 1)
+                startComputerTurn();
+            else
                 aiPlaying = false;
-            }
         }
     } else if (aiPlaying) {
-        if (aiRoutine) stopRoutine(aiRoutine);
-        aiRoutine = startRoutine(aiStart());
+        startComputerTurn();
     }
     if (playerCount != 1) showCurrentTurnDisplay();
 }
 
 void mainScript::setScoreTextsOnScorecard() {
     const size_t q = static_cast<size_t>(std::clamp(scorecardCurrentPlayer, 0, 3));
-    for (size_t i = 0; i < 21; ++i) {
-        if (!scorecardScoreTexts[i]) continue;
-        scorecardScoreTexts[i]->setText("");
-        if (!eachShotScoreString[q][i].empty()) scorecardScoreTexts[i]->setText(eachShotScoreString[q][i]);
+    for (size_t i = 0; i < scorecardScoreTexts.size(); ++i)
+        scorecardScoreTexts[i]->setText(eachShotScoreString[q][i]);
+    for (size_t i = 0; i < scorecardTotalTexts.size(); ++i) {
+        const int total = runningTotalScoreArray[q][i];
+        scorecardTotalTexts[i]->setText(total != -1 ? std::to_string(total) : std::string());
     }
-    for (size_t i = 0; i < 10; ++i) {
-        if (!scorecardTotalTexts[i]) continue;
-        scorecardTotalTexts[i]->setText("");
-        if (runningTotalScoreArray[q][i] != -1)
-            scorecardTotalTexts[i]->setText(std::to_string(runningTotalScoreArray[q][i]));
-    }
-    const int players = std::clamp(playerCount, 1, 4);
-    for (int i = 0; i < 4; ++i) {
-        pv::RectTransform* tab = scorecardNamesBtnsRectTransform[static_cast<size_t>(i)];
-        pv::Button* button = tab ? tab->node().getComponent<pv::Button>() : nullptr;
-        if (!button) continue;
-        if (i < players) button->interactable = true;
-        if (i == static_cast<int>(q)) button->interactable = false;
+    const size_t players = static_cast<size_t>(std::clamp(playerCount, 1, 4));
+    for (size_t i = 0; i < scorecardNamesBtnsButton.size(); ++i) {
+        if (i < players) scorecardNamesBtnsButton[i]->interactable = true;
+        if (i == q) scorecardNamesBtnsButton[i]->interactable = false;
     }
 }
 
@@ -88,15 +77,15 @@ void mainScript::scorecardNamesBtnsOnClick(int val) {
 }
 
 void mainScript::showCurrentTurnDisplay() {
-    if (curTurnDisplayText) curTurnDisplayText->setText(playerNameString);
+    curTurnDisplayText->setText(playerNameString);
     curTurnAnimTarget = 0;
 }
 
 void mainScript::showBottomBlinkingText(const std::string& val) {
-    if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(true);
-    if (bottomBlinkingTextText) bottomBlinkingTextText->setText(val);
+    bottomBlinkingTextObj->setActive(true);
+    bottomBlinkingTextText->setText(val);
 }
 
 void mainScript::hideBottomBlinkingText() {
-    if (bottomBlinkingTextObj) bottomBlinkingTextObj->setActive(false);
+    bottomBlinkingTextObj->setActive(false);
 }

@@ -1,11 +1,16 @@
-// The screen table: thirteen full-screen panels under "Canvas/", one showing at a time.
-// Screen changes take effect at once here; the animated change between screens replaces this.
+// The screen manager: thirteen full-screen panels under "Canvas/", one showing at a time, and one
+// shared menu animation between them. A request sets the animation heading out; when it arrives
+// the pending action runs (a delayed call, so also while paused) and the panels are swapped, and
+// the new screen's elements move in. The animation runs on the real-time clock, so menus move
+// while the game is paused. The back key maps to one back action per screen.
 #include "match/mainScript.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/math.h"
 #include "platform/core/scene.h"
-#include "platform/ui/controls.h"
-#include "platform/ui/text.h"
+#include "services/newGamePromo.h"
+#include "ui/tooltipScript.h"
 
 namespace {
 struct HostNote {
@@ -21,63 +26,154 @@ constexpr HostNote hostNotes[] = {
     {"GameOver", "ShowWinAndLose", "结算页YS"}, {"Help", "ShowHelp", "帮助页YS"},
     {"HighScores", "ShowRank", "高分记录页YS"},
 };
+constexpr const char* kNoScreen = "null";
 } // namespace
 
-void mainScript::switchScreen(std::string screen) {
-    int index = -1;
-    for (int i = 0; i < 13; ++i)
-        if (screensNameStringsArray[i] == screen) index = i;
-    if (index < 0) {
+void mainScript::setupMenuSystem() {
+    curScreen = prevScreen = screensNameStringsArray[0];
+    screensNameArray.clear();
+    for (size_t i = 0; i < screensNameStringsArray.size(); ++i) {
+        screensNameArray[screensNameStringsArray[i]] = static_cast<int>(i);
+        if (i > 0) screensObjArray[i]->setActive(false);
+    }
+}
+
+void mainScript::updateMenuSystem() {
+    dtTimeAtCurrentFrame = static_cast<float>(time().realtimeSinceStartup);
+    deltaTimeCustom = dtTimeAtCurrentFrame - dtTimeAtLastFrame;
+    dtTimeAtLastFrame = dtTimeAtCurrentFrame;
+    // Nothing moves in the first half second (this also hides the first delta, measured from 0).
+    if (time().timeSinceSceneLoad() <= 0.5f) return;
+
+    if (curScreen != "InGame")
+        gameNamePos = pv::dampTowards(gameNamePos, gameNameTargetPos, gameNameVel, 0.15f, deltaTimeCustom);
+    btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? 0.05f : 0.003f;
+    if (std::abs(btnAnimValue - btnAnimTarget) >= btnAnimCompleteCheckVal) {
+        bAnimateGui = true;
+        btnAnimValue = pv::dampTowards(btnAnimValue, btnAnimTarget, btnAnimVel, 0.15f, deltaTimeCustom);
+        return;
+    }
+    if (btnAnimValue == btnAnimTarget) return;
+
+    // Arrived.
+    bAnimateGui = false;
+    btnAnimValue = btnAnimTarget;
+    if (!whatToDoAfterMenuAnim.empty()) invoke(whatToDoAfterMenuAnim, 0.0f);
+    if (screenToGoAfterMenuAnim != kNoScreen) {
+        setScreenActive(curScreen, false);
+        btnAnimTarget = 0;
+        curScreen = screenToGoAfterMenuAnim;
+        setScreenActive(curScreen, true);
+    }
+    whatToDoAfterMenuAnim.clear();
+    screenToGoAfterMenuAnim = kNoScreen;
+}
+
+void mainScript::setScreenActive(const std::string& screen, bool on) {
+    auto it = screensNameArray.find(screen);
+    if (it == screensNameArray.end()) {
         pv::log("switchScreen: no screen '", screen, "'");
         return;
     }
-    for (const HostNote& n : hostNotes)
-        if (screen == n.screen) notifyHost(n.method, n.logLine);
-    for (int i = 0; i < 13; ++i) {
-        if (!screensObjArray[i]) screensObjArray[i] = scene().find("Canvas/" + screensNameStringsArray[i]);
-        if (screensObjArray[i]) screensObjArray[i]->setActive(i == index);
-    }
-    prevScreen = curScreen.empty() ? screen : curScreen;
-    curScreen = screen;
+    screensObjArray[static_cast<size_t>(it->second)]->setActive(on);
 }
 
-void mainScript::doThisAfterAnim(const std::string& method) {
-    if (!method.empty()) invoke(method, 0.0f);
+void mainScript::startMenuAnimOut() {
+    if (btnAnimValue == 1.0f) btnAnimValue = 0;
+    btnAnimTarget = 1;
+}
+
+void mainScript::switchScreen(std::string targetScreen) {
+    startMenuAnimOut();
+    for (const HostNote& n : hostNotes)
+        if (targetScreen == n.screen) notifyHost(n.method, n.logLine);
+    screenToGoAfterMenuAnim = targetScreen;
+    prevScreen = curScreen;
+}
+
+void mainScript::doThisAfterAnim(std::string action) {
+    startMenuAnimOut();
+    whatToDoAfterMenuAnim = std::move(action);
+}
+
+void mainScript::doThisAfterAnim(void (mainScript::*action)()) {
+    // The pending action is kept by name: that is what a later request may replace.
+    const pv::MethodInfo* m = type()->method(pv::MethodKey::of(action));
+    assert(m && "actions after the menu animation are registered methods");
+    doThisAfterAnim(m ? m->name : std::string());
+}
+
+void mainScript::switchToPrevScreen() {
+    // A return: the host heard of that screen when it was first entered; prevScreen stays.
+    startMenuAnimOut();
+    screenToGoAfterMenuAnim = prevScreen;
+}
+
+void mainScript::gameNameIn() {
+    gameNameTargetPos = 0;
+}
+
+void mainScript::gameNameOut() {
+    gameNameTargetPos = 1;
+}
+
+void mainScript::onClickHelp() {
+    switchScreen("Help");
+    doThisAfterAnim(&mainScript::resumeGameFunction);
 }
 
 void mainScript::backButtonFunctions() {
-    if (curScreen == "InGame")
+    if (promoActive) {
+        closePromotionPanel();
+        return;
+    }
+    if (curScreen == "MainMenu") {
+        askCloseGame();
+    } else if (curScreen == "ModeSelect") {
+        switchScreen("MainMenu");
+        gameNameIn();
+    } else if (curScreen == "EnterName") {
+        switchScreen(gameMode == VS_CPU || playerCount == 1 ? "MainMenu" : "ModeSelect");
+        gameNameIn();
+    } else if (curScreen == "About" || curScreen == "HighScores") {
+        switchScreen("MainMenu");
+    } else if (curScreen == "Stats") {
+        if (bGameComplete) {
+            switchScreen("GameOver");
+        } else {
+            switchScreen("MainMenu");
+            gameNameIn();
+        }
+    } else if (curScreen == "InGame") {
         pauseGameFunction();
-    else if (curScreen == "Pause") {
+    } else if (curScreen == "Pause") {
         switchScreen("InGame");
-        resumeGameFunction();
+        doThisAfterAnim(&mainScript::resumeGameFunction);
+    } else if (curScreen == "GameOver") {
+        quitToMainMenu();
+    } else if (curScreen == "MessageBox") {
+        messageBoxOnCancel();
     } else if (curScreen == "Help") {
         showHelpScreen = false;
         switchScreen("InGame");
-    } else if (curScreen == "GameOver")
-        quitToMainMenu();
-    else if (curScreen == "MessageBox")
-        switchScreen(prevScreen);
-    else if (curScreen != "MainMenu")
-        switchScreen("MainMenu");
+    } else if (curScreen == "Settings") {
+        backFromSettings();
+    }
+    // "BallSelect": the back key does nothing there.
 }
 
-void mainScript::messageBoxOk(const std::string& text) {
-    pv::log("message: ", text);
-    const std::string box = "Canvas/MessageBox/BG/";
-    pv::Node* message = scene().find(box + "Message");
-    pv::Text* label = message ? message->getComponent<pv::Text>() : nullptr;
-    if (!label) return;
-    label->setText(text);
-    // One OK button; it returns to the screen the message was shown over.
-    for (const char* other : {"Buttons/Btn1", "Buttons/Btn2"})
-        if (pv::Node* n = scene().find(box + other)) n->setActive(false);
-    if (pv::Node* ok = scene().find(box + "Buttons/OkBtn")) {
-        ok->setActive(true);
-        if (auto* button = ok->getComponent<pv::Button>(); button && !messageBoxOkBound) {
-            button->onClick.addListener([this] { switchScreen(prevScreen); });
-            messageBoxOkBound = true;
-        }
+void mainScript::backFromSettings() {
+    saveSettings();
+    if (bGamePaused) {
+        switchScreen("Pause");
+    } else {
+        switchScreen("MainMenu");
+        gameNameIn();
     }
-    switchScreen("MessageBox");
+    for (tooltipScript* tip : spinTooltips)
+        tip->animTarget = 0;
+}
+
+void mainScript::closePromotionPanel() {
+    promoPanel->onClickMoreGamesClose();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/host/recording_host.h"
 #include "platform/ui/rect_transform.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,10 @@ TEST(Controller, HostTimerSumsGameTimeOnTheGameScreenAcrossVisits) {
     f.seconds(5.0f); // paused: no game time, and not on the game screen
     f.game->switchScreen("InGame");
     f.game->resumeGameFunction();
+    f.settle(); // off the game screen until the swap
     f.seconds(0.2f);
     EXPECT_EQ(count30(), 1);
-    EXPECT_LT(f.game->timer, 0.5f);
+    EXPECT_LT(f.game->timer, 1.0f) << "the timer starts again after the notification";
 }
 
 TEST(Controller, PauseIsRefusedDuringBallSelectionAndAfterTheGame) {
@@ -78,13 +80,16 @@ TEST(Controller, PauseIsRefusedDuringBallSelectionAndAfterTheGame) {
     f.startMatch();
     f.game->bBallSelectionActive = true;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_FALSE(f.game->bGamePaused);
     f.game->bBallSelectionActive = false;
     f.game->bGameComplete = true;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_FALSE(f.game->bGamePaused);
     f.game->bGameComplete = false;
     f.game->pauseGameFunction();
+    f.settle();
     EXPECT_TRUE(f.game->bGamePaused);
     EXPECT_EQ(f.engine.time().timeScale, 0.0f);
     EXPECT_EQ(mainScript::curScreen, "Pause");
@@ -107,6 +112,61 @@ TEST(Controller, TestModeUnlocksOnceAtItsCount) {
         f.game->onClickCheatBtn();
     EXPECT_EQ(messages.size(), 1u);
     pv::setLogSink({});
+}
+
+} // namespace
+
+namespace {
+
+// After a shot the ball goes back to the foul line while the camera waits over the pins; the
+// camera must come back with it, never glide down the lane through it.
+TEST(Controller, TheCameraNeverPassesThroughTheBallAfterAShot) {
+    GameFixture f;
+    f.startMatch();
+    f.game->shotStarted = true;
+    f.ball().setVelocity({0, 0, 60});
+    ASSERT_TRUE(f.runUntil([&] { return f.game->ballReachedEnd; }, 5));
+    ASSERT_TRUE(f.runUntil([&] { return !f.game->shotStarted; }, 5));
+    float closest = 1e9f;
+    for (int i = 0; i < 120; ++i) {
+        f.frames(1);
+        const float gap = f.game->node().position().z - f.game->cameraObjTransform->position().z;
+        closest = std::min(closest, gap);
+    }
+    EXPECT_GT(closest, 9.0f) << "the camera came within " << closest << " of the ball (or passed it)";
+}
+
+} // namespace
+
+namespace {
+
+// A scene that lacks what the game needs is refused as a whole: one line names the scene file
+// and every missing path, and no game can start in it.
+TEST(Controller, ASceneWithoutTheGamesNodesIsRefusedNamingEveryMissingPath) {
+    pv::EngineDesc d = GameFixture::desc(1, 540, 960);
+    d.assetsDir = PV_SOURCE_DIR "/tests/fixtures/assets";
+    pv::Engine engine(d);
+    auto loaded = pv::loadScene(engine, "game_without_lane");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    engine.setScene(std::move(*loaded));
+    pvtest::LogCapture log;
+    engine.frame(pv::kHeadlessFrameStep);
+    engine.frame(pv::kHeadlessFrameStep);
+    mainScript* game = engine.scene()->find("ball")->getComponent<mainScript>();
+    EXPECT_FALSE(game->sceneBound());
+    ASSERT_EQ(log.count("scenes/game_without_lane.json lacks"), 1) << "one line for all of it";
+    for (const char* path : {"'Canvas/InGame/CurTurnDisplay'", "'levelParent'", "'pin0'", "'pin9'",
+                             "'Canvas/HighScores'", "'Canvas/Settings/MusicSlider'", "'ballRollingSoundObj'",
+                             "'ballSelectionParent'", "'Canvas/BallSelect/RandomToggle'", "'BallTextures/15'",
+                             "'ball/ballMesh' (a material on its renderer)"})
+        EXPECT_EQ(log.count(path), 1) << path;
+    for (const char* present : {"'camera'", "'music'", "'ball/ballMesh' (its component)"})
+        EXPECT_EQ(log.count(present), 0) << present;
+
+    game->startGame();
+    engine.frame(pv::kHeadlessFrameStep);
+    EXPECT_NE(mainScript::curScreen, "InGame");
+    EXPECT_FALSE(game->shotStarted);
 }
 
 } // namespace

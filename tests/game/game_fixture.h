@@ -2,6 +2,7 @@
 // the controller at hand, helpers to run frames, to start a match and to script the pointer.
 #pragma once
 
+#include "audio/musicPlayer.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -19,15 +20,34 @@ class GameFixture {
 public:
     static constexpr float kFrame = pv::kHeadlessFrameStep;
 
-    explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920)
+    // beforeLoad runs on the engine before the scene loads (to install a service, say);
+    // afterLoad on the loaded scene before its first frame (to set a field the start-up reads).
+    explicit GameFixture(uint32_t seed = 5489u, int width = 1080, int height = 1920,
+                         const std::function<void(pv::Engine&)>& beforeLoad = {},
+                         const std::function<void(pv::Scene&)>& afterLoad = {})
         : engine(desc(seed, width, height)) {
+        resetSharedState();
+        if (beforeLoad) beforeLoad(engine);
         auto loaded = pv::loadScene(engine, "1");
         if (!loaded) throw std::runtime_error("scene 1 did not load: " + loaded.error());
         engine.setScene(std::move(*loaded));
+        if (afterLoad) afterLoad(scene());
         frames(1); // first frame: the controller's start-up
         pv::Node* ball = scene().find("ball");
         game = ball ? ball->getComponent<mainScript>() : nullptr;
         if (!game) throw std::runtime_error("scene 1 has no mainScript on 'ball'");
+    }
+
+    // The controller's statics live for a run of the game; each test is a new run.
+    static void resetSharedState() {
+        mainScript::curScreen.clear();
+        mainScript::btnAnimValue = 1;
+        mainScript::bAnimateGui = true;
+        mainScript::gameNamePos = 1;
+        mainScript::dtTimeAtLastFrame = mainScript::dtTimeAtCurrentFrame = mainScript::deltaTimeCustom = 0;
+        mainScript::promoActive = false;
+        musicPlayer::playNextTrack = true;
+        mainScript::adDisplacement = 0;
     }
 
     static pv::EngineDesc desc(uint32_t seed, int width, int height) {
@@ -57,13 +77,25 @@ public:
         return done();
     }
 
+    // Frames until the menu animation is at rest: the requested screen shown and moved in, and
+    // the action it carried run.
+    void settle() {
+        runUntil(
+            [&] {
+                return game->screenToGoAfterMenuAnim == "null" && game->whatToDoAfterMenuAnim.empty() &&
+                       mainScript::btnAnimValue == game->btnAnimTarget;
+            },
+            4.0f);
+        frames(1);
+    }
+
     // A game with the help screen already dismissed: the lane is live and input is read.
     void startMatch(mainScript::GAME_MODES mode = mainScript::NORMAL, int players = 1) {
         game->showHelpScreen = false;
         game->setGameMode(mode);
         game->setPlayerCount(mode == mainScript::VS_CPU ? 2 : players);
         game->startGame();
-        frames(2);
+        settle();
     }
 
     // Scripted pointer: each call queues the event and runs one frame.

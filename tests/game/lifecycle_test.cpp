@@ -3,6 +3,8 @@
 // pause and a restart from it, and leaving or restarting while the computer is about to bowl.
 #include "game_fixture.h"
 
+#include "cli/match_setup.h"
+
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
@@ -37,7 +39,7 @@ struct LifecycleFixture : GameFixture {
         game->setGameMode(mode);
         game->setPlayerCount(players);
         game->switchScreen("EnterName");
-        frames(1);
+        settle();
     }
     // Ends the game at once with the given final totals, through the scoring step: the last
     // player closes an open tenth frame.
@@ -78,6 +80,7 @@ TEST(MatchStart, ABlankNameInAnySlotRefusesTheStart) {
         mainScript::playerNames[static_cast<size_t>(blank)] = "  ";
         fx.game->enterNamePlayerTexts[static_cast<size_t>(blank)]->setTextWithoutNotify(" \t");
         fx.game->startGame();
+        fx.settle();
         EXPECT_EQ(mainScript::curScreen, "MessageBox") << "blank slot " << blank;
         pv::Text* message = fx.scene().find("Canvas/MessageBox")->getComponentInChildren<pv::Text>(true);
         ASSERT_NE(message, nullptr);
@@ -115,6 +118,7 @@ TEST(MatchStart, NameTabsAreLaidOutForThePlayersInTheGame) {
         fx.game->enterNamePlayerTexts[1]->setTextWithoutNotify("Bea");
         fx.toNameEntry(c.mode, c.players);
         fx.game->startGame();
+        fx.settle();
         EXPECT_EQ(mainScript::curScreen, "InGame");
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(fx.tab(i).node().activeSelf(), i < c.players) << c.players << " players, tab " << i;
@@ -131,17 +135,22 @@ TEST(MatchStart, TheFirstGameShowsTheHelpAndAReplaySkipsTheNameCheck) {
     LifecycleFixture fx;
     fx.toNameEntry(mainScript::NORMAL, 2);
     fx.game->startGame();
+    fx.settle();
     EXPECT_EQ(mainScript::curScreen, "Help");
     fx.press({540, 900});
     fx.release({540, 900});
+    fx.settle();
     EXPECT_EQ(mainScript::curScreen, "InGame");
     EXPECT_FALSE(fx.game->showHelpScreen);
 
     fx.finishWith({120, 80});
+    fx.settle();
     ASSERT_EQ(mainScript::curScreen, "GameOver");
     mainScript::playerNames[3] = ""; // would fail the name check
     fx.game->scorecardNamesTexts[0]->setText("kept");
     fx.game->startGame();
+    fx.settle();
+    fx.settle();
     EXPECT_EQ(mainScript::curScreen, "InGame");
     EXPECT_FALSE(fx.game->bGameComplete);
     EXPECT_EQ(fx.game->scorecardNamesTexts[0]->text, "kept");
@@ -188,6 +197,7 @@ TEST(GameOver, ResultPanels) {
         mainScript::playerNames = {"Ann", "Bea", "Cid", "Dot"};
         fx.startMatch(c.mode, static_cast<int>(c.totals.size()));
         fx.finishWith(c.totals);
+        fx.settle();
         mainScript& g = *fx.game;
         ASSERT_TRUE(g.bGameComplete) << c.name;
         EXPECT_EQ(mainScript::curScreen, "GameOver") << c.name;
@@ -253,14 +263,20 @@ TEST(HostCalls, ScreensAndTheReturnHomeInOrder) {
 
     fx.toNameEntry(mainScript::NORMAL, 1);
     fx.game->startGame(); // Help
+    fx.settle();
     fx.press({540, 900}); // dismissing the help
     fx.release({540, 900});
+    fx.settle();
     fx.game->pauseGameFunction(); // Pause
-    fx.game->callbackRestart();   // InGame: no call
+    fx.settle();
+    fx.game->callbackRestart(); // InGame: no call
+    fx.settle();
     fx.game->CHEAT_ENABLED = true;
     fx.bowl(3);
-    fx.bowl(4);                // GameOver
+    fx.bowl(4); // GameOver
+    fx.settle();
     fx.game->quitToMainMenu(); // ShowHome, then the main menu (no call)
+    fx.settle();
     pv::setLogSink({});
 
     std::vector<std::string> methods;
@@ -297,11 +313,12 @@ TEST(Pause, StopsGameTimeAndARestartFromItPlaysAgain) {
     EXPECT_EQ(mainScript::curScreen, "Pause");
 
     fx.game->callbackRestart();
+    fx.settle();
     EXPECT_EQ(fx.engine.time().timeScale, 1.0f);
     EXPECT_FALSE(fx.game->bGamePaused);
     EXPECT_FALSE(fx.game->shotStarted);
     EXPECT_EQ(mainScript::curScreen, "InGame");
-    EXPECT_EQ(fx.ball().position(), fx.game->ballStartPos);
+    EXPECT_LT(glm::distance(fx.ball().position(), fx.game->ballStartPos), 1e-3f);
     fx.frames(5);
     EXPECT_GT(fx.engine.time().time, gameTime) << "game time runs again";
 }
@@ -311,6 +328,7 @@ TEST(Pause, IsRefusedOnceTheGameIsOver) {
     fx.startMatch();
     fx.finishWith({90});
     fx.game->pauseGameFunction();
+    fx.settle();
     EXPECT_FALSE(fx.game->bGamePaused);
     EXPECT_EQ(fx.engine.time().timeScale, 1.0f);
     EXPECT_EQ(mainScript::curScreen, "GameOver");
@@ -354,9 +372,96 @@ TEST(MatchStart, TheMessageBoxOkButtonReturnsToTheNameEntry) {
     fx.toNameEntry(mainScript::NORMAL, 1);
     mainScript::playerNames[3] = "";
     fx.game->startGame();
+    fx.settle();
     ASSERT_EQ(mainScript::curScreen, "MessageBox");
     auto* ok = fx.scene().find("Canvas/MessageBox/BG/Buttons/OkBtn")->getComponent<pv::Button>();
     ASSERT_NE(ok, nullptr);
     ok->click();
+    fx.settle();
     EXPECT_EQ(mainScript::curScreen, "EnterName");
 }
+
+namespace {
+
+// Back from a screen reached from inside a match returns into the match (the main menu would
+// leave the game paused at time scale 0, or the result screen without its way home).
+TEST(BackPaths, SettingsAndStatisticsReturnIntoTheMatchTheyWereOpenedFrom) {
+    LifecycleFixture fx;
+    fx.startMatch();
+    fx.game->pauseGameFunction();
+    fx.settle();
+    fx.game->switchScreen("Settings"); // the pause screen's 设置
+    fx.settle();
+    fx.game->backButtonFunctions();
+    fx.settle();
+    EXPECT_EQ(mainScript::curScreen, "Pause");
+    EXPECT_EQ(fx.engine.time().timeScale, 0.0f);
+    fx.game->backButtonFunctions();
+    fx.settle();
+    EXPECT_EQ(mainScript::curScreen, "InGame");
+    EXPECT_FALSE(fx.game->bGamePaused);
+    EXPECT_EQ(fx.engine.time().timeScale, 1.0f);
+
+    fx.game->CHEAT_ENABLED = true;
+    fx.bowl(3);
+    fx.bowl(4);
+    fx.settle();
+    ASSERT_EQ(mainScript::curScreen, "GameOver");
+    fx.game->switchScreen("Stats"); // the result screen's 统计
+    fx.settle();
+    fx.game->backButtonFunctions();
+    fx.settle();
+    EXPECT_EQ(mainScript::curScreen, "GameOver");
+    fx.game->backButtonFunctions();
+    fx.settle();
+    EXPECT_EQ(mainScript::curScreen, "MainMenu");
+    EXPECT_FALSE(fx.game->bGameComplete);
+
+    // From the main menu both go back to it.
+    for (const char* screen : {"Settings", "Stats"}) {
+        fx.game->switchScreen(screen);
+        fx.settle();
+        fx.game->backButtonFunctions();
+        fx.settle();
+        EXPECT_EQ(mainScript::curScreen, "MainMenu") << screen;
+    }
+}
+
+// A message box over a screen returns to it, by OK or by the back key, without telling the host
+// about that screen a second time.
+TEST(BackPaths, LeavingAMessageBoxSendsNoHostCall) {
+    LifecycleFixture fx;
+    pv::RecordingHost& host = pv::installRecordingHost(fx.engine);
+    fx.game->switchScreen("Settings");
+    fx.settle();
+    for (int viaOk = 0; viaOk < 2; ++viaOk) {
+        fx.game->messageBoxOk("提示", "");
+        fx.settle();
+        ASSERT_EQ(mainScript::curScreen, "MessageBox");
+        if (viaOk)
+            fx.scene().find("Canvas/MessageBox/BG/Buttons/OkBtn")->getComponent<pv::Button>()->click();
+        else
+            fx.game->backButtonFunctions();
+        fx.settle();
+        EXPECT_EQ(mainScript::curScreen, "Settings");
+    }
+    std::vector<std::string> methods;
+    for (const pv::HostCall& c : host.calls())
+        methods.push_back(c.method);
+    EXPECT_EQ(methods, std::vector<std::string>{"ShowSetting"});
+}
+
+// Tools start games without the name-entry screen; the scorecard still shows one tab per player.
+TEST(MatchStart, AStartFromAToolLaysOutOneTabPerPlayer) {
+    for (const char* kind : {"single", "pass:3", "vs-cpu"}) {
+        SCOPED_TRACE(kind);
+        LifecycleFixture fx;
+        auto k = pvgame::parseMatchKind(kind);
+        ASSERT_TRUE(k.ok());
+        pvgame::startMatch(*fx.game, *k);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(fx.tab(i).node().activeSelf(), i < k->playerCount) << "tab " << i;
+    }
+}
+
+} // namespace

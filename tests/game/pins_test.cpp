@@ -227,9 +227,9 @@ TEST(Pins, AFrameOfTwoBallsPassesTheTurnAndResetsTheRack) {
 
 TEST(Pins, TheBuiltInTestNameRecordsEveryBallAsAStrike) {
     const std::string saved = mainScript::playerNames[0];
-    mainScript::playerNames[0] = pv::build::cheatName;
     {
         PinsFixture f;
+        mainScript::playerNames[0] = pv::build::cheatName;
         int balls = 0;
         while (!f.game->bGameComplete && balls < 15) {
             f.knockDown({1}); // whatever falls, the ball counts as ten
@@ -242,6 +242,31 @@ TEST(Pins, TheBuiltInTestNameRecordsEveryBallAsAStrike) {
         EXPECT_EQ(f.game->eachShotScoreString[0][20], "X");
     }
     mainScript::playerNames[0] = saved;
+}
+
+} // namespace
+
+namespace {
+
+// A fallen pin lies across a neighbour's volume; the new rack puts it back on its own spot, so it
+// leaves the neighbour's volume. That is no fall: the fresh rack must count ten standing pins.
+TEST(Pins, ANewRackCountsNoPinThatWasLyingInANeighboursVolume) {
+    PinsFixture f;
+    f.frames(30);
+    pv::Node& volume4 = *f.scene().find("fallVolumes/fallVolume4");
+    // Pin 3 knocked over and tumbling through pin 4's volume when the new rack is set.
+    f.pin(3).setRotation(pv::eulerToQuat(Vec3(0, 0, -70)));
+    f.pin(3).setPosition(volume4.position() + Vec3(-1.2f, -1.0f, 0));
+    f.frames(2);
+    ASSERT_EQ(f.game->fallenArray[3], 1);
+    ASSERT_EQ(f.game->fallenArray[4], 0);
+
+    f.game->resetPins();
+    f.frames(60);
+    EXPECT_EQ(f.game->totalFallenPins, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(f.game->fallenArray[static_cast<size_t>(i)], 0) << "pin " << i;
+    EXPECT_TRUE(f.game->uiPinsDisplayObjArray[3]->activeSelf());
 }
 
 } // namespace

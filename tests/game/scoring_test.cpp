@@ -138,6 +138,7 @@ TEST(FrameScoring, OnePlayerSheets) {
         expectSheet(*fx.game, 0, c);
         EXPECT_TRUE(fx.game->bGameComplete) << c.name;
         EXPECT_EQ(fx.game->nextFrameToCalculate[0], 10) << c.name;
+        fx.settle();
         EXPECT_EQ(mainScript::curScreen, "GameOver") << c.name;
     }
 }

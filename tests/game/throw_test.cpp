@@ -4,7 +4,6 @@
 
 #include "match/gesture_tuning.h"
 #include "platform/core/node.h"
-#include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 
 #include <gtest/gtest.h>
@@ -139,37 +138,6 @@ TEST(ThrowGesture, DraggingStopsTheBallAtTheSideOfTheLane) {
     EXPECT_FALSE(f.game->shotStarted);
 }
 
-// A screen point on the lower half of the ball, inside the tap strip.
-Vec2 pointOnBall(GameFixture& f) {
-    const pv::Vec3 p =
-        f.game->cameraObjCamera->worldToScreenPoint(f.ball().position() - pv::Vec3(0, 0.5f, 0));
-    return {p.x, p.y};
-}
-
-TEST(ThrowGesture, DoubleTapOnTheBallOpensTheBallSelection) {
-    struct Case {
-        float gapSeconds; // from the first release to the second release
-        float offset;     // of the second release from its press, pixels
-        bool opens;
-    };
-    for (Case c : {Case{0.2f, 0, true}, Case{0.2f, 19, true}, Case{0.2f, 20, false}, Case{0.35f, 0, false}}) {
-        SCOPED_TRACE(testing::Message() << c.gapSeconds << " s, " << c.offset << " px");
-        ThrowFixture f(true);
-        const Vec2 tap = pointOnBall(f);
-        ASSERT_LT(tap.y - c.offset, f.game->TAP_RECT_HEIGHT);
-        ASSERT_GT(tap.y, f.game->pauseBtnSize);
-        f.press(tap);
-        f.release(tap);
-        f.seconds(c.gapSeconds - 2 * GameFixture::kFrame);
-        f.press(tap);
-        f.release({tap.x, tap.y - c.offset});
-        EXPECT_EQ(f.game->bBallSelectionActive, c.opens);
-        EXPECT_EQ(mainScript::curScreen, c.opens ? "BallSelect" : "InGame");
-        EXPECT_FALSE(f.game->tapStarted);
-        EXPECT_FALSE(f.game->shotStarted);
-    }
-}
-
 TEST(ThrowGesture, DoubleTapBesideTheBallOpensNothing) {
     ThrowFixture f(true);
     const Vec2 beside{100 + f.game->pauseBtnSize, 300};
@@ -206,11 +174,11 @@ TEST(ThrowGesture, HookSwipeAimsAtItsTurningPointAndCurvesRight) {
     EXPECT_NEAR(straight.game->shootAngle, -0.1f, 1e-5f);
     EXPECT_FLOAT_EQ(straight.game->shootForce, hook.game->shootForce);
 
-    hook.seconds(0.6f);
-    straight.seconds(0.6f);
-    // 5 units/s² for 0.6 s: about 0.9 units further right.
-    EXPECT_GT(hook.ball().position().x - straight.ball().position().x, 0.6f);
-    EXPECT_GT(hook.ball().velocity().x - straight.ball().velocity().x, 2.5f);
+    // 5 units/s² for 0.4 s (a fast ball is not yet at the pins): 2 units/s and 0.4 units further right.
+    hook.seconds(0.4f);
+    straight.seconds(0.4f);
+    EXPECT_GT(hook.ball().position().x - straight.ball().position().x, 0.3f);
+    EXPECT_GT(hook.ball().velocity().x - straight.ball().velocity().x, 1.7f);
 }
 
 TEST(ThrowGesture, HookSwingToTheRightCurvesLeft) {

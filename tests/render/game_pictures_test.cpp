@@ -11,10 +11,10 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -49,6 +49,7 @@ protected:
 };
 
 TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
+    frames(90); // the menu's elements fly in after half a second
     save("menu");
     EXPECT_GT(colourVariety(), 20);
 
@@ -78,13 +79,49 @@ TEST_F(GamePictures, MenuLaneRollImpactScorecard) {
     EXPECT_TRUE(game->scorecardActive);
 }
 
+// The marks of a cell ("X", "/", "-", pin counts) are drawn over the cell, not under it: the cell
+// holding the strike shows dark ink on its light box.
+TEST_F(GamePictures, ScorecardCellsShowTheirMarks) {
+    startSinglePlayerGame();
+    for (int pin = 0; pin < 10; ++pin)
+        game->fallTriggerOnExit(pin);
+    game->resetBall(); // a strike: "X" in cell 0
+    game->showScorecard();
+    frames(90);
+    save("scorecard_marks");
+    ASSERT_EQ(game->scorecardScoreTexts[0]->text, "X");
+    const pv::UiRect cell =
+        game->scorecardScoreTexts[0]->node().getComponent<pv::RectTransform>()->geometry().screenBounds();
+    int ink = 0, box = 0;
+    for (int y = static_cast<int>(cell.min.y) + 2; y < static_cast<int>(cell.max.y) - 2; ++y)
+        for (int x = static_cast<int>(cell.min.x) + 2; x < static_cast<int>(cell.max.x) - 2; ++x) {
+            const Pixel p = at(x, H - 1 - y); // screen y is up, picture rows go down
+            const int lum = (p.r + p.g + p.b) / 3;
+            ink += lum < 110;
+            box += lum > 200;
+        }
+    EXPECT_GT(box, 20) << "the cell's box is not where its text is";
+    EXPECT_GT(ink, 15) << "the cell's \"X\" is hidden";
+}
+
+// A strike's badge at full size, with its burst drawn over the interface.
+TEST_F(GamePictures, StrikeBadge) {
+    startSinglePlayerGame();
+    for (int pin = 0; pin < 10; ++pin)
+        game->fallTriggerOnExit(pin);
+    game->resetBall();
+    frames(20);
+    save("badge");
+    EXPECT_TRUE(game->termDisplayObj->activeSelf());
+}
+
 TEST_F(GamePictures, GameOverPanel) {
     startSinglePlayerGame();
     // Twelve strikes recorded through the shot resolution, without rolling.
     for (int ball = 0; ball < 12 && !game->bGameComplete; ++ball) {
         for (int pin = 0; pin < 10; ++pin)
             game->fallTriggerOnExit(pin);
-        game->cancelInvoke("resetBall");
+        game->cancelInvoke(&mainScript::resetBall);
         game->resetBall();
         frames(1);
     }

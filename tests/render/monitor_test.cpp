@@ -20,7 +20,7 @@ protected:
     void ball(std::initializer_list<int> pins) {
         for (int p : pins)
             game->fallTriggerOnExit(p);
-        game->cancelInvoke("resetBall");
+        game->cancelInvoke(&mainScript::resetBall);
         game->resetBall();
         frames(2);
     }

@@ -4,6 +4,7 @@
 // <build>/pictures/gles/.
 #pragma once
 
+#include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
@@ -82,13 +83,11 @@ protected:
         for (int i = 0; i < n; ++i)
             engine->frame(pv::kHeadlessFrameStep);
     }
-    // A one-player game, aiming; the camera has settled behind the ball.
+    // A one-player game, aiming; the menus have gone and the camera has settled behind the ball.
     void startSinglePlayerGame() {
         game->showHelpScreen = false;
-        game->setGameMode(mainScript::NORMAL);
-        game->setPlayerCount(1);
-        game->startGame();
-        frames(30);
+        pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
+        frames(90);
     }
 
     std::unique_ptr<pv::Engine> engine;

@@ -44,21 +44,45 @@ void installServices(Engine& engine, const AppOptions& opts) {
         installPrefs(engine);
 }
 
+void showStartScreen(Engine& engine, const AppOptions& opts, const GameHooks& hooks) {
+    if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
+}
+
+namespace {
+// The engine's own combinations, when the run is the engine's: nothing given is ignored.
+Result<void> checkEngineRun(const AppOptions& opts) {
+    if (opts.headless && !opts.screenshot.empty())
+        return makeError("--screenshot draws with GL, which --headless leaves out; give one of them");
+    if (!opts.headless && opts.screenshot.empty() && opts.frames >= 0)
+        return makeError("--frames counts headless or picture frames; a window runs until it is closed");
+    return {};
+}
+} // namespace
+
 int runApplication(int argc, char** argv, const GameHooks& hooks) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto parsed = parseCommandLine(args);
+    auto parsed = parseCommandLine(args, hooks.parseOption);
     if (!parsed) {
         std::cerr << "pinvale3d: " << parsed.error() << "\n";
         return 2;
     }
     const AppOptions& opts = *parsed;
     if (opts.help) {
-        std::cout << usageText();
+        std::cout << usageText(hooks.usage);
         return 0;
     }
     if (opts.version) {
         std::cout << "Pinvale 3D " << build::versionString << "\n";
         return 0;
+    }
+    // The game judges its own runs; the engine's are judged here.
+    auto gameRun = hooks.checkOptions ? hooks.checkOptions(opts) : Result<bool>(false);
+    Result<void> checked = !gameRun   ? Result<void>(makeError(gameRun.error()))
+                           : *gameRun ? Result<void>()
+                                      : checkEngineRun(opts);
+    if (!checked) {
+        std::cerr << "pinvale3d: " << checked.error() << "\n";
+        return 2;
     }
     if (hooks.registerTypes) hooks.registerTypes();
 
@@ -79,9 +103,12 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         if (code >= 0) return code;
     }
 
-    std::string sceneName = opts.scene.empty() ? hooks.firstScene : opts.scene;
+    std::string sceneName = !opts.scene.empty() ? opts.scene
+                            : hooks.chooseScene ? hooks.chooseScene(opts)
+                                                : hooks.firstScene;
     if (opts.headless) {
         if (!startScene(engine, sceneName)) return 1;
+        showStartScreen(engine, opts, hooks);
         runHeadlessFrames(engine, opts.frames < 0 ? 600 : opts.frames);
         return 0;
     }

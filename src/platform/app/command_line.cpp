@@ -4,9 +4,16 @@
 
 namespace pv {
 
+Result<std::string> ArgCursor::value(bool allowEmpty) {
+    const std::string& name = option();
+    if (i_ + 1 >= args_.size()) return makeError(name + ": missing value");
+    const std::string& v = args_[++i_];
+    if (v.empty() && !allowEmpty) return makeError(name + ": empty value");
+    return v;
+}
+
 namespace {
-Result<long long> parseNumber(const std::string& option, const std::string& text, long long lo,
-                              long long hi) {
+Result<long long> toNumber(const std::string& option, const std::string& text, long long lo, long long hi) {
     long long v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || p != text.data() + text.size() || v < lo || v > hi)
@@ -16,85 +23,91 @@ Result<long long> parseNumber(const std::string& option, const std::string& text
 }
 } // namespace
 
-std::string usageText() {
+Result<long long> ArgCursor::number(long long lo, long long hi) {
+    const std::string name = option();
+    auto v = value();
+    if (!v) return makeError(v.error());
+    return toNumber(name, *v, lo, hi);
+}
+
+Result<std::pair<int, int>> ArgCursor::size(int lo, int hi) {
+    const std::string name = option();
+    auto v = value();
+    if (!v) return makeError(v.error());
+    size_t x = v->find('x');
+    if (x == std::string::npos) return makeError(name + ": expected WxH, got '" + *v + "'");
+    auto w = toNumber(name, v->substr(0, x), lo, hi);
+    if (!w) return makeError(w.error());
+    auto h = toNumber(name, v->substr(x + 1), lo, hi);
+    if (!h) return makeError(h.error());
+    return std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
+}
+
+std::string usageText(const std::string& gameSection) {
     return "Usage: pinvale3d [options]\n"
            "Pinvale 3D, ten-pin bowling.\n\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
            "  --data-dir DIR         keep the preferences store in DIR\n"
-           "  --assets DIR           read assets from DIR (default: next to the program; or $PV_ASSETS)\n"
+           "  --assets DIR           read assets from DIR (default: next to the program, or the installed\n"
+           "                         data folder; also $PV_ASSETS)\n"
            "  --seed N               seed the shared random generator\n"
            "  --headless             no window, no GL, no audio device; fixed 1/60 s frames\n"
            "  --scene NAME           run assets/scenes/NAME.json instead of the game\n"
-           "  --frames N             headless: run N frames (default 600)\n"
+           "  --frames N             headless: run N frames (default 600); with --screenshot: frames\n"
+           "                         before the picture (default 10)\n"
            "  --screenshot FILE.png  render offscreen and write a PNG (with --screen, --size, --frames)\n"
-           "  --screen NAME          the interface screen to show in the screenshot\n"
-           "  --size WxH             window or picture size in pixels (default 540x960)\n"
-           "  --autoplay MODE        headless: a bot bowls; MODE is single, vs-cpu or pass:N\n"
-           "  --games K              with --autoplay: number of games (default 1)\n"
-           "  --rolls \"10 7 3 ...\"   headless: score one player's balls and print the sheet\n"
-           "  --quick-start MODE     start a game at once (single, vs-cpu, pass:N)\n";
+           "  --screen NAME          the interface screen to show first\n"
+           "  --size WxH             window or picture size in pixels (default 540x960)\n" +
+           gameSection;
 }
 
-Result<AppOptions> parseCommandLine(const std::vector<std::string>& args) {
+Result<AppOptions> parseCommandLine(const std::vector<std::string>& args, const OptionParser& game) {
     AppOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto next = [&](std::string& out) -> Result<void> {
-            if (i + 1 >= args.size()) return makeError(a + ": missing value");
-            out = args[++i];
+    ArgCursor c(args);
+    for (; !c.atEnd(); c.next()) {
+        const std::string a = c.option();
+        auto text = [&](std::string& out) -> Result<void> {
+            auto v = c.value();
+            if (!v) return makeError(v.error());
+            out = *v;
             return {};
         };
-        std::string value;
-        if (a == "--help" || a == "-h")
+        Result<void> r;
+        if (a == "--help" || a == "-h") {
             o.help = true;
-        else if (a == "--version")
+        } else if (a == "--version") {
             o.version = true;
-        else if (a == "--headless")
+        } else if (a == "--headless") {
             o.headless = true;
-        else if (a == "--data-dir" || a == "--assets" || a == "--scene" || a == "--screenshot" ||
-                 a == "--screen" || a == "--autoplay" || a == "--rolls" || a == "--quick-start") {
-            if (auto r = next(value); !r) return makeError(r.error());
-            if (a == "--data-dir")
-                o.dataDir = value;
-            else if (a == "--assets")
-                o.assetsDir = value;
-            else if (a == "--scene")
-                o.scene = value;
-            else if (a == "--screenshot")
-                o.screenshot = value;
-            else if (a == "--screen")
-                o.screen = value;
-            else if (a == "--autoplay")
-                o.autoplay = value;
-            else if (a == "--rolls")
-                o.rolls = value;
-            else
-                o.quickStart = value;
-        } else if (a == "--seed" || a == "--frames" || a == "--games") {
-            if (auto r = next(value); !r) return makeError(r.error());
-            long long hi = a == "--seed" ? 4294967295LL : 100000000LL;
-            auto n = parseNumber(a, value, a == "--games" ? 1 : 0, hi);
+        } else if (a == "--data-dir") {
+            r = text(o.dataDir);
+        } else if (a == "--assets") {
+            r = text(o.assetsDir);
+        } else if (a == "--scene") {
+            r = text(o.scene);
+        } else if (a == "--screenshot") {
+            r = text(o.screenshot);
+        } else if (a == "--screen") {
+            r = text(o.screen);
+        } else if (a == "--seed" || a == "--frames") {
+            auto n = c.number(0, a == "--seed" ? 4294967295LL : 100000000LL);
             if (!n) return makeError(n.error());
             if (a == "--seed")
                 o.seed = static_cast<uint32_t>(*n);
-            else if (a == "--frames")
-                o.frames = static_cast<int>(*n);
             else
-                o.games = static_cast<int>(*n);
+                o.frames = static_cast<int>(*n);
         } else if (a == "--size") {
-            if (auto r = next(value); !r) return makeError(r.error());
-            size_t x = value.find('x');
-            if (x == std::string::npos) return makeError("--size: expected WxH, got '" + value + "'");
-            auto w = parseNumber("--size", value.substr(0, x), 16, 8192);
-            auto h = parseNumber("--size", value.substr(x + 1), 16, 8192);
-            if (!w) return makeError(w.error());
-            if (!h) return makeError(h.error());
-            o.width = static_cast<int>(*w);
-            o.height = static_cast<int>(*h);
+            auto s = c.size(16, 8192);
+            if (!s) return makeError(s.error());
+            o.width = s->first;
+            o.height = s->second;
         } else {
-            return makeError("unknown option '" + a + "' (see --help)");
+            auto taken = game ? game(c) : Result<bool>(false);
+            if (!taken) return makeError(taken.error());
+            if (!*taken) return makeError("unknown option '" + a + "' (see --help)");
         }
+        if (!r) return makeError(r.error());
     }
     return o;
 }

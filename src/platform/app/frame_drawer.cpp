@@ -17,6 +17,7 @@ std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()
         renderer.drawFrame(scene);
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
         renderer.drawUi(*ui);
+        renderer.drawOverlays(scene);
         if (after) after();
     };
 }

@@ -1,6 +1,7 @@
-// The engine's draw step for a run that draws (window or offscreen): the scene's cameras, then
-// the interface canvases over them. The interface's triangles are built here, where both the
-// renderer and the interface layer are known, so neither of the two needs the other.
+// The engine's draw step for a run that draws (window or offscreen): the scene's cameras, the
+// interface canvases over them, then the overlay cameras (particles that show over the menus). The
+// interface's triangles are built here, where both the renderer and the interface layer are known, so neither
+// of the two needs the other.
 #pragma once
 
 #include <functional>

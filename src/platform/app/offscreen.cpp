@@ -24,13 +24,14 @@ Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, in
     wd.vsync = false;
     wd.api = api;
     auto window = Window::open(wd);
-    if (!window) return makeError(window.error());
+    if (!window) return makeError("no offscreen GL context: " + window.error());
     std::unique_ptr<Offscreen> o(new Offscreen());
     o->window_ = std::move(*window);
     o->width_ = width;
     o->height_ = height;
     o->target_ = RenderTexture::create(width, height, 24);
-    if (!o->target_->framebuffer()) return makeError("cannot make an offscreen framebuffer");
+    if (!o->target_->framebuffer())
+        return makeError("no offscreen GL context: cannot make an offscreen framebuffer");
     Renderer* existing = engine.service<Renderer>();
     if (!existing) {
         auto r = Renderer::create(engine);

@@ -1,5 +1,6 @@
 #include "platform/app/window.h"
 
+#include "platform/app/input_listener.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_context.h"
 
@@ -29,7 +30,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> w(new Window());
     w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -85,7 +87,7 @@ void Window::refreshSize() {
     mapping_.drawableHeight = drawH_;
 }
 
-bool Window::pollEvents(Engine& engine) {
+bool Window::pollEvents(Engine& engine, InputListener* listener) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -95,7 +97,10 @@ bool Window::pollEvents(Engine& engine) {
             refreshSize();
             engine.setScreenSize(drawW_, drawH_);
         }
-        mapper_.feed(engine.input(), e, mapping_);
+        if (std::optional<InputEvent> input = mapper_.translate(e, mapping_)) {
+            engine.input().queue(*input);
+            if (listener) listener->inputEvent(engine, *input);
+        }
     }
     return open;
 }

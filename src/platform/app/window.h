@@ -16,6 +16,7 @@ struct SDL_Window;
 namespace pv {
 
 class Engine;
+class InputListener;
 
 enum class GlApi { Desktop, Es };
 
@@ -25,6 +26,7 @@ struct WindowDesc {
     GlApi api = GlApi::Desktop;
     bool hidden = false;
     bool vsync = true;
+    bool resizable = true;
     std::string title = "Pinvale 3D";
 };
 
@@ -37,9 +39,10 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Drains SDL's queue into the engine's input; a resize updates the engine's screen size.
-    // Returns false once the window was asked to close.
-    bool pollEvents(Engine& engine);
+    // Drains SDL's queue into the engine's input (showing each input event to listener, when
+    // given); a resize updates the engine's screen size. Returns false once the window was
+    // asked to close.
+    bool pollEvents(Engine& engine, InputListener* listener = nullptr);
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
     const PointerMapping& pointerMapping() const { return mapping_; }

@@ -3,6 +3,7 @@
 #include "platform/ui/text_input_host.h"
 
 #include "platform/app/frame_drawer.h"
+#include "platform/app/input_listener.h"
 #include "platform/app/offscreen.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -19,11 +20,15 @@
 namespace pv {
 
 int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {
+    // A recorded session keeps its window size and runs at the fixed step, as its replay will.
+    InputListener* listener = engine.service<InputListener>();
     WindowDesc wd;
     if (opts.width > 0) {
         wd.width = opts.width;
         wd.height = opts.height;
     }
+    wd.resizable = !listener;
+    wd.vsync = !listener;
     auto window = Window::open(wd);
     if (!window) {
         std::cerr << "pinvale3d: " << window.error()
@@ -46,7 +51,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     SDL_StopTextInput();
     engine.setService<TextInputHost>(std::make_unique<SdlTextInputHost>(engine));
     if (!startScene(engine, scene)) return 1;
-    if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
+    showStartScreen(engine, opts, hooks);
 
     // PV_LOG_INPUT=1 logs pointer and back-key edges, to check a desktop's event path.
     const char* logInput = std::getenv("PV_LOG_INPUT");
@@ -54,11 +59,12 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!engine.quitRequested()) {
-        if (!win.pollEvents(engine)) break;
+        if (listener) listener->frameBegins(engine);
+        if (!win.pollEvents(engine, listener)) break;
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        engine.frame(dt);
+        engine.frame(listener ? kHeadlessFrameStep : dt);
         if (traceInput) {
             const Input& in = engine.input();
             Vec2 p = in.pointerPosition();
@@ -67,14 +73,17 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
             if (in.backKeyReleased()) log("input: back key");
         }
         win.present();
-        // Cap at the target rate when vsync is off or slower than asked.
-        int target = engine.time().targetFrameRate;
-        if (target > 0) {
-            auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(1.0 / target));
+        // Cap at the target rate when vsync is off or slower than asked; a recording at the
+        // rate of its fixed step, so that its game runs at the speed of the clock.
+        const int target = engine.time().targetFrameRate;
+        const double period = listener ? double(kHeadlessFrameStep) : target > 0 ? 1.0 / target : 0.0;
+        if (period > 0) {
+            auto frameEnd =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
             if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
         }
     }
+    if (listener) listener->sessionEnds(engine);
     engine.setDrawer({});
     return 0;
 }
@@ -84,11 +93,12 @@ int runScreenshot(Engine& engine, const AppOptions& opts, const GameHooks& hooks
     int h = opts.height > 0 ? opts.height : engine.desc().screenHeight;
     auto off = Offscreen::open(engine, w, h);
     if (!off) {
-        std::cerr << "pinvale3d: no offscreen GL context: " << off.error() << "\n";
+        // Either the context (the message says so) or the renderer, e.g. a shader that does not compile.
+        std::cerr << "pinvale3d: " << off.error() << "\n";
         return 1;
     }
     if (!startScene(engine, scene)) return 1;
-    if (hooks.showScreen && !opts.screen.empty()) hooks.showScreen(engine, opts.screen);
+    showStartScreen(engine, opts, hooks);
     int frames = opts.frames < 0 ? 10 : std::max(1, opts.frames);
     for (int i = 0; i < frames && !engine.quitRequested(); ++i)
         engine.frame(pv::kHeadlessFrameStep);

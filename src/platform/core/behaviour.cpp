@@ -12,6 +12,10 @@ Input& Behaviour::input() const {
     return engine().input();
 }
 
+DelayedCalls& Behaviour::delayedCalls() const {
+    return scene().delayedCalls();
+}
+
 void Behaviour::invoke(std::string_view method, float delay) {
     scene().delayedCalls().schedule(this, method, delay);
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/delayed_calls.h"
 #include "platform/core/routine.h"
 
+#include <cassert>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace pv {
 
@@ -32,8 +35,25 @@ public:
     Time& time() const;
     Input& input() const;
 
-    // Delayed calls by method name (registered methods without arguments). Due in game time;
-    // never run inside the scheduling call; a call whose time has come runs even at time scale 0.
+    // Delayed calls. Due in game time; never run inside the scheduling call; a call whose time
+    // has come runs even at time scale 0. Code passes its own methods (invoke(&T::m, 1.0f));
+    // names are for data: registered methods without arguments.
+    template <class T>
+    void invoke(void (T::*method)(), float delay) {
+        delayedCalls().schedule(self<T>(), method, delay);
+    }
+    template <class T>
+    void invokeRepeating(void (T::*method)(), float delay, float interval) {
+        delayedCalls().schedule(self<T>(), method, delay, interval < 0 ? 0.0f : interval);
+    }
+    template <class T>
+    void cancelInvoke(void (T::*method)()) {
+        delayedCalls().cancel(this, MethodKey::of(method));
+    }
+    template <class T>
+    bool isInvoking(void (T::*method)()) const {
+        return delayedCallsConst().isInvoking(this, MethodKey::of(method));
+    }
     void invoke(std::string_view method, float delay);
     void invokeRepeating(std::string_view method, float delay, float interval);
     void cancelInvoke(std::string_view method);
@@ -48,6 +68,14 @@ public:
 
 private:
     friend class Scene;
+    DelayedCalls& delayedCalls() const;
+    const DelayedCalls& delayedCallsConst() const { return delayedCalls(); }
+    template <class T>
+    T* self() {
+        static_assert(std::is_base_of_v<Behaviour, T>);
+        assert(dynamic_cast<T*>(this) && "a behaviour schedules only its own methods");
+        return static_cast<T*>(this);
+    }
     bool started_ = false;
 };
 

@@ -7,6 +7,15 @@
 
 namespace pv {
 
+Component::~Component() {
+    if (life_) *life_ = nullptr;
+}
+
+const std::shared_ptr<Component*>& Component::lifeCell() const {
+    if (!life_) life_ = std::make_shared<Component*>(const_cast<Component*>(this));
+    return life_;
+}
+
 Scene& Component::scene() const {
     return node_->scene();
 }

@@ -8,6 +8,7 @@
 
 #include "platform/core/result.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
-    virtual ~Component() = default;
+    virtual ~Component();
 
     Node& node() const { return *node_; }
     Scene& scene() const;
@@ -38,6 +39,9 @@ public:
     // Node active in the hierarchy, component enabled and its onEnable delivered.
     bool isActiveAndEnabled() const { return enableDelivered_; }
     bool isDestroyed() const { return destroyed_; }
+
+    // A cell that points at this component until it is freed; weak handles share it.
+    const std::shared_ptr<Component*>& lifeCell() const;
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -60,6 +64,7 @@ private:
     bool awoken_ = false;
     bool enableDelivered_ = false;
     bool destroyed_ = false;
+    mutable std::shared_ptr<Component*> life_;
 };
 
 } // namespace pv

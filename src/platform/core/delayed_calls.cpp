@@ -9,19 +9,38 @@
 
 namespace pv {
 
-void DelayedCalls::schedule(Behaviour* target, std::string_view method, float delay, float interval) {
+const MethodInfo* DelayedCalls::resolve(const Behaviour* target, std::string_view method) {
     const MethodInfo* m = target->type() ? target->type()->method(method) : nullptr;
-    if (!m || m->arg != ArgKind::None) {
+    return m && m->arg == ArgKind::None ? m : nullptr;
+}
+
+void DelayedCalls::runByName(Behaviour* target, const Entry& e) {
+    e.method->call(target, Value());
+}
+
+void DelayedCalls::add(Behaviour* target, const MethodKey& key, Runner runner, const MethodInfo* method,
+                       float delay, float interval) {
+    entries_.push_back(
+        Entry{nextSeq_++, target, key, runner, method, time_.time + std::max(0.0f, delay), interval});
+}
+
+void DelayedCalls::schedule(Behaviour* target, std::string_view method, float delay, float interval) {
+    const MethodInfo* m = resolve(target, method);
+    if (!m) {
         log("invoke: ", target->typeName(), " has no method '", method,
             "' without arguments; nothing scheduled");
         return;
     }
-    entries_.push_back(Entry{nextSeq_++, target, m, time_.time + std::max(0.0f, delay), interval});
+    add(target, m->key, &runByName, m, delay, interval);
 }
 
 void DelayedCalls::cancel(const Behaviour* target, std::string_view method) {
+    if (const MethodInfo* m = resolve(target, method)) cancel(target, m->key);
+}
+
+void DelayedCalls::cancel(const Behaviour* target, const MethodKey& key) {
     for (Entry& e : entries_)
-        if (e.target == target && e.method->name == method) e.dead = true;
+        if (e.target == target && e.key == key) e.dead = true;
 }
 
 void DelayedCalls::cancelAll(const Behaviour* target) {
@@ -30,9 +49,13 @@ void DelayedCalls::cancelAll(const Behaviour* target) {
 }
 
 bool DelayedCalls::isInvoking(const Behaviour* target, std::string_view method) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-        return !e.dead && e.target == target && e.method->name == method;
-    });
+    const MethodInfo* m = resolve(target, method);
+    return m && isInvoking(target, m->key);
+}
+
+bool DelayedCalls::isInvoking(const Behaviour* target, const MethodKey& key) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return !e.dead && e.target == target && e.key == key; });
 }
 
 bool DelayedCalls::isInvoking(const Behaviour* target) const {
@@ -65,8 +88,6 @@ void DelayedCalls::run() {
     for (const Due& d : due) {
         Entry& e = entries_[d.index];
         if (e.dead) continue;
-        Behaviour* target = e.target;
-        const MethodInfo* method = e.method;
         if (e.interval < 0) {
             e.dead = true;
         } else {
@@ -74,7 +95,9 @@ void DelayedCalls::run() {
             e.due += std::max(e.interval, 0.0f);
             if (e.interval <= 0) e.due = time_.time + 1e-6;
         }
-        method->call(target, Value()); // may append to entries_: e is not used after this
+        // The call may append to entries_ (which can move e): run from a copy.
+        const Entry call = e;
+        call.runner(call.target, call);
     }
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
     running_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include "build_settings.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 #include <algorithm>
@@ -101,13 +102,19 @@ std::filesystem::path findAssetsDir() {
     if (const char* env = std::getenv("PV_ASSETS"); env && *env) return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "assets" / "scenes", ec)) return dir / "assets";
-            if (dir == dir.root_path()) break;
-        }
+    if (ec) {
+        log("assets: cannot find the program's own folder (", ec.message(), "); give --assets DIR");
+        return fs::current_path(ec) / "assets";
     }
-    return fs::current_path(ec) / "assets";
+    // The build tree links the source's assets next to the program; an installed program finds
+    // them in its data folder. Either way the current folder does not matter.
+    const fs::path beside = exe.parent_path() / "assets";
+    const fs::path installed = (exe.parent_path() / build::installedAssetsFromProgram).lexically_normal();
+    for (const fs::path& dir : {beside, installed})
+        if (fs::is_directory(dir / "scenes", ec)) return dir;
+    log("assets: none next to the program (", beside.string(), ") nor in its data folder (",
+        installed.string(), "); give --assets DIR or $PV_ASSETS");
+    return beside;
 }
 
 } // namespace pv

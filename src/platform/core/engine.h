@@ -108,8 +108,8 @@ private:
     std::vector<std::shared_ptr<void>> owned_;
 };
 
-// The assets folder: $PV_ASSETS, else "assets" next to the executable or one level up, else
-// the source tree's assets folder.
+// The assets folder: $PV_ASSETS, else "assets" next to the executable (the build tree), else the
+// installed data folder found from the executable's place (bin/../share/pinvale3d/assets).
 std::filesystem::path findAssetsDir();
 
 } // namespace pv

@@ -14,7 +14,7 @@
 namespace pv {
 
 struct EventBinding {
-    Component* target = nullptr;
+    Handle<Component> target; // null once the component is destroyed
     const MethodInfo* method = nullptr;
     Value arg; // null: none given
 };
@@ -38,11 +38,12 @@ public:
         auto bindings = bindings_;
         auto listeners = listeners_;
         for (const EventBinding& b : bindings) {
-            if (!b.target || b.target->isDestroyed()) continue;
+            Component* target = b.target.get();
+            if (!target) continue;
             if (!b.arg.isNull() || b.method->arg == ArgKind::None)
-                b.method->call(b.target, b.arg);
+                b.method->call(target, b.arg);
             else
-                b.method->call(b.target, Value(args...));
+                b.method->call(target, Value(args...));
         }
         for (const auto& f : listeners)
             f(args...);

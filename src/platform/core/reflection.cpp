@@ -3,7 +3,10 @@
 #include "platform/core/node.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace pv {
 
@@ -16,6 +19,12 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 const MethodInfo* TypeInfo::method(std::string_view n) const {
     for (const MethodInfo& m : methods)
         if (m.name == n) return &m;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::method(const MethodKey& key) const {
+    for (const MethodInfo& m : methods)
+        if (m.key == key) return &m;
     return nullptr;
 }
 
@@ -47,11 +56,27 @@ Registry& types() {
 
 std::string numberToText(double d) {
     char buf[64];
+    // Whole numbers read better in full ("100000", not "1e+05").
+    if (std::floor(d) == d && std::fabs(d) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+        return buf;
+    }
     for (int precision = 1; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof buf, "%.*g", precision, d);
         if (std::strtod(buf, nullptr) == d) break;
     }
     return buf;
+}
+
+std::string numberOutOfRange(const std::string& expected, double v) {
+    return "expected " + expected + ", got " + numberToText(v);
+}
+
+Result<float> readFloat(double d) {
+    constexpr double limit = std::numeric_limits<float>::max();
+    if (!(d >= -limit && d <= limit))
+        return makeError(numberOutOfRange("a number from -3.4e+38 to 3.4e+38", d));
+    return static_cast<float>(d);
 }
 
 Result<void> readFloats(float* out, int n, const Value& v) {
@@ -60,7 +85,9 @@ Result<void> readFloats(float* out, int n, const Value& v) {
     for (int i = 0; i < n; ++i) {
         if (!v.asArray()[i].isNumber())
             return makeError("expected an array of " + std::to_string(n) + " numbers");
-        out[i] = static_cast<float>(v.asArray()[i].asNumber());
+        auto f = readFloat(v.asArray()[i].asNumber());
+        if (!f) return makeError("[" + std::to_string(i) + "]: " + f.error());
+        out[i] = *f;
     }
     return {};
 }

@@ -14,10 +14,12 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/method_key.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
 #include "platform/core/value_traits.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +55,7 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
+    MethodKey key; // the member pointer it was registered with
     // Converts the argument as needed; a missing or mismatched argument becomes the type's zero.
     std::function<void(Component* obj, const Value& arg)> call;
 };
@@ -66,6 +69,8 @@ struct TypeInfo {
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
+    // The registered method with this member pointer (null when it was not registered).
+    const MethodInfo* method(const MethodKey& key) const;
 };
 
 template <class T>
@@ -98,7 +103,7 @@ public:
 
     template <class R>
     TypeBuilder& method(std::string name, R (T::*fn)()) {
-        info_.methods.push_back({std::move(name), ArgKind::None,
+        info_.methods.push_back({std::move(name), ArgKind::None, MethodKey::of(fn),
                                  [fn](Component* c, const Value&) { (static_cast<T*>(c)->*fn)(); }});
         return *this;
     }
@@ -106,9 +111,9 @@ public:
     template <class R, class A>
     TypeBuilder& method(std::string name, R (T::*fn)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        info_.methods.push_back({std::move(name), argKindOf<Arg>(), [fn](Component* c, const Value& v) {
-                                     (static_cast<T*>(c)->*fn)(argFrom<Arg>(v));
-                                 }});
+        info_.methods.push_back(
+            {std::move(name), argKindOf<Arg>(), MethodKey::of(fn),
+             [fn](Component* c, const Value& v) { (static_cast<T*>(c)->*fn)(argFrom<Arg>(v)); }});
         return *this;
     }
 
@@ -145,8 +150,8 @@ private:
         if constexpr (std::is_same_v<A, bool>)
             return v.isBool() ? v.asBool() : (v.isNumber() && v.asNumber() != 0);
         else if constexpr (std::is_integral_v<A> || std::is_enum_v<A>) {
-            if (v.isNumber()) return static_cast<A>(static_cast<long long>(v.asNumber()));
-            if (v.isString()) return static_cast<A>(std::atoll(v.asString().c_str()));
+            if (v.isNumber()) return saturatedWhole<A>(v.asNumber());
+            if (v.isString()) return saturatedWhole<A>(std::strtod(v.asString().c_str(), nullptr));
             return static_cast<A>(0);
         } else if constexpr (std::is_floating_point_v<A>) {
             if (v.isNumber()) return static_cast<A>(v.asNumber());

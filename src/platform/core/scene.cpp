@@ -143,7 +143,8 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyNow(Node& node) {
-    // Children first hear the news, then the node itself; then the whole subtree is freed.
+    // onDisable runs from the node down through its subtree, onDestroy from the deepest children
+    // back up to the node; then the whole subtree is freed.
     std::vector<Node*> order;
     auto collect = [&](auto& self, Node& n) -> void {
         order.push_back(&n);

@@ -6,12 +6,14 @@
 // Another type can join by specialising ValueTraits.
 #pragma once
 
+#include "platform/core/handle.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,23 +77,66 @@ struct ValueTraits<bool> {
     static Value write(bool b) { return b; }
 };
 
+// The integer type that holds a whole-number field (an enumeration's underlying type).
+template <class T>
+using WholeType =
+    typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+
+// "expected <expected>, got <v>": the text of every range check of a read number.
+std::string numberOutOfRange(const std::string& expected, double v);
+
+// A double as T when it is a whole number in T's range (converting any other is undefined).
+template <class W>
+bool wholeFits(double d) {
+    // max + 1 is a power of two, so it is exact where max itself may not be.
+    constexpr double below = static_cast<double>(std::numeric_limits<W>::max() / 2 + 1) * 2.0;
+    return std::floor(d) == d && d >= static_cast<double>(std::numeric_limits<W>::min()) && d < below;
+}
+
+// The nearest whole number of T's range (for arguments, which are converted rather than refused).
+template <class T>
+T saturatedWhole(double d) {
+    using W = WholeType<T>;
+    if (!(d == d)) return static_cast<T>(0);
+    d = std::trunc(d);
+    if (d < static_cast<double>(std::numeric_limits<W>::min()))
+        return static_cast<T>(std::numeric_limits<W>::min());
+    if (!wholeFits<W>(d)) return static_cast<T>(std::numeric_limits<W>::max());
+    return static_cast<T>(static_cast<W>(d));
+}
+
 template <class T>
 struct ValueTraits<
     T, std::enable_if_t<(std::is_integral_v<T> && !std::is_same_v<T, bool>) || std::is_enum_v<T>>> {
     static Result<void> read(T& out, const Value& v, LoadContext&) {
-        if (!v.isNumber() || std::floor(v.asNumber()) != v.asNumber())
-            return makeError(std::string("expected a whole number, got a ") + v.kindName());
-        out = static_cast<T>(static_cast<long long>(v.asNumber()));
+        using W = WholeType<T>;
+        if (!v.isNumber()) return makeError(std::string("expected a whole number, got a ") + v.kindName());
+        const double d = v.asNumber();
+        if (!wholeFits<W>(d))
+            return makeError(numberOutOfRange("a whole number from " +
+                                                  std::to_string(std::numeric_limits<W>::min()) + " to " +
+                                                  std::to_string(std::numeric_limits<W>::max()),
+                                              d));
+        out = static_cast<T>(static_cast<W>(d));
         return {};
     }
-    static Value write(T i) { return static_cast<double>(static_cast<long long>(i)); }
+    static Value write(T i) { return static_cast<double>(static_cast<WholeType<T>>(i)); }
 };
+
+// A number for a float: beyond the float range is an error rather than infinity.
+Result<float> readFloat(double d);
 
 template <class T>
 struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static Result<void> read(T& out, const Value& v, LoadContext&) {
         if (!v.isNumber()) return makeError(std::string("expected a number, got a ") + v.kindName());
-        out = static_cast<T>(v.asNumber());
+        if constexpr (std::is_same_v<T, float>) {
+            auto f = readFloat(v.asNumber());
+            if (!f) return makeError(f.error());
+            out = *f;
+        } else {
+            out = static_cast<T>(v.asNumber());
+        }
         return {};
     }
     static Value write(T f) { return static_cast<double>(f); }
@@ -155,6 +200,17 @@ struct ValueTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         return {};
     }
     static Value write(C*) { return Value(); }
+};
+
+template <class C>
+struct ValueTraits<Handle<C>> {
+    static Result<void> read(Handle<C>& out, const Value& v, LoadContext& ctx) {
+        C* c = nullptr;
+        if (auto r = ValueTraits<C*>::read(c, v, ctx); !r) return r;
+        out.reset(c);
+        return {};
+    }
+    static Value write(const Handle<C>&) { return Value(); }
 };
 
 template <class R>

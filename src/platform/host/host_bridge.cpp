@@ -53,6 +53,16 @@ bool HostBridge::openURL(std::string_view address) {
     }
 }
 
+void DesktopHost::send(const HostCall& call) {
+    if (call.args.size() != 3) return;
+    // Answered at the frame's safe point, as a host's answer would come: never inside the
+    // panel's own enable.
+    engine().atSafePoint([this, node = call.args[0], method = call.args[1]] {
+        sendMessage(node, method, "-1");
+        return true;
+    });
+}
+
 bool DesktopHost::open(const std::string& address) {
     return pv::openURL(address, launcher_);
 }

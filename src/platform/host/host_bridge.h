@@ -65,7 +65,9 @@ public:
         : HostBridge(engine), launcher_(std::move(launcher)) {}
 
 protected:
-    void send(const HostCall&) override {}
+    // There is no host to show a page of its own (mail, more games, policy, account): every
+    // request that names a node and its answer method is answered "-1", so those panels hide.
+    void send(const HostCall& call) override;
     bool open(const std::string& address) override;
 
 private:

@@ -1,12 +1,73 @@
 #include "platform/input/input.h"
 
+#include <iterator>
+
 namespace pv {
 
-void Input::pointerDown(Vec2 p) { queue_.push_back({PointerEvent::Kind::Down, p}); }
-void Input::pointerMove(Vec2 p) { queue_.push_back({PointerEvent::Kind::Move, p}); }
-void Input::pointerUp(Vec2 p) { queue_.push_back({PointerEvent::Kind::Up, p}); }
-void Input::backKey() { backQueued_ = true; }
-void Input::text(TextInputEvent e) { textQueue_.push_back(std::move(e)); }
+namespace {
+constexpr const char* kKeyNames[] = {"Escape", "Back", "Backspace", "Enter", "Left", "Right"};
+} // namespace
+
+const char* keyName(InputEvent::Key key) {
+    return kKeyNames[static_cast<int>(key)];
+}
+
+bool keyFromName(std::string_view name, InputEvent::Key& key) {
+    for (int i = 0; i < static_cast<int>(std::size(kKeyNames)); ++i)
+        if (name == kKeyNames[i]) {
+            key = static_cast<InputEvent::Key>(i);
+            return true;
+        }
+    return false;
+}
+
+void Input::queue(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    using Key = InputEvent::Key;
+    switch (e.kind) {
+    case Kind::Down:
+        return pointerDown(e.position);
+    case Kind::Move:
+        return pointerMove(e.position);
+    case Kind::Up:
+        return pointerUp(e.position);
+    case Kind::Text:
+        return text({TextInputEvent::Kind::Text, e.text});
+    case Kind::Compose:
+        return text({TextInputEvent::Kind::Composition, e.text});
+    case Kind::Key:
+        break;
+    }
+    switch (e.key) {
+    case Key::Escape:
+    case Key::Back:
+        return backKey();
+    case Key::Backspace:
+        return text({TextInputEvent::Kind::Backspace, {}});
+    case Key::Enter:
+        return text({TextInputEvent::Kind::Enter, {}});
+    case Key::Left:
+        return text({TextInputEvent::Kind::Left, {}});
+    case Key::Right:
+        return text({TextInputEvent::Kind::Right, {}});
+    }
+}
+
+void Input::pointerDown(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Down, p});
+}
+void Input::pointerMove(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Move, p});
+}
+void Input::pointerUp(Vec2 p) {
+    queue_.push_back({PointerEvent::Kind::Up, p});
+}
+void Input::backKey() {
+    backQueued_ = true;
+}
+void Input::text(TextInputEvent e) {
+    textQueue_.push_back(std::move(e));
+}
 
 void Input::beginFrame() {
     down_ = false;
@@ -24,7 +85,8 @@ void Input::beginFrame() {
             if (held_) up_ = true;
             held_ = false;
             break;
-        case PointerEvent::Kind::Move: break;
+        case PointerEvent::Kind::Move:
+            break;
         }
     }
     queue_.clear();

@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pv {
@@ -19,8 +20,29 @@ struct TextInputEvent {
     std::string text; // UTF-8 for Text and Composition
 };
 
+// One event as the platform hands it to Input: what a session recording stores and a replay
+// hands back through the same queue.
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Key, Text, Compose };
+    // Escape and Back (Android) are the back key; the others edit a focused input field.
+    enum class Key { Escape, Back, Backspace, Enter, Left, Right };
+    Kind kind = Kind::Move;
+    Vec2 position{0};      // Down, Move, Up: pixels, origin bottom-left
+    Key key = Key::Escape; // Key
+    std::string text;      // Text (typed) and Compose (an IME composition under way): UTF-8
+    bool operator==(const InputEvent&) const = default;
+};
+
+// "Escape", "Back", "Backspace", "Enter", "Left", "Right".
+const char* keyName(InputEvent::Key key);
+// The key of a name above; false for any other text.
+bool keyFromName(std::string_view name, InputEvent::Key& key);
+
 class Input {
 public:
+    // Queues an event, whatever its source (the window, a replay, a script).
+    void queue(const InputEvent& event);
+
     // Queueing, from the platform or from a script. Positions in pixels, origin bottom-left.
     void pointerDown(Vec2 position);
     void pointerMove(Vec2 position);

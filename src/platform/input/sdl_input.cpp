@@ -5,78 +5,86 @@
 namespace pv {
 
 bool SdlInputMapper::feed(Input& input, const SDL_Event& e, const PointerMapping& map) {
+    std::optional<InputEvent> event = translate(e, map);
+    if (event) input.queue(*event);
+    return event.has_value();
+}
+
+std::optional<InputEvent> SdlInputMapper::translate(const SDL_Event& e, const PointerMapping& map) {
+    using Kind = InputEvent::Kind;
+    using Key = InputEvent::Key;
+    auto pointer = [](Kind kind, Vec2 p) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.position = p;
+        return ev;
+    };
     auto fromWindow = [&](int x, int y) {
         return Vec2(float(x) * map.scaleX, float(map.drawableHeight) - float(y) * map.scaleY);
     };
     auto fromTouch = [&](float x, float y) {
         return Vec2(x * float(map.drawableWidth), float(map.drawableHeight) * (1 - y));
     };
+    auto key = [](Key k) {
+        InputEvent ev;
+        ev.kind = Kind::Key;
+        ev.key = k;
+        return ev;
+    };
+    auto text = [](Kind kind, const char* s) {
+        InputEvent ev;
+        ev.kind = kind;
+        ev.text = s;
+        return ev;
+    };
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
         // Touches also arrive as synthetic mouse events; the finger events already count.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
         mouseDown_ = true;
-        input.pointerDown(fromWindow(e.button.x, e.button.y));
-        return true;
+        return pointer(Kind::Down, fromWindow(e.button.x, e.button.y));
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
         mouseDown_ = false;
-        input.pointerUp(fromWindow(e.button.x, e.button.y));
-        return true;
+        return pointer(Kind::Up, fromWindow(e.button.x, e.button.y));
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-        input.pointerMove(fromWindow(e.motion.x, e.motion.y));
-        return true;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+        return pointer(Kind::Move, fromWindow(e.motion.x, e.motion.y));
     case SDL_FINGERDOWN:
-        if (finger_ >= 0 || mouseDown_) return false;
+        if (finger_ >= 0 || mouseDown_) return std::nullopt;
         finger_ = e.tfinger.fingerId;
-        input.pointerDown(fromTouch(e.tfinger.x, e.tfinger.y));
-        return true;
+        return pointer(Kind::Down, fromTouch(e.tfinger.x, e.tfinger.y));
     case SDL_FINGERMOTION:
-        if (e.tfinger.fingerId != finger_) return false;
-        input.pointerMove(fromTouch(e.tfinger.x, e.tfinger.y));
-        return true;
+        if (e.tfinger.fingerId != finger_) return std::nullopt;
+        return pointer(Kind::Move, fromTouch(e.tfinger.x, e.tfinger.y));
     case SDL_FINGERUP:
-        if (e.tfinger.fingerId != finger_) return false;
+        if (e.tfinger.fingerId != finger_) return std::nullopt;
         finger_ = -1;
-        input.pointerUp(fromTouch(e.tfinger.x, e.tfinger.y));
-        return true;
+        return pointer(Kind::Up, fromTouch(e.tfinger.x, e.tfinger.y));
     case SDL_KEYUP:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-            input.backKey();
-            return true;
-        }
-        return false;
-    case SDL_KEYDOWN: {
-        TextInputEvent t;
+        if (e.key.keysym.sym == SDLK_ESCAPE) return key(Key::Escape);
+        if (e.key.keysym.sym == SDLK_AC_BACK) return key(Key::Back);
+        return std::nullopt;
+    case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
         case SDLK_BACKSPACE:
-            t.kind = TextInputEvent::Kind::Backspace;
-            break;
+            return key(Key::Backspace);
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            t.kind = TextInputEvent::Kind::Enter;
-            break;
+            return key(Key::Enter);
         case SDLK_LEFT:
-            t.kind = TextInputEvent::Kind::Left;
-            break;
+            return key(Key::Left);
         case SDLK_RIGHT:
-            t.kind = TextInputEvent::Kind::Right;
-            break;
+            return key(Key::Right);
         default:
-            return false;
+            return std::nullopt;
         }
-        input.text(t);
-        return true;
-    }
     case SDL_TEXTINPUT:
-        input.text({TextInputEvent::Kind::Text, e.text.text});
-        return true;
+        return text(Kind::Text, e.text.text);
     case SDL_TEXTEDITING:
-        input.text({TextInputEvent::Kind::Composition, e.edit.text});
-        return true;
+        return text(Kind::Compose, e.edit.text);
     default:
-        return false;
+        return std::nullopt;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/input/input.h"
 
+#include <optional>
+
 union SDL_Event;
 
 namespace pv {
@@ -21,7 +23,9 @@ struct PointerMapping {
 
 class SdlInputMapper {
 public:
-    // Returns true when the event was input (pointer, key or text).
+    // The input event an SDL event stands for, or none (not input, or not the pointer).
+    std::optional<InputEvent> translate(const SDL_Event& event, const PointerMapping& map);
+    // Translates and queues; returns true when the event was input (pointer, key or text).
     bool feed(Input& input, const SDL_Event& event, const PointerMapping& map);
 
 private:

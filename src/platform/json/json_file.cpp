@@ -38,7 +38,34 @@ Value toValue(const json& j) {
 }
 } // namespace
 
+size_t lineNestedTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    size_t line = 1;
+    for (char c : text) {
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return line;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return 0;
+}
+
 Result<Value> parseJsonText(const std::string& text, const std::string& label) {
+    if (size_t line = lineNestedTooDeep(text))
+        return makeError(label + ": bad JSON: nested more than " + std::to_string(kMaxJsonDepth) +
+                         " levels deep at line " + std::to_string(line));
     // The JSON library reports faults by exception; they stop here.
     try {
         return toValue(json::parse(text));

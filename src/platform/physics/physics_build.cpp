@@ -7,8 +7,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pv {
+
+namespace {
+
+// A radius or size typed a million times too big (1e30) makes Bullet's bounds and the volume
+// infinite; such a shape is refused with its size rather than simulated.
+Result<BuiltShape> sizeChecked(Result<BuiltShape> built) {
+    if (!built) return built;
+    btVector3 lo, hi;
+    built->shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 d = hi - lo;
+    float across = std::max({d.x(), d.y(), d.z()});
+    if (!(across <= 1e6f) || !std::isfinite(built->volume)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3g", double(across));
+        return makeError(std::string("too large (") + text +
+                         " m across with the node's scale, at most 1e+06)");
+    }
+    return built;
+}
+
+} // namespace
 
 RigidBody* PhysicsWorldImpl::ownerBody(const Collider& c) const {
     for (Node* n = &c.node(); n && n != &scene.root(); n = n->parent())
@@ -125,7 +147,7 @@ void PhysicsWorldImpl::rebuildStandalone(PhysicsObject& o) {
     Node& n = c.node();
     o.scale = lossyScale(n);
     o.nodeVersion = n.transformVersion();
-    auto built = c.buildShape(o.scale);
+    auto built = sizeChecked(c.buildShape(o.scale));
     if (!built) {
         log("physics: node '", n.path(), "': ", c.typeName(), ": ", built.error(), "; left out of the world");
         o.object.reset();
@@ -204,7 +226,7 @@ void PhysicsWorldImpl::rebuildBody(PhysicsObject& o) {
     std::vector<Collider*> kept;
     for (Collider* c : o.colliders) {
         Vec3 s = lossyScale(c->node());
-        auto built = c->buildShape(s);
+        auto built = sizeChecked(c->buildShape(s));
         if (!built) {
             log("physics: node '", c->node().path(), "': ", c->typeName(), ": ", built.error(),
                 "; left out of the world");

@@ -21,7 +21,8 @@ Result<void> PhysicsSettings::validate() {
 }
 
 void PhysicsSettings::bind(TypeBuilder<PhysicsSettings>& t) {
-    t.field("gravity", &PhysicsSettings::gravity).field("solverIterations", &PhysicsSettings::solverIterations);
+    t.field("gravity", &PhysicsSettings::gravity)
+        .field("solverIterations", &PhysicsSettings::solverIterations);
 }
 
 } // namespace pv

@@ -1,8 +1,8 @@
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_colliders.h"
 #include "platform/register_types.h"
-#include "platform/physics/physics_settings.h"
 
 namespace pv {
 

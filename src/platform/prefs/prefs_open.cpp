@@ -7,13 +7,16 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -69,6 +72,7 @@ PrefsStore::PrefsStore(fs::path file) : file_(std::move(file)) {
 
 PrefsStore::~PrefsStore() {
     closeDb();
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 void PrefsStore::closeDb() {
@@ -80,9 +84,27 @@ void PrefsStore::closeDb() {
     db_ = nullptr;
 }
 
+// Takes the lock that makes this copy the store's one writer. A copy that is just closing holds
+// it for a moment more, so a busy lock is asked again for a while before giving up. A lock file
+// that cannot be made (a read-only folder) leaves nothing to protect: the open then fails anyway.
+bool PrefsStore::lock() {
+    fs::path lockFile = file_.string() + ".lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return true;
+    for (int wait = 0; ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0; ++wait) {
+        if (errno != EWOULDBLOCK || wait >= 20) return errno != EWOULDBLOCK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Who holds it, for the message a second copy gives.
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(lockFd_, 0) == 0) (void)!::pwrite(lockFd_, pid.data(), pid.size(), 0);
+    return true;
+}
+
 void PrefsStore::open() {
     if (file_.empty()) {
-        log("preferences store: no file (no data folder, or a headless run without --data-dir); values are kept in memory for this run");
+        log("preferences store: no file (no data folder, or a headless run without --data-dir); values are "
+            "kept in memory for this run");
         failureLogged_ = true;
         return;
     }
@@ -94,48 +116,135 @@ void PrefsStore::open() {
         failureLogged_ = true;
         return;
     }
+    if (!lock()) {
+        heldElsewhere_ = true;
+        loadReadOnly();
+        char holder[32] = {};
+        (void)!::pread(lockFd_, holder, sizeof holder - 1, 0);
+        std::string pid = holder;
+        while (!pid.empty() && !std::isdigit(static_cast<unsigned char>(pid.back())))
+            pid.pop_back();
+        log("preferences store: ", file_.string(), " is in use by another copy of the game",
+            pid.empty() ? std::string() : " (process " + pid + ")",
+            "; this copy reads it but keeps its own changes in memory");
+        failureLogged_ = true;
+        return;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string error;
-        bool broken = false;
-        if (openFile(error, broken)) return;
+        Fault fault = Fault::None;
+        if (openFile(error, fault)) {
+            // Values carried over from a damaged file go into the fresh one.
+            if (!values_.empty() && !movedAside_.empty()) writeEverything();
+            return;
+        }
         closeDb();
-        values_.clear();
-        if (broken && attempt == 0) {
-            if (moveAside(error)) continue;
+        if (fault == Fault::Damage && attempt == 0) {
+            // A damaged index leaves the rows readable: what was read is kept.
+            const char* carrying = values_.empty() ? nullptr : "the values read from it";
+            if (moveAside(error, carrying)) continue;
             failureLogged_ = true;
             return;
         }
-        if (!broken) loadReadOnly();
-        log("preferences store: cannot write ", file_.string(), ": ", error,
-            "; values are kept in memory for this run");
+        // The stored values are still worth having for this run.
+        values_.clear();
+        loadReadOnly();
+        if (fault == Fault::DiskFull) {
+            log("preferences store: cannot write ", file_.string(), ": the disk is full (", error,
+                "); values are kept in memory and written once there is room");
+            retryOpen_ = true;
+        } else {
+            log("preferences store: cannot write ", file_.string(), ": ", error,
+                "; values are kept in memory for this run");
+        }
         failureLogged_ = true;
         return;
     }
 }
 
-// Opens the file for writing, creating it when absent. On failure, broken tells whether the
-// file itself is at fault (and should be moved aside).
-bool PrefsStore::openFile(std::string& error, bool& broken) {
+// After the disk was full: opens the file again, and memory, which saw every change of the run,
+// replaces what the file holds.
+bool PrefsStore::reopen() {
+    auto kept = std::move(values_);
+    values_.clear();
+    std::string error;
+    Fault fault = Fault::None;
+    bool ok = openFile(error, fault);
+    if (!ok && fault == Fault::Damage) {
+        closeDb();
+        ok = moveAside(error, "the values of this run") && openFile(error, fault);
+    }
+    values_ = std::move(kept);
+    if (!ok) {
+        closeDb();
+        if (fault != Fault::DiskFull) {
+            retryOpen_ = false;
+            log("preferences store: cannot write ", file_.string(), ": ", error,
+                "; values are kept in memory for this run");
+        }
+        return false;
+    }
+    retryOpen_ = false;
+    writeFailed_ = true; // until the backlog is in, which the flush under way reports
+    pendingClear_ = true;
+    for (const auto& [key, value] : values_)
+        pending_.insert(key);
+    return true;
+}
+
+// A file found damaged while writing (after it passed the checks at open) is moved aside and
+// this run's values go into a fresh one, once per run.
+bool PrefsStore::recoverFromDamage(const std::string& error) {
+    if (recovered_) return false;
+    recovered_ = true;
+    closeDb();
+    auto kept = std::move(values_);
+    values_.clear();
+    std::string why;
+    Fault fault = Fault::None;
+    bool moved = moveAside("damaged (" + error + ")", "the values of this run");
+    bool ok = moved && openFile(why, fault);
+    values_ = std::move(kept);
+    if (!ok) {
+        closeDb();
+        if (moved)
+            log("preferences store: cannot write ", file_.string(), ": ", why,
+                "; values are kept in memory for this run");
+        retryOpen_ = moved && fault == Fault::DiskFull;
+        writeFailed_ = true;
+        failureLogged_ = true;
+        return true;
+    }
+    writeFailed_ = false;
+    pending_.clear();
+    writeEverything();
+    return true;
+}
+
+// Opens the file for writing, creating it when absent. On failure, fault tells whether the
+// file itself is at fault (and should be moved aside) or the disk is full.
+bool PrefsStore::openFile(std::string& error, Fault& fault) {
     struct stat st {};
     if (::stat(file_.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             error = std::strerror(errno);
+            fault = Fault::Other;
             return false;
         }
-        if (!createFresh(error)) return false;
+        if (!createFresh(error, fault)) return false;
     } else if (!S_ISREG(st.st_mode)) {
         error = "not a regular file";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     } else if (st.st_size == 0) {
         error = "empty file";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     } else {
         int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             error = std::string("cannot be read (") + std::strerror(errno) + ")";
-            broken = true;
+            fault = Fault::Damage;
             return false;
         }
         ::close(fd);
@@ -144,47 +253,51 @@ bool PrefsStore::openFile(std::string& error, bool& broken) {
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         error = errorOf(db_, rc);
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "the file is read-only";
+        fault = Fault::Other;
         return false;
     }
-    if (!loadRows(error, broken)) return false;
+    if (!loadRows(error, fault)) return false;
     std::string mode;
     if (!queryText(db_, "PRAGMA journal_mode = WAL", mode, error, rc)) {
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
     if (mode != "wal") {
         error = "cannot switch to write-ahead logging (journal mode " + mode + ")";
+        fault = Fault::Other;
         return false;
     }
     if (!exec(db_, "PRAGMA synchronous = FULL", error, &rc)) {
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
-    return prepareStatements(error);
+    return prepareStatements(error, fault);
 }
 
 // A new store is built under a temporary name and renamed into place, so a crash during
 // creation never leaves a half-made file under the real name.
-bool PrefsStore::createFresh(std::string& error) {
+bool PrefsStore::createFresh(std::string& error, Fault& fault) {
     fs::path temp = file_.string() + ".new";
     removeWithCompanions(temp);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok) error = errorOf(db, rc);
-    ok = ok && exec(db, "PRAGMA synchronous = FULL", error);
-    ok = ok && exec(db, kCreateSql, error);
-    ok = ok && exec(db, "PRAGMA journal_mode = WAL", error);
-    rc = sqlite3_close(db);
-    if (ok && rc != SQLITE_OK) {
-        error = sqlite3_errstr(rc);
+    ok = ok && exec(db, "PRAGMA synchronous = FULL", error, &rc);
+    ok = ok && exec(db, kCreateSql, error, &rc);
+    ok = ok && exec(db, "PRAGMA journal_mode = WAL", error, &rc);
+    int os = db ? sqlite3_system_errno(db) : 0;
+    int closed = sqlite3_close(db);
+    if (ok && closed != SQLITE_OK) {
+        error = sqlite3_errstr(closed);
+        rc = closed;
         ok = false;
     }
     if (ok) {
@@ -193,11 +306,13 @@ bool PrefsStore::createFresh(std::string& error) {
         fs::rename(temp, file_, ec);
         if (ec) {
             error = ec.message();
+            os = ec.value();
             ok = false;
         }
     }
     if (!ok) {
         removeWithCompanions(temp);
+        fault = (rc & 0xff) == SQLITE_FULL || os == ENOSPC || os == EDQUOT ? Fault::DiskFull : Fault::Other;
         return false;
     }
     syncPath(file_.parent_path(), O_RDONLY | O_DIRECTORY);
@@ -205,33 +320,33 @@ bool PrefsStore::createFresh(std::string& error) {
 }
 
 // Checks the file and reads every row into memory.
-bool PrefsStore::loadRows(std::string& error, bool& broken) {
+bool PrefsStore::loadRows(std::string& error, Fault& fault) {
     int rc = SQLITE_OK;
     std::string check;
     if (!queryText(db_, "PRAGMA quick_check", check, error, rc)) {
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
     if (check != "ok") {
         error = "damaged (" + check + ")";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     }
     std::string appId, layout, tables;
     if (!queryText(db_, "PRAGMA application_id", appId, error, rc) ||
         !queryText(db_, "PRAGMA user_version", layout, error, rc) ||
         !queryText(db_, "SELECT count(*) FROM sqlite_master", tables, error, rc)) {
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
     if (std::atoi(appId.c_str()) != kApplicationId) {
         error = "not a preferences store of this game";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     }
     if (std::atoi(layout.c_str()) != kLayoutVersion) {
         error = "unknown layout (version " + layout + ")";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     }
 
@@ -246,12 +361,12 @@ bool PrefsStore::loadRows(std::string& error, bool& broken) {
     sqlite3_finalize(columns);
     if (rc != SQLITE_DONE) {
         error = errorOf(db_, rc);
-        broken = isDamage(rc);
+        fault = faultOf(rc);
         return false;
     }
     if (names != "key,type,value,") {
         error = "wrong table layout";
-        broken = true;
+        fault = Fault::Damage;
         return false;
     }
 
@@ -284,28 +399,44 @@ bool PrefsStore::loadRows(std::string& error, bool& broken) {
             "' holds a value of the wrong type; ignored");
     }
     sqlite3_finalize(rows);
+    // A row that fails to read leaves the rows before it in memory, to be carried over.
     if (rc != SQLITE_DONE) {
         error = errorOf(db_, rc);
-        broken = isDamage(rc);
-        values_.clear();
+        fault = faultOf(rc);
+        return false;
+    }
+    // The quick check does not compare indexes with their table; a store that passes it can
+    // still fail every write. The rows were read from the table itself, so they are good.
+    if (!queryText(db_, "PRAGMA integrity_check", check, error, rc)) {
+        fault = faultOf(rc);
+        return false;
+    }
+    if (check != "ok") {
+        error = "damaged (" + check + ")";
+        fault = Fault::Damage;
         return false;
     }
     return true;
 }
 
 // When the file cannot be written, its values are still worth having for this run.
+// Read-only, seeing what another copy has committed; where the log cannot be shared (a read-only
+// folder), the file as it is.
 bool PrefsStore::loadReadOnly() {
-    int rc = sqlite3_open_v2((fileUri(file_) + "?immutable=1").c_str(), &db_,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    std::string error;
-    bool broken = false;
-    bool ok = rc == SQLITE_OK && loadRows(error, broken);
-    if (!ok) values_.clear();
-    closeDb();
-    return ok;
+    for (const char* options : {"", "?immutable=1"}) {
+        int rc = sqlite3_open_v2((fileUri(file_) + options).c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::string error;
+        Fault fault = Fault::None;
+        bool ok = rc == SQLITE_OK && loadRows(error, fault);
+        closeDb();
+        if (ok) return true;
+        values_.clear();
+    }
+    return false;
 }
 
-bool PrefsStore::prepareStatements(std::string& error) {
+bool PrefsStore::prepareStatements(std::string& error, Fault& fault) {
     const char* upsert = "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                          "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
     for (auto [sql, stmt] :
@@ -314,13 +445,14 @@ bool PrefsStore::prepareStatements(std::string& error) {
         int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) {
             error = errorOf(db_, rc);
+            fault = faultOf(rc);
             return false;
         }
     }
     return true;
 }
 
-bool PrefsStore::moveAside(const std::string& reason) {
+bool PrefsStore::moveAside(const std::string& reason, const char* carrying) {
     std::string base = file_.string() + ".broken-" + timeStamp();
     fs::path target = base;
     std::error_code ec;
@@ -341,7 +473,8 @@ bool PrefsStore::moveAside(const std::string& reason) {
     }
     movedAside_ = target;
     log("preferences store: ", file_.string(), ": ", reason, "; moved aside to ", target.filename().string(),
-        ", starting on defaults");
+        carrying ? std::string(", carrying ") + carrying + " into a fresh store"
+                 : std::string(", starting on defaults"));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_sqlite.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -41,6 +42,10 @@ bool PrefsStore::hasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
 }
 
+std::vector<PrefsStore::Entry> PrefsStore::entries() const {
+    return {values_.begin(), values_.end()};
+}
+
 void PrefsStore::setInt(std::string_view key, int value) {
     set(key, value);
 }
@@ -53,7 +58,7 @@ void PrefsStore::setString(std::string_view key, std::string_view value) {
 
 void PrefsStore::set(std::string_view key, Stored value) {
     values_.insert_or_assign(std::string(key), std::move(value));
-    if (!db_) return;
+    if (!db_ && !retryOpen_) return;
     pending_.emplace(key);
     flush();
 }
@@ -62,53 +67,77 @@ void PrefsStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    if (!db_) return;
+    if (!db_ && !retryOpen_) return;
     pending_.emplace(key);
     flush();
 }
 
 void PrefsStore::deleteAll() {
     values_.clear();
-    if (!db_) return;
+    if (!db_ && !retryOpen_) return;
     pending_.clear();
     pendingClear_ = true;
     flush();
 }
 
+PrefsStore::Fault PrefsStore::faultOf(int rc) const {
+    int primary = rc & 0xff;
+    if (isDamage(rc)) return Fault::Damage;
+    int os = db_ ? sqlite3_system_errno(db_) : 0;
+    if (primary == SQLITE_FULL ||
+        ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (os == ENOSPC || os == EDQUOT)))
+        return Fault::DiskFull;
+    return Fault::Other;
+}
+
 // Writes what is pending: normally the one key just set, in its own committed statement.
 // After a failed write the backlog goes in one transaction with the next change.
 void PrefsStore::flush() {
+    if (!db_ && !reopen()) return;
     std::string error;
+    int rc = SQLITE_OK;
     bool transaction = pendingClear_ || pending_.size() > 1;
-    if (transaction && !exec(db_, "BEGIN IMMEDIATE", error)) {
-        reportWriteFailure(error);
+    if (transaction && !exec(db_, "BEGIN IMMEDIATE", error, &rc)) {
+        reportWriteFailure(error, faultOf(rc));
         return;
     }
-    bool ok = true;
     if (pendingClear_) {
-        ok = sqlite3_step(deleteAll_) == SQLITE_DONE;
+        rc = sqlite3_step(deleteAll_);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
         sqlite3_reset(deleteAll_);
     }
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
-        ok = writeKey(*it);
-    if (!ok) error = sqlite3_errmsg(db_);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
+        rc = writeKey(*it);
+    if (rc != SQLITE_OK) error = errorOf(db_, rc);
+    Fault fault = faultOf(rc);
     if (transaction) {
-        if (ok) ok = exec(db_, "COMMIT", error);
-        if (!ok) {
+        if (rc == SQLITE_OK && !exec(db_, "COMMIT", error, &rc)) fault = faultOf(rc);
+        if (rc != SQLITE_OK) {
             std::string ignored;
             exec(db_, "ROLLBACK", ignored);
         }
     }
-    if (!ok) {
-        reportWriteFailure(error);
+    if (rc != SQLITE_OK) {
+        if (fault == Fault::Damage && recoverFromDamage(error)) return;
+        reportWriteFailure(error, fault);
         return;
     }
+    if (writeFailed_) log("preferences store: ", file_.string(), " is written again");
     pending_.clear();
     pendingClear_ = false;
     writeFailed_ = false;
+    failureLogged_ = false;
 }
 
-bool PrefsStore::writeKey(const std::string& key) {
+// The whole of memory replaces what the file holds (after it was out of reach for a while).
+void PrefsStore::writeEverything() {
+    pendingClear_ = true;
+    for (const auto& [key, value] : values_)
+        pending_.insert(key);
+    flush();
+}
+
+int PrefsStore::writeKey(const std::string& key) {
     auto it = values_.find(key);
     sqlite3_stmt* stmt = it == values_.end() ? delete_ : upsert_;
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -126,18 +155,22 @@ bool PrefsStore::writeKey(const std::string& key) {
             sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
     }
-    bool ok = sqlite3_step(stmt) == SQLITE_DONE;
+    int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    return ok;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void PrefsStore::reportWriteFailure(const std::string& error) {
+void PrefsStore::reportWriteFailure(const std::string& error, Fault fault) {
     writeFailed_ = true;
     if (failureLogged_) return;
     failureLogged_ = true;
-    log("preferences store: cannot write ", file_.string(), ": ", error,
-        "; values are kept in memory for this run");
+    if (fault == Fault::DiskFull)
+        log("preferences store: cannot write ", file_.string(), ": the disk is full (", error,
+            "); values are kept in memory and written once there is room");
+    else
+        log("preferences store: cannot write ", file_.string(), ": ", error,
+            "; values are kept in memory and written with the next change that gets through");
 }
 
 fs::path defaultDataDir() {

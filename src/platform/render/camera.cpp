@@ -59,8 +59,22 @@ void Camera::bind(TypeBuilder<Camera>& t) {
     t.field("backgroundColour", &Camera::backgroundColour);
     t.field("cullingMask", &Camera::cullingMask);
     t.field("depth", &Camera::depth);
+    t.field("overlay", &Camera::overlay);
     t.field("rect", &Camera::rect);
     t.method("render", &Camera::render);
+}
+
+Result<void> Camera::validate() {
+    if (!(fieldOfView > 0 && fieldOfView < 180))
+        return makeError("fieldOfView must be between 0 and 180 degrees (got " + numberToText(fieldOfView) +
+                         ")");
+    if (!(nearClipPlane > 0) && !orthographic)
+        return makeError("nearClipPlane must be greater than 0 (got " + numberToText(nearClipPlane) + ")");
+    if (!(farClipPlane > nearClipPlane))
+        return makeError("farClipPlane must be beyond nearClipPlane (got " + numberToText(farClipPlane) +
+                         " and " + numberToText(nearClipPlane) + ")");
+    if (!(orthographicSize != 0)) return makeError("orthographicSize must not be 0");
+    return {};
 }
 
 Vec2 Camera::targetSize() const {

@@ -36,6 +36,9 @@ Mat4 obliqueProjection(const Mat4& projection, Vec4 viewPlane);
 class Camera : public Component {
 public:
     static void bind(TypeBuilder<Camera>& t);
+    // A field of view outside 0..180 degrees, clip planes out of order or a zero orthographic
+    // size would draw nothing at all.
+    Result<void> validate() override;
 
     // Settings (scene fields).
     float fieldOfView = 60;
@@ -48,6 +51,9 @@ public:
     int cullingMask = -1;
     float depth = 0;
     Vec4 rect{0, 0, 1, 1}; // normalised viewport (x, y, w, h)
+    // Drawn after the interface canvas (particles that must show over the menus); clear its
+    // depth, not its colour.
+    bool overlay = false;
 
     std::shared_ptr<RenderTexture> targetTexture;
 

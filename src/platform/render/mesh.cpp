@@ -53,6 +53,10 @@ Result<std::shared_ptr<Mesh>> Mesh::create(MeshData data) {
     if (data.indices.size() % 3 != 0) return makeError("mesh index count is not a multiple of 3");
     for (uint32_t i : data.indices)
         if (i >= n) return makeError("mesh index " + std::to_string(i) + " is out of range");
+    // Bounds, hulls and the draw all go wrong on an infinite or undefined corner.
+    for (const Vec3& p : data.positions)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return makeError("mesh has a vertex position that is not a finite number");
     if (!data.uvs.empty() && data.uvs.size() != n)
         return makeError("mesh has a different number of uvs and positions");
     if (!data.normals.empty() && data.normals.size() != n)
@@ -98,7 +102,7 @@ Mesh& Mesh::levelFor(float pixelsPerUnit, float maxPixelError) {
 }
 
 std::shared_ptr<Mesh> Mesh::plane(Vec2 size, int segments) {
-    segments = std::max(1, segments);
+    segments = std::clamp(segments, 1, maxSegments);
     MeshData d;
     for (int j = 0; j <= segments; ++j) {
         for (int i = 0; i <= segments; ++i) {
@@ -132,8 +136,8 @@ std::shared_ptr<Mesh> Mesh::box(Vec3 size) {
 }
 
 std::shared_ptr<Mesh> Mesh::sphere(float radius, int segments, int rings) {
-    segments = std::max(3, segments);
-    rings = std::max(2, rings);
+    segments = std::clamp(segments, 3, maxSegments);
+    rings = std::clamp(rings, 2, maxSegments);
     MeshData d;
     for (int r = 0; r <= rings; ++r) {
         float v = float(r) / rings;
@@ -164,7 +168,7 @@ std::shared_ptr<Mesh> Mesh::cylinder(float radius, float height, int segments) {
 }
 
 std::shared_ptr<Mesh> Mesh::lathe(const std::vector<Vec2>& profileIn, int segments) {
-    segments = std::max(3, segments);
+    segments = std::clamp(segments, 3, maxSegments);
     std::vector<Vec2> profile = profileIn;
     if (profile.size() < 2) profile = {{0.5f, 0}, {0.5f, 1}};
     MeshData d;

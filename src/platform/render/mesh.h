@@ -58,10 +58,16 @@ public:
     // of the default scene's nodes is merged, node transforms applied; each becomes a sub-mesh.
     static Result<std::shared_ptr<Mesh>> loadResource(Engine& engine, const std::string& path);
     static Result<std::shared_ptr<Mesh>> loadFile(const std::string& file);
+    // The same from the bytes of a .gltf or .glb file (told apart by the "glTF" magic); label
+    // names it in messages, baseDir is where its external buffers are looked up.
+    static Result<std::shared_ptr<Mesh>> fromGltf(const std::string& bytes, const std::string& label,
+                                                  const std::string& baseDir);
     // Checks sizes and index ranges; an error text says what is wrong.
     static Result<std::shared_ptr<Mesh>> create(MeshData data);
 
-    // Generated shapes, centred on the origin, y up, with texture coordinates.
+    // Generated shapes, centred on the origin, y up, with texture coordinates. Segment and ring
+    // counts are kept to 1..maxSegments.
+    static constexpr int maxSegments = 512;
     // Plane in x/z facing +y, size.x by size.y, split into segments per side.
     static std::shared_ptr<Mesh> plane(Vec2 size = {1, 1}, int segments = 1);
     static std::shared_ptr<Mesh> box(Vec3 size = {1, 1, 1});

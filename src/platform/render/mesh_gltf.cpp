@@ -1,11 +1,18 @@
 // glTF 2.0 loading (tinygltf, linked as the Debian shared library) and the scene-file forms of a
 // mesh (resource path or generated shape).
 #include "platform/core/engine.h"
+#include "platform/json/json_file.h"
 #include "platform/render/mesh.h"
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
 
 namespace pv {
 
@@ -17,62 +24,103 @@ bool skipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
     return true;
 }
 
-// Reads accessor a as n floats per element; false when it is not a float accessor of that size.
-bool readFloats(const tinygltf::Model& m, int accessorIndex, int n, std::vector<float>& out,
-                std::string& err) {
-    if (accessorIndex < 0 || accessorIndex >= int(m.accessors.size())) {
-        err = "accessor index out of range";
+// A mesh of the game has a few thousand vertices. A few bytes of JSON can reuse one accessor in
+// thousands of primitives, so the totals of a file are capped, not only each accessor.
+constexpr size_t kMaxVertices = size_t(1) << 20;
+constexpr size_t kMaxIndices = size_t(3) << 20;
+
+// Where an accessor's elements lie in memory, checked against its view and buffer in full
+// (without wrapping) before anything is read.
+struct Span {
+    const unsigned char* first = nullptr;
+    size_t stride = 0;
+    size_t count = 0;
+    const unsigned char* at(size_t i) const { return first + i * stride; }
+};
+
+Result<Span> accessorSpan(const tinygltf::Model& m, int index, size_t elementSize) {
+    const std::string name = "accessor " + std::to_string(index);
+    if (index < 0 || index >= int(m.accessors.size())) return makeError(name + " does not exist");
+    const tinygltf::Accessor& a = m.accessors[size_t(index)];
+    if (a.sparse.isSparse) return makeError(name + " is sparse, which is not supported");
+    if (a.bufferView < 0 || a.bufferView >= int(m.bufferViews.size()))
+        return makeError(name + " has no buffer view");
+    const tinygltf::BufferView& v = m.bufferViews[size_t(a.bufferView)];
+    const std::string viewName = "buffer view " + std::to_string(a.bufferView);
+    if (v.buffer < 0 || v.buffer >= int(m.buffers.size()))
+        return makeError(viewName + " names buffer " + std::to_string(v.buffer) + ", which does not exist");
+    const tinygltf::Buffer& b = m.buffers[size_t(v.buffer)];
+    size_t viewEnd = 0;
+    if (__builtin_add_overflow(v.byteOffset, v.byteLength, &viewEnd) || viewEnd > b.data.size())
+        return makeError(viewName + " reaches past the end of buffer " + std::to_string(v.buffer));
+    const size_t stride = v.byteStride ? v.byteStride : elementSize;
+    if (stride < elementSize)
+        return makeError(viewName + ": byte stride " + std::to_string(stride) +
+                         " is shorter than an element of " + name + " (" + std::to_string(elementSize) +
+                         " bytes)");
+    if (a.count == 0) return Span{nullptr, stride, 0};
+    size_t end = 0; // one past the last byte read, from the start of the view
+    if (__builtin_mul_overflow(stride, a.count - 1, &end) || __builtin_add_overflow(end, elementSize, &end) ||
+        __builtin_add_overflow(end, a.byteOffset, &end) || end > v.byteLength)
+        return makeError(name + " (" + std::to_string(a.count) + " elements) reads past the end of " +
+                         viewName);
+    return Span{b.data.data() + v.byteOffset + a.byteOffset, stride, a.count};
+}
+
+// Reads accessor index as n floats per element.
+bool readFloats(const tinygltf::Model& m, int index, int n, std::vector<float>& out, std::string& err) {
+    if (index >= 0 && index < int(m.accessors.size())) {
+        const tinygltf::Accessor& a = m.accessors[size_t(index)];
+        if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT ||
+            tinygltf::GetNumComponentsInType(a.type) != n) {
+            err = "accessor " + std::to_string(index) + " is not " + std::to_string(n) + " floats";
+            return false;
+        }
+    }
+    auto span = accessorSpan(m, index, sizeof(float) * size_t(n));
+    if (!span) {
+        err = span.error();
         return false;
     }
-    const tinygltf::Accessor& a = m.accessors[accessorIndex];
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || tinygltf::GetNumComponentsInType(a.type) != n) {
-        err = "accessor " + std::to_string(accessorIndex) + " is not " + std::to_string(n) + " floats";
+    if (span->count > kMaxVertices) {
+        err = "accessor " + std::to_string(index) + " has more than " + std::to_string(kMaxVertices) +
+              " elements";
         return false;
     }
-    if (a.bufferView < 0 || a.bufferView >= int(m.bufferViews.size())) {
-        err = "accessor " + std::to_string(accessorIndex) + " has no buffer view";
-        return false;
-    }
-    const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
-    const tinygltf::Buffer& b = m.buffers[v.buffer];
-    size_t stride = v.byteStride ? v.byteStride : sizeof(float) * n;
-    size_t start = v.byteOffset + a.byteOffset;
-    if (a.count > 0 && start + stride * (a.count - 1) + sizeof(float) * n > b.data.size()) {
-        err = "accessor " + std::to_string(accessorIndex) + " reads past its buffer";
-        return false;
-    }
-    out.resize(a.count * n);
-    for (size_t i = 0; i < a.count; ++i)
-        std::memcpy(&out[i * n], &b.data[start + i * stride], sizeof(float) * n);
+    out.resize(span->count * size_t(n));
+    for (size_t i = 0; i < span->count; ++i)
+        std::memcpy(&out[i * size_t(n)], span->at(i), sizeof(float) * size_t(n));
     return true;
 }
 
-bool readIndices(const tinygltf::Model& m, int accessorIndex, std::vector<uint32_t>& out, std::string& err) {
-    if (accessorIndex < 0 || accessorIndex >= int(m.accessors.size())) {
-        err = "index accessor out of range";
+bool readIndices(const tinygltf::Model& m, int index, std::vector<uint32_t>& out, std::string& err) {
+    size_t size = 0;
+    if (index >= 0 && index < int(m.accessors.size())) {
+        const tinygltf::Accessor& a = m.accessors[size_t(index)];
+        if (a.type == TINYGLTF_TYPE_SCALAR && a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE)
+            size = 1;
+        else if (a.type == TINYGLTF_TYPE_SCALAR && a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT)
+            size = 2;
+        else if (a.type == TINYGLTF_TYPE_SCALAR && a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
+            size = 4;
+        else {
+            err = "index accessor " + std::to_string(index) + " is not unsigned 8-, 16- or 32-bit numbers";
+            return false;
+        }
+    }
+    auto span = accessorSpan(m, index, size);
+    if (!span) {
+        err = "indices: " + span.error();
         return false;
     }
-    const tinygltf::Accessor& a = m.accessors[accessorIndex];
-    if (a.bufferView < 0 || a.bufferView >= int(m.bufferViews.size())) {
-        err = "index accessor has no buffer view";
+    if (span->count > kMaxIndices) {
+        err = "index accessor " + std::to_string(index) + " has more than " + std::to_string(kMaxIndices) +
+              " elements";
         return false;
     }
-    const tinygltf::BufferView& v = m.bufferViews[a.bufferView];
-    const tinygltf::Buffer& b = m.buffers[v.buffer];
-    size_t size = tinygltf::GetComponentSizeInBytes(a.componentType);
-    if (size != 1 && size != 2 && size != 4) {
-        err = "unsupported index type";
-        return false;
-    }
-    size_t stride = v.byteStride ? v.byteStride : size;
-    size_t start = v.byteOffset + a.byteOffset;
-    if (a.count > 0 && start + stride * (a.count - 1) + size > b.data.size()) {
-        err = "index accessor reads past its buffer";
-        return false;
-    }
-    out.resize(a.count);
-    for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = &b.data[start + i * stride];
+    out.resize(span->count);
+    for (size_t i = 0; i < span->count; ++i) {
+        const unsigned char* p = span->at(i);
         if (size == 1)
             out[i] = p[0];
         else if (size == 2) {
@@ -125,6 +173,11 @@ bool appendMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const Mat4
             for (size_t i = 0; i < count; ++i)
                 idx[i] = uint32_t(i);
         }
+        if (d.positions.size() + count > kMaxVertices || d.indices.size() + idx.size() > kMaxIndices) {
+            err = "more than " + std::to_string(kMaxVertices) + " vertices or " +
+                  std::to_string(kMaxIndices) + " indices in all";
+            return false;
+        }
         uint32_t base = uint32_t(d.positions.size());
         bool hasNormals = n.size() == p.size();
         for (size_t i = 0; i < count; ++i) {
@@ -157,51 +210,96 @@ bool appendMesh(const tinygltf::Model& m, const tinygltf::Mesh& mesh, const Mat4
     return true;
 }
 
+// glTF nodes form a tree: a node met twice is a loop or shared, and sharing lets a small file
+// list a mesh billions of times.
 bool appendNode(const tinygltf::Model& m, int nodeIndex, const Mat4& parent, MeshData& d, std::string& err,
-                int depth) {
-    if (nodeIndex < 0 || nodeIndex >= int(m.nodes.size()) || depth > 64) {
-        err = "bad node index";
+                std::vector<bool>& seen, int depth) {
+    if (nodeIndex < 0 || nodeIndex >= int(m.nodes.size())) {
+        err = "node " + std::to_string(nodeIndex) + " does not exist";
         return false;
     }
-    const tinygltf::Node& node = m.nodes[nodeIndex];
+    if (seen[size_t(nodeIndex)]) {
+        err = "node " + std::to_string(nodeIndex) + " appears twice in the node tree";
+        return false;
+    }
+    if (depth > 64) {
+        err = "nodes nested more than 64 deep";
+        return false;
+    }
+    seen[size_t(nodeIndex)] = true;
+    const tinygltf::Node& node = m.nodes[size_t(nodeIndex)];
     Mat4 world = parent * nodeMatrix(node);
     if (node.mesh >= 0 && node.mesh < int(m.meshes.size()))
-        if (!appendMesh(m, m.meshes[node.mesh], world, d, err)) return false;
+        if (!appendMesh(m, m.meshes[size_t(node.mesh)], world, d, err)) return false;
     for (int c : node.children)
-        if (!appendNode(m, c, world, d, err, depth + 1)) return false;
+        if (!appendNode(m, c, world, d, err, seen, depth + 1)) return false;
     return true;
 }
 
 } // namespace
 
 Result<std::shared_ptr<Mesh>> Mesh::loadFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return makeError(file + ": cannot read the file");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return makeError(file + ": cannot read the file");
+    return fromGltf(bytes, file, std::filesystem::path(file).parent_path().string());
+}
+
+Result<std::shared_ptr<Mesh>> Mesh::fromGltf(const std::string& bytes, const std::string& label,
+                                             const std::string& baseDir) {
+    constexpr size_t kMaxFileBytes = size_t(256) << 20;
+    if (bytes.size() > kMaxFileBytes) return makeError(label + ": larger than 256 MB");
+    // A .glb starts with "glTF"; its JSON is the first chunk, after a 12-byte header and the
+    // chunk's 8-byte length and type.
+    const bool binary = bytes.compare(0, 4, "glTF") == 0;
+    std::string_view json = bytes;
+    if (binary) {
+        uint32_t jsonLength = 0;
+        if (bytes.size() >= 20) std::memcpy(&jsonLength, bytes.data() + 12, 4);
+        json = std::string_view(bytes).substr(std::min<size_t>(20, bytes.size()), jsonLength);
+    }
+    // tinygltf turns "extras" into its own tree by recursion.
+    if (size_t line = lineNestedTooDeep(json))
+        return makeError(label + ": cannot load glTF: nested more than " + std::to_string(kMaxJsonDepth) +
+                         " levels deep at line " + std::to_string(line));
+
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skipImage, nullptr);
     tinygltf::Model model;
     std::string err, warn;
-    bool binary = file.size() >= 4 && file.compare(file.size() - 4, 4, ".glb") == 0;
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, file);
-    if (!ok) return makeError(file + ": cannot load glTF: " + (err.empty() ? "unknown error" : err));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool ok = false;
+    // The library throws on some broken files (a .glb with an empty buffer reads element 0 of an
+    // empty list with at()); its exceptions stop here.
+    try {
+        ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, data, unsigned(bytes.size()), baseDir)
+                    : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), unsigned(bytes.size()),
+                                                 baseDir);
+    } catch (const std::exception& e) {
+        return makeError(label + ": cannot load glTF: " + e.what());
+    }
+    if (!ok) return makeError(label + ": cannot load glTF: " + (err.empty() ? "unknown error" : err));
 
     MeshData d;
     std::string why;
     int sceneIndex = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (sceneIndex < int(model.scenes.size())) {
-        for (int n : model.scenes[sceneIndex].nodes)
-            if (!appendNode(model, n, Mat4(1), d, why, 0)) return makeError(file + ": " + why);
+        std::vector<bool> seen(model.nodes.size());
+        for (int n : model.scenes[size_t(sceneIndex)].nodes)
+            if (!appendNode(model, n, Mat4(1), d, why, seen, 0)) return makeError(label + ": " + why);
     } else {
         for (const tinygltf::Mesh& mesh : model.meshes)
-            if (!appendMesh(model, mesh, Mat4(1), d, why)) return makeError(file + ": " + why);
+            if (!appendMesh(model, mesh, Mat4(1), d, why)) return makeError(label + ": " + why);
     }
-    if (d.positions.empty()) return makeError(file + ": no triangle meshes in the file");
+    if (d.positions.empty()) return makeError(label + ": no triangle meshes in the file");
     // Normals missing in the file are computed by create(); mixed files get them per vertex.
     bool anyMissing = false;
     for (const Vec3& n : d.normals)
         anyMissing |= n == Vec3(0);
     if (anyMissing) d.normals.clear();
     auto r = create(std::move(d));
-    if (!r) return makeError(file + ": " + r.error());
+    if (!r) return makeError(label + ": " + r.error());
     return r;
 }
 
@@ -220,60 +318,88 @@ Result<std::shared_ptr<Mesh>> meshFromValue(const Value& v, Engine& engine) {
     if (!v.isObject()) return makeError(std::string("expected a mesh path or shape, got a ") + v.kindName());
     const Value* shape = v.find("shape");
     if (!shape || !shape->isString()) return makeError("mesh shape needs a \"shape\" name");
-    auto num = [&](const char* key, float def) -> Result<float> {
+    // Sizes up to kMaxShapeSize metres and counts up to Mesh::maxSegments: beyond that a shape is
+    // a typing mistake, or a way to make the game allocate gigabytes.
+    constexpr double kMaxShapeSize = 1e6;
+    auto fieldError = [](const char* key, const std::string& why) {
+        return makeError(std::string("mesh field '") + key + "': " + why);
+    };
+    auto size = [&](const char* key, float def) -> Result<float> {
         const Value* x = v.find(key);
         if (!x) return def;
-        if (!x->isNumber()) return makeError(std::string("mesh field '") + key + "' must be a number");
+        if (!x->isNumber()) return fieldError(key, "must be a number");
+        if (!(x->asNumber() > 0 && x->asNumber() <= kMaxShapeSize))
+            return fieldError(key, numberOutOfRange("a number above 0, at most 1e+06", x->asNumber()));
         return float(x->asNumber());
+    };
+    auto count = [&](const char* key, int def, int least) -> Result<int> {
+        const Value* x = v.find(key);
+        if (!x) return def;
+        if (!x->isNumber()) return fieldError(key, "must be a whole number");
+        double n = x->asNumber();
+        if (!(n >= least && n <= Mesh::maxSegments && std::floor(n) == n))
+            return fieldError(key, numberOutOfRange("a whole number from " + std::to_string(least) + " to " +
+                                                        std::to_string(Mesh::maxSegments),
+                                                    n));
+        return int(n);
     };
     auto vec = [&](const char* key, int n, Vec3 def) -> Result<Vec3> {
         const Value* x = v.find(key);
         if (!x) return def;
         Vec3 out(0);
         auto r = readFloats(&out.x, n, *x);
-        if (!r) return makeError(std::string("mesh field '") + key + "': " + r.error());
+        if (!r) return fieldError(key, r.error());
+        for (const Value& e : x->asArray())
+            if (!(e.asNumber() > 0 && e.asNumber() <= kMaxShapeSize))
+                return fieldError(key, numberOutOfRange("numbers above 0, at most 1e+06", e.asNumber()));
         return out;
     };
     const std::string& s = shape->asString();
-    auto segs = num("segments", s == "plane" ? 1.0f : 32.0f);
-    if (!segs) return makeError(segs.error());
-    int segments = int(*segs);
+    auto segments = count("segments", s == "plane" ? 1 : 32, s == "plane" ? 1 : 3);
+    if (!segments) return makeError(segments.error());
     if (s == "plane") {
-        auto size = vec("size", 2, {1, 1, 0});
-        if (!size) return makeError(size.error());
-        return Mesh::plane(Vec2(size->x, size->y), segments);
+        auto sz = vec("size", 2, {1, 1, 0});
+        if (!sz) return makeError(sz.error());
+        return Mesh::plane(Vec2(sz->x, sz->y), *segments);
     }
     if (s == "box") {
-        auto size = vec("size", 3, {1, 1, 1});
-        if (!size) return makeError(size.error());
-        return Mesh::box(*size);
+        auto sz = vec("size", 3, {1, 1, 1});
+        if (!sz) return makeError(sz.error());
+        return Mesh::box(*sz);
     }
     if (s == "sphere") {
-        auto radius = num("radius", 0.5f);
-        auto rings = num("rings", 16);
+        auto radius = size("radius", 0.5f);
+        auto rings = count("rings", 16, 2);
         if (!radius) return makeError(radius.error());
         if (!rings) return makeError(rings.error());
-        return Mesh::sphere(*radius, segments, int(*rings));
+        return Mesh::sphere(*radius, *segments, *rings);
     }
     if (s == "cylinder") {
-        auto radius = num("radius", 0.5f);
-        auto height = num("height", 1);
+        auto radius = size("radius", 0.5f);
+        auto height = size("height", 1);
         if (!radius) return makeError(radius.error());
         if (!height) return makeError(height.error());
-        return Mesh::cylinder(*radius, *height, segments);
+        return Mesh::cylinder(*radius, *height, *segments);
     }
     if (s == "lathe") {
         const Value* prof = v.find("profile");
-        if (!prof || !prof->isArray() || prof->asArray().size() < 2)
-            return makeError("lathe needs a \"profile\" of at least two [radius, y] points");
+        if (!prof || !prof->isArray() || prof->asArray().size() < 2 ||
+            prof->asArray().size() > size_t(Mesh::maxSegments))
+            return makeError("lathe needs a \"profile\" of 2 to " + std::to_string(Mesh::maxSegments) +
+                             " [radius, y] points");
         std::vector<Vec2> points;
         for (const Value& p : prof->asArray()) {
             Vec2 q;
             auto r = readFloats(&q.x, 2, p);
             if (!r) return makeError("lathe profile: " + r.error());
+            if (!(q.x >= 0 && q.x <= kMaxShapeSize && std::fabs(q.y) <= kMaxShapeSize))
+                return makeError("lathe profile: expected [radius, y] with radius 0 to 1e+06 and y -1e+06 to "
+                                 "1e+06, got [" +
+                                 numberToText(p.asArray()[0].asNumber()) + ", " +
+                                 numberToText(p.asArray()[1].asNumber()) + "]");
             points.push_back(q);
         }
-        return Mesh::lathe(points, segments);
+        return Mesh::lathe(points, *segments);
     }
     return makeError("unknown mesh shape '" + s + "' (plane, box, sphere, cylinder, lathe)");
 }

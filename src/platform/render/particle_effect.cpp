@@ -31,6 +31,7 @@ void ParticleEffect::bind(TypeBuilder<ParticleEffect>& t) {
     t.field("coneAngle", &ParticleEffect::coneAngle);
     t.field("radius", &ParticleEffect::radius);
     t.field("unscaledTime", &ParticleEffect::unscaledTime);
+    t.field("manualStep", &ParticleEffect::manualStep);
     t.field("seed", &ParticleEffect::seed);
     t.field("material", &ParticleEffect::material);
     t.method("play", &ParticleEffect::play);
@@ -85,6 +86,7 @@ void ParticleEffect::restart() {
 }
 
 void ParticleEffect::update() {
+    if (manualStep) return;
     const Time& t = time();
     advance(unscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }

@@ -47,6 +47,8 @@ public:
     float coneAngle = 25; // degrees
     float radius = 0.1f;  // emitter radius
     bool unscaledTime = false;
+    // Advanced only by simulate() calls of another behaviour, not by its own update.
+    bool manualStep = false;
     uint32_t seed = 1; // emission randomness (deterministic per effect)
     std::shared_ptr<Material> material;
 

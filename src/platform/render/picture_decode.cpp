@@ -1,5 +1,6 @@
-// PNG: the 8-byte signature, then the IHDR chunk with width and height.
-// JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size.
+// PNG: the 8-byte signature, then the IHDR chunk with width and height; every chunk must fit in the file.
+// JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size; a picture
+// may hold at most 256 scans.
 #include "platform/render/picture_decode.h"
 
 #include "platform/render/surface_rgba.h"
@@ -8,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace pv {
@@ -30,6 +32,49 @@ Result<PictureHeader> readPng(const uint8_t* data, size_t size) {
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu)
         return makeError("PNG picture with an invalid size");
     return PictureHeader{PictureFormat::Png, int(w), int(h)};
+}
+
+// libpng reads a chunk of the stated length from a short file a few bytes at a time: a 95-byte
+// picture whose data chunk claims 1.2 GB kept the decoder busy for a minute. Every chunk must lie
+// inside the file (a file may end early; the decoder then reports it).
+Result<void> checkPngChunks(const uint8_t* data, size_t size) {
+    size_t pos = 8;
+    while (size - pos >= 12) {
+        uint32_t length = readBe32(data + pos);
+        if (length > size - pos - 12)
+            return makeError("PNG picture with a chunk that runs past the end of the file");
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + size_t(length);
+    }
+    return {};
+}
+
+// A progressive JPEG is decoded scan by scan, each a pass over the whole picture, so a small file
+// of thousands of scans keeps the decoder busy for minutes (libjpeg-turbo's own tools cap them).
+// Encoders write about ten. Scans are counted by walking the markers; the coded data between
+// them is skipped byte by byte (0xFF 0x00 is a data byte, 0xFF 0xD0..D7 a restart).
+constexpr int kMaxJpegScans = 256;
+
+Result<void> checkJpegScans(const uint8_t* data, size_t size) {
+    int scans = 0;
+    size_t pos = 2;
+    while (pos + 1 < size) {
+        uint8_t marker = data[pos + 1];
+        if (data[pos] != 0xFF || marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xD9) break;
+        if (marker == 0x01 || marker == 0xD8) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xDA && ++scans > kMaxJpegScans)
+            return makeError("JPEG picture with more than " + std::to_string(kMaxJpegScans) + " scans");
+        if (pos + 4 > size) break;
+        pos += 2 + readBe16(data + pos + 2);
+    }
+    return {};
 }
 
 bool isStartOfFrame(uint8_t marker) {
@@ -72,7 +117,7 @@ Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size) {
     return makeError("not a PNG or JPEG picture");
 }
 
-Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide) {
     auto header = readPictureHeader(data, size);
     if (!header) return makeError(header.error());
     if (header->width > maxSide || header->height > maxSide)
@@ -80,6 +125,16 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
                          std::to_string(header->height) + " is larger than " + std::to_string(maxSide) + "x" +
                          std::to_string(maxSide));
 
+    if (size > size_t(std::numeric_limits<int>::max())) return makeError("picture file larger than 2 GB");
+    auto structure =
+        header->format == PictureFormat::Png ? checkPngChunks(data, size) : checkJpegScans(data, size);
+    if (!structure) return makeError(structure.error());
+    return header;
+}
+
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+    auto header = checkPicture(data, size, maxSide);
+    if (!header) return makeError(header.error());
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return makeError(std::string("cannot read picture: ") + SDL_GetError());
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";

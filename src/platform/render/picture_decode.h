@@ -1,7 +1,7 @@
 // Checks and decodes pictures, downloaded ones and asset files alike. Only PNG and JPEG are
-// accepted, recognised by their magic bytes, and the size written in the header is checked
-// before any decoder sees the data, so a hostile file cannot make us allocate a huge surface.
-// Safe to call off the main thread.
+// accepted, recognised by their magic bytes, and the size written in the header is checked before
+// any decoder sees the data, so a hostile file cannot make us allocate a huge surface. Safe to
+// call off the main thread.
 #pragma once
 
 #include "platform/core/result.h"
@@ -29,7 +29,11 @@ struct DecodedPicture {
 // Reads the format and the size from the first bytes; an error for anything else.
 Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size);
 
-// Header check (each side at most maxSide), then a decode with the matching decoder only.
+// Every check short of decoding: the header, each side at most maxSide, the file's structure
+// (PNG chunks inside the file, at most 256 JPEG scans).
+Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide);
+
+// The checks above, then a decode with the matching decoder only.
 Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide);
 
 } // namespace pv

@@ -212,13 +212,24 @@ void Renderer::drawFrame(Scene& scene) {
         // Pictures of what has just appeared decode on the background threads meanwhile.
         for (MeshRenderer* r : world->renderers)
             r->requestTextures();
-        std::vector<Camera*> cams = world->cameras;
-        std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-        for (Camera* c : cams)
-            if (c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
     }
+    drawCameras(scene, false);
     if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
     m.drawFbo = m.screenFbo;
+}
+
+void Renderer::drawOverlays(Scene& scene) {
+    if (live()) drawCameras(scene, true);
+}
+
+// The scene's enabled cameras of one kind (overlays or not), lower depth first.
+void Renderer::drawCameras(Scene& scene, bool overlays) {
+    RenderWorld* world = scene.findSystem<RenderWorld>();
+    if (!world) return;
+    std::vector<Camera*> cams = world->cameras;
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cams)
+        if (c->overlay == overlays && c->isActiveAndEnabled() && !c->isDestroyed()) renderCamera(*c);
 }
 
 int Renderer::samplesPerPixel() const {

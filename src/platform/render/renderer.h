@@ -49,8 +49,10 @@ public:
     void setScreenTarget(unsigned framebuffer, int width, int height);
     int screenWidth() const;
     int screenHeight() const;
-    // Draws the scene's cameras for one frame.
+    // Draws the scene's cameras for one frame, all but the overlay cameras.
     void drawFrame(Scene& scene);
+    // The overlay cameras, over the interface (after drawUi).
+    void drawOverlays(Scene& scene);
     // Draws one camera now, into its target texture or the screen.
     void renderCamera(Camera& camera);
     void drawUi(const UiDrawList& list);
@@ -73,6 +75,7 @@ private:
 
     explicit Renderer(Engine& engine);
     bool live() const;
+    void drawCameras(Scene& scene, bool overlays);
     // The steps of renderCamera, in order.
     std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
     void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);

@@ -106,7 +106,8 @@ Result<std::shared_ptr<Shader>> Shader::loadResource(Engine& engine, const std::
     if (!v) return makeError(v.error());
     auto f = expandIncludes(engine.resources(), *fText, "shaders/" + name + ".frag", 0);
     if (!f) return makeError(f.error());
-    auto shader = fromSource("shaders/" + name, *v, *f);
+    // Messages name the files as found, so a compiler error points at the file to fix.
+    auto shader = fromSource((vert->parent_path() / name).string(), *v, *f);
     if (gl::hasContext()) {
         auto r = shader->compile();
         if (!r) return makeError(r.error());

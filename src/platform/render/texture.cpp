@@ -12,7 +12,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -21,21 +20,14 @@ namespace pv {
 
 namespace {
 
-// Larger pictures than any GL we run on can hold are refused before decoding.
-constexpr int kMaxPictureSide = 16384;
+// The same header check as for downloads: a tiny PNG that claims 60000 x 60000 pixels is refused
+// before a decoder allocates 14 GB for it. The game's largest picture is 2048 high.
+constexpr int kMaxPictureSide = 8192;
 
-// The file's first limit bytes (all of it by default).
-Result<std::vector<uint8_t>> readFileBytes(const std::string& file, size_t limit = SIZE_MAX) {
+Result<std::vector<uint8_t>> readFileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return makeError(file + ": cannot read picture: cannot open the file");
-    std::vector<uint8_t> bytes;
-    if (limit == SIZE_MAX) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        bytes.resize(limit);
-        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(limit));
-        bytes.resize(size_t(in.gcount()));
-    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return makeError(file + ": cannot read picture: read error");
     return bytes;
 }
@@ -127,21 +119,12 @@ Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmap
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
-    // The size is near the start; only a JPEG with a long preamble needs more of the file.
-    constexpr size_t kHead = 64 * 1024;
-    auto bytes = readFileBytes(file, kHead);
+    // The whole file: the checks walk every PNG chunk and count the JPEG scans. Bad files are
+    // refused here, by name, before any decoder sees them.
+    auto bytes = readFileBytes(file);
     if (!bytes) return makeError(bytes.error());
-    auto header = readPictureHeader(bytes->data(), bytes->size());
-    if (!header && bytes->size() == kHead) {
-        bytes = readFileBytes(file);
-        if (!bytes) return makeError(bytes.error());
-        header = readPictureHeader(bytes->data(), bytes->size());
-    }
-    if (!header) return makeError(file + ": cannot read picture: " + header.error());
-    if (header->width > kMaxPictureSide || header->height > kMaxPictureSide)
-        return makeError(file + ": picture of " + std::to_string(header->width) + "x" +
-                         std::to_string(header->height) + " is larger than " +
-                         std::to_string(kMaxPictureSide) + " on a side");
+    auto header = checkPicture(bytes->data(), bytes->size(), kMaxPictureSide);
+    if (!header) return makeError(file + ": " + header.error());
     std::shared_ptr<Texture> t(new Texture());
     t->width_ = header->width;
     t->height_ = header->height;

@@ -5,8 +5,10 @@
 #include "platform/core/scene.h"
 #include "platform/json/json_file.h"
 
-
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -17,6 +19,27 @@ namespace {
 
 const std::set<std::string> nodeKeys = {"name",  "active",     "layer",    "tag",    "position", "rotation",
                                         "scale", "components", "children", "prefab", "overrides"};
+
+// Limits that keep a hostile file from exhausting the stack or the memory. The game's own scene
+// has about 400 nodes nested 6 deep.
+constexpr int kMaxNodeDepth = 50;
+constexpr size_t kMaxNodes = 20000;
+// A prefab whose file is itself a prefab entry, and so on.
+constexpr int kMaxPrefabChain = 16;
+// Positions, rotations and scales beyond this are typing mistakes (the lane is 20 m long).
+constexpr float kMaxCoordinate = 1e6f;
+
+// The prefabs a node value uses: its own and those of its children and overrides, at any depth.
+void collectPrefabs(const Value& node, std::vector<std::string>& out) {
+    if (!node.isObject()) return;
+    if (const Value* p = node.find("prefab"); p && p->isString()) out.push_back(p->asString());
+    if (const Value* children = node.find("children"); children && children->isArray())
+        for (const Value& c : children->asArray())
+            collectPrefabs(c, out);
+    if (const Value* over = node.find("overrides"); over && over->isObject())
+        for (const auto& [path, partial] : over->asObject())
+            collectPrefabs(partial, out);
+}
 
 class Parser {
 public:
@@ -32,18 +55,17 @@ public:
         const Value* prefab = entry.find("prefab");
         if (!prefab) return entry;
         if (!prefab->isString()) return fail(nodePath, "prefab: expected a string");
-        if (depth > 16) return fail(nodePath, "prefab: nested too deeply (a prefab that uses itself?)");
+        if (depth >= kMaxPrefabChain)
+            return fail(nodePath,
+                        "prefab: prefabs nested more than " + std::to_string(kMaxPrefabChain) + " deep");
         const std::string& ref = prefab->asString();
-        if (ref.find("..") != std::string::npos || (!ref.empty() && ref[0] == '/'))
-            return fail(nodePath, "prefab: '" + ref + "' is not a path inside the assets folder");
-        fs::path file = assetsDir_ / (ref + ".json");
-        std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) return fail(nodePath, "prefab: no prefab '" + ref + "'");
-        auto base = readJsonFile(file, ref + ".json");
-        if (!base) return fail(nodePath, "prefab: " + base.error());
-        auto expanded = expand(*base, nodePath, depth + 1);
+        auto file = prefabFile(ref);
+        if (!file) return fail(nodePath, "prefab: " + file.error());
+        if (auto cycle = findCycle(ref); !cycle.empty())
+            return fail(nodePath, "prefab: '" + ref + "' contains itself (" + cycle + ")");
+        auto expanded = expand((*file)->root, nodePath, depth + 1);
         if (!expanded) return expanded;
-        Value merged = *expanded;
+        Value merged = std::move(*expanded);
         Value over = entry;
         auto& o = over.asObject();
         std::erase_if(o, [](const auto& kv) { return kv.first == "prefab"; });
@@ -104,6 +126,59 @@ public:
         return {};
     }
 
+    struct PrefabFile {
+        Value root;
+        std::vector<std::string> uses; // prefab references anywhere in its node tree
+    };
+
+    // Each prefab file is read once per scene file.
+    Result<const PrefabFile*> prefabFile(const std::string& ref) {
+        if (auto it = prefabs_.find(ref); it != prefabs_.end()) return &it->second;
+        if (ref.find("..") != std::string::npos || (!ref.empty() && ref[0] == '/'))
+            return makeError("'" + ref + "' is not a path inside the assets folder");
+        fs::path file = assetsDir_ / (ref + ".json");
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) return makeError("no prefab '" + ref + "'");
+        auto root = readJsonFile(file, ref + ".json");
+        if (!root) return makeError(root.error());
+        PrefabFile loaded{std::move(*root), {}};
+        collectPrefabs(loaded.root, loaded.uses);
+        return &prefabs_.emplace(ref, std::move(loaded)).first->second;
+    }
+
+    // A prefab that uses itself, directly or through others, would expand for ever. Returns the
+    // chain ("prefabs/a → prefabs/b → prefabs/a") when ref is on such a loop, else empty.
+    // Prefabs that cannot be read are left to the expansion to report.
+    std::string findCycle(const std::string& ref) {
+        if (acyclic_.count(ref)) return {};
+        struct Step {
+            std::string ref;
+            size_t next = 0;
+        };
+        std::vector<Step> stack{{ref}};
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            auto file = prefabFile(top.ref);
+            if (!file || top.next >= (*file)->uses.size()) {
+                acyclic_.insert(top.ref);
+                stack.pop_back();
+                continue;
+            }
+            const std::string& used = (*file)->uses[top.next++];
+            if (acyclic_.count(used)) continue;
+            auto onStack =
+                std::find_if(stack.begin(), stack.end(), [&](const Step& s) { return s.ref == used; });
+            if (onStack != stack.end()) {
+                std::string chain;
+                for (auto it = onStack; it != stack.end(); ++it)
+                    chain += it->ref + " → ";
+                return chain + used;
+            }
+            stack.push_back({used});
+        }
+        return {};
+    }
+
     static Value* descendant(Value& node, const std::string& path) {
         Value* at = &node;
         std::stringstream ss(path);
@@ -125,10 +200,15 @@ public:
         return at;
     }
 
-    Result<NodeDesc> node(const Value& raw, const std::string& parentPath) {
+    Result<NodeDesc> node(const Value& raw, const std::string& parentPath, int depth) {
         const Value* nameValue = raw.isObject() ? raw.find("name") : nullptr;
         std::string guess = nameValue && nameValue->isString() ? nameValue->asString() : "?";
         std::string path = parentPath.empty() ? guess : parentPath + "/" + guess;
+        if (depth > kMaxNodeDepth)
+            return fail(path, "nodes nested more than " + std::to_string(kMaxNodeDepth) + " levels deep");
+        if (++nodeCount_ > kMaxNodes)
+            return fail(path, "the scene grows past " + std::to_string(kMaxNodes) +
+                                  " nodes (prefabs inside prefabs?)");
         auto expanded = expand(raw, path, 0);
         if (!expanded) return makeError(expanded.error());
         const Value& v = *expanded;
@@ -157,6 +237,10 @@ public:
             } else if (key == "position" || key == "rotation" || key == "scale") {
                 Vec3& out = key == "position" ? d.position : key == "rotation" ? d.rotation : d.scale;
                 if (auto r = readFloats(&out.x, 3, value); !r) return fail(path, key + ": " + r.error());
+                for (const Value& x : value.asArray())
+                    if (!(std::fabs(x.asNumber()) <= kMaxCoordinate))
+                        return fail(path, key + ": " +
+                                              numberOutOfRange("numbers from -1e+06 to 1e+06", x.asNumber()));
             } else if (key == "components") {
                 if (!value.isArray()) return fail(path, "components: expected an array");
                 for (const Value& c : value.asArray()) {
@@ -167,7 +251,7 @@ public:
             } else if (key == "children") {
                 if (!value.isArray()) return fail(path, "children: expected an array");
                 for (const Value& c : value.asArray()) {
-                    auto child = node(c, path);
+                    auto child = node(c, path, depth + 1);
                     if (!child) return makeError(child.error());
                     d.children.push_back(std::move(*child));
                 }
@@ -203,6 +287,9 @@ public:
 private:
     fs::path assetsDir_;
     std::string file_;
+    std::map<std::string, PrefabFile> prefabs_;
+    std::set<std::string> acyclic_; // prefabs known to lead to no loop
+    size_t nodeCount_ = 0;
 };
 
 class BuildContext : public LoadContext {
@@ -257,7 +344,7 @@ Result<SceneDesc> parseSceneText(const std::string& text, const std::string& fil
     Parser parser(assetsDir, fileLabel);
     std::set<std::string> topNames;
     for (const Value& n : nodes->asArray()) {
-        auto d = parser.node(n, "");
+        auto d = parser.node(n, "", 0);
         if (!d) return makeError(d.error());
         desc.nodes.push_back(std::move(*d));
     }

@@ -16,7 +16,7 @@ bool Selectable::isInteractable() const {
 }
 
 void Selectable::awake() {
-    if (!targetGraphic) targetGraphic = node().getComponent<Graphic>();
+    if (!targetGraphic.isSet()) targetGraphic = node().getComponent<Graphic>();
 }
 
 void Selectable::onEnable() {
@@ -30,8 +30,9 @@ void Selectable::onDisable() {
 
 void Selectable::refresh(bool pressed) {
     pressed_ = pressed;
-    if (!targetGraphic || targetGraphic->isDestroyed()) return;
-    targetGraphic->tint = !isInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
+    Graphic* target = targetGraphic.get();
+    if (!target) return;
+    target->tint = !isInteractable() ? disabledColor : pressed ? pressedColor : normalColor;
 }
 
 void Button::pointerUp(Vec2, bool inside) {
@@ -61,7 +62,7 @@ void Toggle::pointerUp(Vec2, bool inside) {
 
 void Toggle::refresh(bool pressed) {
     Selectable::refresh(pressed);
-    if (graphic && !graphic->isDestroyed()) graphic->controlAlpha = isOn ? 1.0f : 0.0f;
+    if (Graphic* check = graphic.get()) check->controlAlpha = isOn ? 1.0f : 0.0f;
 }
 
 void Toggle::bind(TypeBuilder<Toggle>& t) {
@@ -105,7 +106,7 @@ void Slider::awake() {
 void Slider::setFromPointer(Vec2 screen) {
     // The track is the area the fill or the handle moves in.
     RectTransform* track = nullptr;
-    for (RectTransform* part : {fillRect, handleRect})
+    for (RectTransform* part : {fillRect.get(), handleRect.get()})
         if (!track && part && part->node().parent())
             track = part->node().parent()->getComponent<RectTransform>();
     if (!track) track = node().getComponent<RectTransform>();
@@ -120,11 +121,11 @@ void Slider::setFromPointer(Vec2 screen) {
 void Slider::refresh(bool pressed) {
     Selectable::refresh(pressed);
     float t = normalizedValue();
-    if (fillRect && !fillRect->isDestroyed()) {
-        fillRect->anchorMin.x = 0;
-        fillRect->anchorMax.x = t;
+    if (RectTransform* fill = fillRect.get()) {
+        fill->anchorMin.x = 0;
+        fill->anchorMax.x = t;
     }
-    if (handleRect && !handleRect->isDestroyed()) handleRect->anchorMin.x = handleRect->anchorMax.x = t;
+    if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 
 void Slider::bind(TypeBuilder<Slider>& t) {

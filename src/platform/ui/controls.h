@@ -6,6 +6,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
+#include "platform/core/handle.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/graphic.h"
 
@@ -16,7 +17,7 @@ class RectTransform;
 class Selectable : public Component {
 public:
     bool interactable = true;
-    Graphic* targetGraphic = nullptr; // null: the graphic on the own node
+    Handle<Graphic> targetGraphic; // unset: the graphic on the own node
     Vec4 normalColor{1};
     Vec4 pressedColor{0.784f, 0.784f, 0.784f, 1};
     Vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
@@ -40,7 +41,7 @@ public:
     template <class T>
     static void bindSelectable(TypeBuilder<T>& t) {
         t.template field<bool>("interactable", &T::interactable);
-        t.template field<Graphic*>("targetGraphic", &T::targetGraphic);
+        t.template field<Handle<Graphic>>("targetGraphic", &T::targetGraphic);
         t.template field<Vec4>("normalColor", &T::normalColor);
         t.template field<Vec4>("pressedColor", &T::pressedColor);
         t.template field<Vec4>("disabledColor", &T::disabledColor);
@@ -63,7 +64,7 @@ public:
 class Toggle : public Selectable {
 public:
     bool isOn = true;
-    Graphic* graphic = nullptr; // the check mark, shown while on
+    Handle<Graphic> graphic; // the check mark, shown while on
     Event<bool> onValueChanged;
 
     // Listeners run only when the state changes.
@@ -81,8 +82,8 @@ public:
     float maxValue = 1;
     float value = 0;
     bool wholeNumbers = false;
-    RectTransform* fillRect = nullptr;   // stretched from the left to the value
-    RectTransform* handleRect = nullptr; // placed at the value
+    Handle<RectTransform> fillRect;   // stretched from the left to the value
+    Handle<RectTransform> handleRect; // placed at the value
     Event<float> onValueChanged;
 
     // Clamped to the range (and rounded with wholeNumbers); listeners run when it changes.

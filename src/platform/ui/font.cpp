@@ -15,6 +15,32 @@
 
 namespace pv {
 
+namespace {
+
+// FreeType's own words for its error codes (FT_Error_String is compiled out in Debian's build),
+// in a table made the way fterrors.h describes.
+struct FreeTypeErrorText {
+    int code;
+    const char* text;
+};
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}}
+// clang-format on
+const FreeTypeErrorText kFreeTypeErrors[] =
+#include FT_ERRORS_H
+    ;
+
+std::string freeTypeError(FT_Error err) {
+    for (const FreeTypeErrorText& e : kFreeTypeErrors)
+        if (e.text && e.code == err) return std::string(e.text) + ", FreeType error " + std::to_string(err);
+    return "FreeType error " + std::to_string(err);
+}
+
+} // namespace
+
 struct FreeTypeLibrary {
     FT_Library lib = nullptr;
     FreeTypeLibrary() {
@@ -111,10 +137,23 @@ Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int
     if (!library_->lib) return makeError("FreeType could not start");
     FT_Face face = nullptr;
     if (FT_Error err = FT_New_Face(library_->lib, file.c_str(), faceIndex, &face); err != 0)
-        return makeError("cannot open font file " + file + " (FreeType error " + std::to_string(err) + ")");
+        return makeError("cannot open font file " + file + " (" + freeTypeError(err) + ")");
     if (!FT_IS_SCALABLE(face)) {
         FT_Done_Face(face);
         return makeError("font file " + file + " has no outlines");
+    }
+    // A cut-off file can open and still hold no glyph that draws, which leaves every text blank.
+    bool drawable = false;
+    for (FT_ULong ch : {FT_ULong('A'), FT_ULong('0'), FT_ULong(0x73A9)}) { // 玩
+        FT_UInt g = FT_Get_Char_Index(face, ch);
+        if (g != 0 && FT_Load_Glyph(face, g, FT_LOAD_NO_SCALE) == 0) {
+            drawable = true;
+            break;
+        }
+    }
+    if (!drawable) {
+        FT_Done_Face(face);
+        return makeError("font file " + file + " has no glyph that can be drawn (damaged or cut off?)");
     }
     std::shared_ptr<Font> font(new Font());
     font->library_ = library_;
@@ -124,6 +163,10 @@ Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int
     if (!blob) return makeError("cannot read font file " + file);
     hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(faceIndex));
     hb_blob_destroy(blob);
+    if (hb_face_get_glyph_count(hbFace) == 0) {
+        hb_face_destroy(hbFace);
+        return makeError("font file " + file + " has no glyphs for shaping");
+    }
     font->unitsPerEm_ = static_cast<int>(std::max(1u, hb_face_get_upem(hbFace)));
     font->hbFont_ = hb_font_create(hbFace);
     hb_face_destroy(hbFace);
@@ -145,38 +188,48 @@ Result<std::shared_ptr<Font>> FontLibrary::defaultFont() {
     int index = desc_.faceIndex;
     if (file.empty())
         if (const char* env = std::getenv("PV_FONT_FILE"); env && *env) file = env, index = 0;
-    std::string what;
-    if (file.empty()) {
-        auto sys = findSystemFont(desc_.family);
-        if (!sys)
-            defaultError_ = sys.error();
-        else
-            file = sys->file, index = sys->faceIndex;
-    }
+    // A chosen file that cannot be used falls back to the installed family: blank buttons help
+    // nobody.
+    std::string chosenError;
     if (!file.empty()) {
         auto f = openFile(file, index);
+        if (f) return default_ = *f;
+        chosenError = f.error();
+    }
+    std::string fallbackError;
+    auto sys = findSystemFont(desc_.family);
+    if (sys) {
+        auto f = openFile(sys->file, sys->faceIndex);
         if (f)
             default_ = *f;
         else
-            defaultError_ = "interface font: " + f.error();
+            fallbackError = f.error();
+    } else {
+        fallbackError = sys.error();
     }
-    if (!default_) {
-        log(defaultError_);
-        return makeError(defaultError_);
+    if (default_) {
+        if (!chosenError.empty())
+            log("interface font: ", chosenError, "; using the installed ", desc_.family, " (", sys->file,
+                ") instead");
+        return default_;
     }
-    return default_;
+    defaultError_ =
+        "interface font: " +
+        (chosenError.empty() ? fallbackError : chosenError + "; no font to fall back on: " + fallbackError);
+    log(defaultError_);
+    return makeError(defaultError_);
 }
 
 Result<SystemFont> findSystemFont(const std::string& family) {
     FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return makeError("interface font: fontconfig could not start");
+    if (!config) return makeError("fontconfig could not start");
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult res;
     FcPattern* match = FcFontMatch(config, pattern, &res);
-    Result<SystemFont> out = makeError("interface font: the font family '" + family +
+    Result<SystemFont> out = makeError("the font family '" + family +
                                        "' is not installed (install fonts-noto-cjk, or set PV_FONT_FILE "
                                        "to a font file)");
     if (match) {

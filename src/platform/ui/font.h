@@ -5,7 +5,8 @@
 //
 // FontLibrary (an engine service, installed on first use) owns FreeType and the default font:
 // the file named by its desc, else $PV_FONT_FILE, else "Noto Sans CJK SC" found through
-// fontconfig. A missing font is a clear error, logged once; texts then draw nothing.
+// fontconfig. A named file that is missing or broken falls back to the installed family, and the
+// log says so; with no font at all the error is logged once and texts draw nothing.
 #pragma once
 
 #include "platform/core/result.h"

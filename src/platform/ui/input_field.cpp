@@ -124,14 +124,15 @@ void InputField::handleTextEvents(const std::vector<TextInputEvent>& events) {
 void InputField::refresh(bool pressed) {
     Selectable::refresh(pressed);
     bool empty = text.empty() && composition_.empty();
-    if (placeholder && !placeholder->isDestroyed()) placeholder->controlAlpha = empty ? 1.0f : 0.0f;
-    if (!textComponent || textComponent->isDestroyed()) return;
+    if (Graphic* hint = placeholder.get()) hint->controlAlpha = empty ? 1.0f : 0.0f;
+    Text* shown = textComponent.get();
+    if (!shown) return;
     size_t at = std::min(caret_, text.size());
-    textComponent->text = text.substr(0, at) + composition_ + text.substr(at);
+    shown->text = text.substr(0, at) + composition_ + text.substr(at);
     // The caret blinks, half a second on and half off, restarting at each edit.
     double t = engine().time().realtimeSinceStartup - blinkStart_;
     bool on = focused_ && std::fmod(t, 1.0) < 0.5;
-    textComponent->setCaret(on ? static_cast<int>(at + composition_.size()) : -1, caretColor);
+    shown->setCaret(on ? static_cast<int>(at + composition_.size()) : -1, caretColor);
 }
 
 void InputField::bind(TypeBuilder<InputField>& t) {

@@ -19,9 +19,9 @@ class Text;
 class InputField : public Selectable {
 public:
     std::string text;
-    Text* textComponent = nullptr;  // shows the text
-    Graphic* placeholder = nullptr; // shown while the text is empty
-    int characterLimit = 0;         // 0: none
+    Handle<Text> textComponent;  // shows the text
+    Handle<Graphic> placeholder; // shown while the text is empty
+    int characterLimit = 0;      // 0: none
     Vec4 caretColor{0.196f, 0.196f, 0.196f, 1};
     Event<std::string> onValueChanged;
     Event<std::string> onEndEdit;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
@@ -15,21 +16,6 @@
 #include <vector>
 
 namespace pvtest {
-
-// Collects the log lines written while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        pv::setLogSink([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCapture() { pv::setLogSink({}); }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines)
-            n += l.find(part) != std::string::npos;
-        return n;
-    }
-};
 
 class AudioFixture : public ::testing::Test {
 protected:

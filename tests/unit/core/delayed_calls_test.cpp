@@ -1,5 +1,6 @@
 // Delayed calls by name: game-time delays, time scale 0, cancelling, repeating, re-entrancy.
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 #include "platform/core/reflection.h"
 
@@ -111,8 +112,10 @@ TEST_F(DelayedCallsTest, CallScheduledFromADelayedCallRunsNextFrame) {
 }
 
 TEST_F(DelayedCallsTest, UnknownOrArgumentTakingNamesRunNothing) {
+    pvtest::LogCapture log;
     a->invoke("noSuchMethod", 0.0f);
     a->invoke("takesInt", 0.0f);
+    EXPECT_EQ(log.count("nothing scheduled"), 2);
     EXPECT_FALSE(a->isInvoking());
     f.frames(2);
     EXPECT_EQ(f.scene().delayedCalls().pending(), 0u);
@@ -123,6 +126,44 @@ TEST_F(DelayedCallsTest, DestroyedBehaviourLosesItsCalls) {
     f.scene().destroy(a->node());
     f.frames(30);
     EXPECT_EQ(f.scene().delayedCalls().pending(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Code schedules through member pointers; data by name. Each finds the other's entries.
+TEST_F(DelayedCallsTest, MemberPointerAndNameNameTheSameCall) {
+    a->invoke(&Caller::ping, 0.1f);
+    EXPECT_TRUE(a->isInvoking("ping"));
+    EXPECT_TRUE(a->isInvoking(&Caller::ping));
+    EXPECT_FALSE(a->isInvoking(&Caller::pong));
+    a->cancelInvoke("ping");
+    EXPECT_FALSE(a->isInvoking(&Caller::ping));
+
+    a->invoke("pong", 0.1f);
+    a->invokeRepeating(&Caller::ping, 0.1f, 0.1f);
+    b->invoke(&Caller::pong, 0.1f);
+    a->cancelInvoke(&Caller::pong);
+    f.frames(13); // 0.2 s: two repeats
+    EXPECT_EQ(a->pongs, 0);
+    EXPECT_EQ(a->pings, 2);
+    EXPECT_EQ(b->pongs, 1);
+}
+
+// A method that was never registered can still be scheduled from code.
+class Unlisted : public pv::Behaviour {
+public:
+    int runs = 0;
+    void tick() { ++runs; }
+};
+
+TEST_F(DelayedCallsTest, UnregisteredMethodsRunFromCode) {
+    auto& u = f.scene().createNode("u").addComponent<Unlisted>();
+    u.invoke(&Unlisted::tick, 0.0f);
+    EXPECT_TRUE(u.isInvoking(&Unlisted::tick));
+    f.frames(1);
+    EXPECT_EQ(u.runs, 1);
 }
 
 } // namespace

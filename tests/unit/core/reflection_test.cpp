@@ -178,3 +178,30 @@ TEST_F(ReflectionTest, EventCallsBindingsWithTheirOwnOrTheEventsArgument) {
 }
 
 } // namespace
+
+namespace {
+
+// A binding outlives the component it calls: the component is destroyed and freed, then the
+// event fires (run under ASan, a raw pointer here is a use after free).
+TEST_F(ReflectionTest, BindingToADestroyedComponentIsSkipped) {
+    Ctx ctx(f);
+    auto& doomed = f.scene().createNode("doomed").addComponent<Settings>();
+    pv::Event<> clicked;
+    ASSERT_TRUE(pv::ValueTraits<pv::Event<>>::read(
+                    clicked,
+                    pv::Value::Array{pv::Value::Object{
+                        {"target", "doomed"}, {"type", "ReflectedSettings"}, {"method", "reset"}}},
+                    ctx)
+                    .ok());
+    clicked.invoke();
+    EXPECT_EQ(doomed.lastCall, "reset");
+    doomed.lastCall.clear();
+
+    f.scene().destroy(doomed.node());
+    f.frames(1); // freed at the safe point
+    clicked.invoke();
+    ASSERT_EQ(clicked.bindings().size(), 1u);
+    EXPECT_EQ(clicked.bindings()[0].target.get(), nullptr);
+}
+
+} // namespace

@@ -90,9 +90,11 @@ TEST(PictureDecode, RefusesOversizedAndForgedPictures) {
          "5000x5000 is larger than 4096x4096"},
         {"wide jpeg header", pvtest::jpegHeaderOnly(4097, 10), 4096, "4097x10 is larger"},
         {"real png over a small limit", pvtest::makePng(40, 20), 32, "40x20 is larger than 32x32"},
-        {"png header then junk", pvtest::pngHeaderOnly(4, 4), 4096, "cannot decode PNG"},
+        {"png header then junk", pvtest::pngHeaderOnly(4, 4), 4096,
+         "PNG picture with a chunk that runs past the end"},
         {"jpeg header then junk", pvtest::jpegHeaderOnly(4, 4), 4096, "cannot decode JPG"},
-        {"png truncated", pvtest::makePng(64, 64).substr(0, 60), 4096, "cannot decode PNG"},
+        {"png truncated", pvtest::makePng(64, 64).substr(0, 60), 4096,
+         "PNG picture with a chunk that runs past the end"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

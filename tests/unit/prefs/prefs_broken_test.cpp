@@ -90,7 +90,9 @@ const BrokenCase kBroken[] = {
      }},
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
 

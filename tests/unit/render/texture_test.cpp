@@ -1,6 +1,6 @@
 // Picture files as textures: the size from the header at load, the pixels only when needed (or
-// ahead on a background thread when the run draws), mipmap levels ready for the upload, and bad
-// files named in the error.
+// ahead on a background thread when the run draws), mipmap levels ready for the upload, and
+// damage found at decode named in the log.
 #include "platform/app/screenshot.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -88,41 +89,32 @@ TEST_F(TextureFiles, LevelsRunBottomUpAndHalveToOnePixel) {
     EXPECT_EQ(flat->levels.size(), 1u);
 }
 
-TEST_F(TextureFiles, BadFilesAreNamedAtLoadOrAtDecode) {
-    std::string good = writePicture("good.png");
-    std::vector<uint8_t> damaged = readAll(good);
-    for (size_t i = 33; i < damaged.size(); ++i)
-        damaged[i] = uint8_t(i * 7); // the header stays, the picture data does not
-    struct Case {
-        std::string file;
-        bool loads;
-        const char* says;
-    } cases[] = {
-        {writeBytes("text.png", {'h', 'e', 'l', 'l', 'o'}), false, "not a PNG or JPEG"},
-        {(dir / "absent.png").string(), false, "cannot open"},
-        {writeBytes("huge.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
-                                 'I',  'H', 'D', 'R', 0,    1,    0,    0,    0, 0, 0, 16}),
-         false, "larger than"},
-        {writeBytes("damaged.png", damaged), true, "damaged.png"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> lines;
-        pv::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
-        auto t = pv::Texture::loadFile(c.file);
-        ASSERT_EQ(t.ok(), c.loads) << c.file;
-        if (!c.loads) {
-            EXPECT_NE(t.error().find(c.file), std::string::npos) << t.error();
-            EXPECT_NE(t.error().find(c.says), std::string::npos) << t.error();
-        } else {
-            // A body found broken at decode is logged by name and shows white.
-            const auto& px = (*t)->pixels();
-            ASSERT_EQ(px.size(), size_t((*t)->width()) * (*t)->height() * 4);
-            EXPECT_EQ(px[0], 255);
-            ASSERT_EQ(lines.size(), 1u);
-            EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
-        }
-        pv::setLogSink({});
-    }
+// Files refused at load are PictureFiles' cases; a picture whose structure checks out but whose
+// compressed data is broken is found only when decoded: logged by name, and white.
+TEST_F(TextureFiles, DamageFoundAtDecodeIsLoggedByNameAndShowsWhite) {
+    std::vector<uint8_t> bytes = readAll(writePicture("good.png"));
+    // Wreck the picture data inside the IDAT chunk; its length and the other chunks stay.
+    size_t at = 0;
+    for (size_t i = 8; i + 8 <= bytes.size(); ++i)
+        if (std::memcmp(&bytes[i], "IDAT", 4) == 0) at = i;
+    ASSERT_GT(at, 0u);
+    const size_t length = size_t(bytes[at - 4]) << 24 | size_t(bytes[at - 3]) << 16 |
+                          size_t(bytes[at - 2]) << 8 | size_t(bytes[at - 1]);
+    for (size_t k = 0; k < length; ++k)
+        bytes[at + 4 + k] = uint8_t(k * 37 + 11);
+    const std::string file = writeBytes("damaged.png", bytes);
+
+    std::vector<std::string> lines;
+    pv::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    auto t = pv::Texture::loadFile(file);
+    ASSERT_TRUE(t.ok()) << t.error();
+    const auto& px = (*t)->pixels();
+    pv::setLogSink({});
+    ASSERT_EQ(px.size(), 4u * 2u * 4u);
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[5], 255);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("damaged.png"), std::string::npos) << lines[0];
 }
 
 TEST_F(TextureFiles, DecodedAheadWhenAskedAndTheRunDraws) {

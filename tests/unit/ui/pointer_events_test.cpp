@@ -83,12 +83,12 @@ TEST_F(PointerTest, DisabledButtonDoesNothingAndShowsItsTint) {
     click({150, 150});
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(under, 0); // it still covers what lies under it
-    EXPECT_EQ(b.targetGraphic->tint, b.disabledColor);
+    EXPECT_EQ(b.targetGraphic.get()->tint, b.disabledColor);
     b.interactable = true;
     press({150, 150});
-    EXPECT_EQ(b.targetGraphic->tint, b.pressedColor);
+    EXPECT_EQ(b.targetGraphic.get()->tint, b.pressedColor);
     release({150, 150});
-    EXPECT_EQ(b.targetGraphic->tint, b.normalColor);
+    EXPECT_EQ(b.targetGraphic.get()->tint, b.normalColor);
     EXPECT_EQ(clicks, 1);
 }
 

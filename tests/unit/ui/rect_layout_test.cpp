@@ -159,7 +159,13 @@ TEST_P(RectLayoutTest, ScreenRectangle) {
     EXPECT_NEAR(r.max.y, c.expected.max.y, 1e-3) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RectLayoutTest, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Cases, RectLayoutTest, ::testing::ValuesIn(cases), [](const auto& info) {
+    // "scaled from its corner" -> "scaled_from_its_corner"
+    std::string name;
+    for (char ch : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 TEST_F(CanvasTest, CanvasScalesFromTheReferenceResolution) {
     Canvas& c = *canvas.getComponent<Canvas>();

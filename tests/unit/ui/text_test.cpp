@@ -167,10 +167,12 @@ TEST_F(TextTest, MissingCharactersShowBoxesAndBadBytesDoNotCrash) {
 TEST(FontTest, MissingFontsAreClearErrors) {
     FontLibraryDesc desc;
     desc.fontFile = "/nonexistent/font.ttf";
+    desc.family = "No Such Family Xyz";
     FontLibrary lib(desc);
     auto f = lib.defaultFont();
     ASSERT_FALSE(f);
     EXPECT_NE(f.error().find("/nonexistent/font.ttf"), std::string::npos) << f.error();
+    EXPECT_NE(f.error().find("No Such Family Xyz"), std::string::npos) << f.error();
     EXPECT_FALSE(lib.defaultFont()); // the same answer again
 
     auto sys = findSystemFont("No Such Family Xyz");
@@ -184,6 +186,7 @@ TEST(FontTest, MissingFontsAreClearErrors) {
 TEST_F(TextTest, TextWithoutAFontDrawsNothing) {
     FontLibraryDesc desc;
     desc.fontFile = "/nonexistent/font.ttf";
+    desc.family = "No Such Family Xyz";
     env.engine.setService(std::make_unique<FontLibrary>(desc));
     Text& t = label("玩家1", {200, 50});
     EXPECT_EQ(t.preferredHeight(), 0);

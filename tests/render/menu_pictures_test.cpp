@@ -1,0 +1,218 @@
+// Pictures of every screen of the game as a player sees them at 540 x 960, one mid-animation,
+// both kinds of message box, and the particles that must show over the menu backgrounds.
+// Written to <build>/pictures/screen_*.png.
+#include "picture_support.h"
+
+#include "cli/match_setup.h"
+#include "match/mainScript.h"
+#include "platform/app/offscreen.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/scene/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class MenuPictures : public ::testing::Test {
+protected:
+    int W = 540, H = 960;
+    std::string suffix;
+
+    void SetUp() override {
+        mainScript::curScreen.clear();
+        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
+        mainScript::bAnimateGui = true;
+        mainScript::dtTimeAtLastFrame = 0;
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine = std::move(run->engine);
+        offscreen = std::move(run->offscreen);
+        auto started = pvtest::startGameScene(*engine);
+        ASSERT_TRUE(started.ok()) << started.error();
+        game = *started;
+        settle();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine->frame(pv::kHeadlessFrameStep);
+    }
+    void settle() {
+        for (int i = 0; i < 240; ++i) {
+            if (game->screenToGoAfterMenuAnim == "null" && mainScript::btnAnimValue == game->btnAnimTarget)
+                break;
+            frames(1);
+        }
+        frames(2);
+    }
+    void save(const std::string& name) {
+        auto r = offscreen->savePng(pvtest::picturePath("screen_" + name + suffix));
+        ASSERT_TRUE(r.ok()) << r.error();
+        pixels = offscreen->readPixels();
+    }
+    // Pixels of the upper rows that change when the node is hidden for one frame: what of it
+    // shows in the picture.
+    int pixelsShownBy(const std::string& path, int rows) {
+        const std::vector<uint8_t> with = offscreen->readPixels();
+        pv::Node* node = engine->scene()->find(path);
+        node->setActive(false);
+        frames(1);
+        const std::vector<uint8_t> without = offscreen->readPixels();
+        node->setActive(true);
+        int n = 0;
+        // Rows of readPixels run from the top of the picture.
+        for (size_t i = 0; i + 3 < with.size() && i < static_cast<size_t>(rows * W) * 4; i += 4) {
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
+            n += d > 24;
+        }
+        return n;
+    }
+    void startGame() {
+        game->showHelpScreen = false;
+        pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
+        settle();
+    }
+
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+    mainScript* game = nullptr;
+    std::vector<uint8_t> pixels;
+};
+
+// The same screens on a 4:3 tablet.
+class TabletMenuPictures : public MenuPictures {
+protected:
+    TabletMenuPictures() {
+        W = 768;
+        H = 1024;
+        suffix = "_4x3";
+    }
+};
+
+TEST_F(TabletMenuPictures, EveryScreen) {
+    for (const char* screen :
+         {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+        game->switchScreen(screen);
+        settle();
+        save(screen);
+    }
+    game->askQuitGame();
+    settle();
+    save("MessageBox");
+    game->messageBoxOnCancel();
+    game->showHelpScreen = true;
+    pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 2, "pass:2"});
+    settle();
+    save("Help");
+    game->backButtonFunctions();
+    settle();
+    game->showScorecard();
+    frames(60);
+    save("InGame");
+    game->pauseGameFunction();
+    settle();
+    save("Pause");
+    // From the pause screen: the game resumes under the carousel.
+    game->onClickSelectBall();
+    settle();
+    frames(90);
+    save("BallSelect");
+}
+
+TEST_F(MenuPictures, EveryMenuScreen) {
+    for (const char* screen :
+         {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+        game->switchScreen(screen);
+        settle();
+        ASSERT_EQ(mainScript::curScreen, screen);
+        save(screen);
+    }
+    game->switchScreen("About");
+    frames(8);
+    save("MainMenu_leaving");
+}
+
+TEST_F(MenuPictures, ScreensOfAMatch) {
+    game->showHelpScreen = true;
+    pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
+    settle();
+    ASSERT_EQ(mainScript::curScreen, "Help");
+    save("Help");
+    game->backButtonFunctions();
+    settle();
+    save("InGame");
+    game->pauseGameFunction();
+    settle();
+    save("Pause");
+}
+
+// The carousel from play: the chosen ball in front, its marker once the carousel stands still;
+// then the second set after two balls of drag, and the in-game ball in the look chosen.
+TEST_F(MenuPictures, TheBallSelection) {
+    startGame();
+    game->onClickSelectBall();
+    settle();
+    frames(90);
+    ASSERT_EQ(mainScript::curScreen, "BallSelect");
+    save("BallSelect");
+    game->onClickBallSelectArrow(1);
+    for (int step = 0; step < 2; ++step) {
+        engine->input().pointerDown({100, 500});
+        frames(1);
+        engine->input().pointerMove({100 + 45 * game->screenMul, 500});
+        frames(1);
+        engine->input().pointerUp({100 + 45 * game->screenMul, 500});
+        frames(1);
+    }
+    frames(20);
+    save("BallSelect_turning");
+    frames(90);
+    save("BallSelect_set2");
+    game->onClickBallSelectOk();
+    settle();
+    frames(30);
+    save("InGame_ball_chosen");
+}
+
+TEST_F(MenuPictures, BothKindsOfMessageBox) {
+    game->askCloseGame();
+    settle();
+    save("MessageBox_cancel_yes");
+    game->messageBoxOnCancel();
+    settle();
+    game->messageBoxOk("请输入玩家姓名。", "");
+    settle();
+    save("MessageBox_ok");
+}
+
+TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
+    // The menu's drifting lights (pale yellow) over its opaque background.
+    frames(120);
+    save("MainMenu_particles");
+    EXPECT_GT(pixelsShownBy("cameraUI/menuParticle", H), 100) << "the menu particles are hidden";
+
+    // The result screen's confetti.
+    startGame();
+    game->CHEAT_ENABLED = true;
+    for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
+        for (int pin = 0; pin < 3; ++pin)
+            game->fallTriggerOnExit(pin);
+        game->resetBall();
+        frames(1);
+    }
+    ASSERT_TRUE(game->bGameComplete);
+    settle();
+    frames(60);
+    save("GameOver");
+    // The upper half: the spinner below pulses on its own.
+    EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)
+        << "the confetti is hidden";
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The lane's planar reflection: a red ball over a reflective floor shows in it; layer 4 never
+// does; every drawing camera gets its own mirror camera; disabling frees what was made; and a
+// surface without a usable renderer makes nothing.
+#include "picture_support.h"
+
+#include "platform/app/offscreen.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_texture.h"
+#include "platform/render/render_world.h"
+#include "platform/render/shader.h"
+#include "render/DiffuseReflection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace pv;
+
+class Reflection : public ::testing::Test {
+protected:
+    static constexpr int W = 240, H = 320;
+    void SetUp() override {
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine = std::move(run->engine);
+        offscreen = std::move(run->offscreen);
+        auto s = engine->newScene("reflection");
+        scene = s.get();
+        engine->setScene(std::move(s));
+        Node& cam = scene->createNode("camera");
+        cam.setPosition({0, 2.5f, -5});
+        cam.setEulerAngles({20, 0, 0});
+        camera = &cam.addComponent<Camera>();
+        camera->clearFlags = ClearFlags::SolidColour;
+        camera->backgroundColour = Vec4(0, 0, 1, 1);
+        Node& sun = scene->createNode("sun");
+        sun.setEulerAngles({50, -30, 0});
+        sun.addComponent<Light>().ambient = Vec4(0.3f, 0.3f, 0.3f, 1);
+        floorMat = material("reflective", Vec4(0.3f, 0.3f, 0.3f, 1));
+        floorMat->setFloat("_ReflectionStrength", 0.8f);
+        floor = &object("floor", Mesh::plane({8, 8}), floorMat, {0, 0, 2});
+        object("ball", Mesh::sphere(0.6f), material("unlit", Vec4(1, 0, 0, 1)), {0, 0.9f, 2});
+        object("hidden", Mesh::sphere(0.4f), material("unlit", Vec4(0, 1, 0, 1)), {1.5f, 0.6f, 2})
+            .node()
+            .setLayer(4);
+    }
+    std::shared_ptr<Material> material(const char* shader, Vec4 colour) {
+        auto s = loadResourceFor<Shader>(*engine, shader);
+        EXPECT_TRUE(s.ok()) << s.error();
+        auto m = Material::create(*s);
+        m->setColour(colour);
+        return m;
+    }
+    MeshRenderer& object(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
+                         Vec3 pos) {
+        Node& n = scene->createNode(name);
+        n.setPosition(pos);
+        auto& r = n.addComponent<MeshRenderer>();
+        r.mesh = std::move(mesh);
+        r.sharedMaterials = {std::move(mat)};
+        return r;
+    }
+    void draw(const std::string& name) {
+        engine->frame(kHeadlessFrameStep);
+        engine->frame(kHeadlessFrameStep);
+        pixels = offscreen->readPixels();
+        ASSERT_TRUE(offscreen->savePng(pvtest::picturePath(name)).ok());
+    }
+    Vec3 at(Vec3 world) const {
+        const Vec3 s = camera->worldToScreenPoint(world);
+        const uint8_t* p = &pixels[(size_t(H - 1 - int(s.y)) * W + int(s.x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int mirrorNodes() const {
+        int n = 0;
+        for (size_t i = 0; i < scene->root().childCount(); ++i)
+            n += scene->root().child(i).name().rfind("Mirror Refl Camera", 0) == 0;
+        return n;
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Offscreen> offscreen;
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;
+    MeshRenderer* floor = nullptr;
+    std::shared_ptr<Material> floorMat;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(Reflection, TheBallShowsInTheFloorAndLayerFourNever) {
+    auto& mirror = floor->node().addComponent<DiffuseReflection>();
+    draw("lane_reflection");
+    // Where the eye ray to the ball's mirror image meets the floor, against bare floor.
+    const Vec3 reflected = at({0, 0, 0.15f}), plain = at({-2.5f, 0, 3.0f});
+    EXPECT_GT(reflected.x, plain.x + 60) << "the red ball shows in the floor";
+    EXPECT_LT(at({1.5f * 0.78f, 0, 0.45f}).y, 90) << "layer 4 is not reflected";
+    ASSERT_NE(mirror.reflectionCameraFor(*camera), nullptr);
+    EXPECT_FALSE(mirror.reflectionCameraFor(*camera)->enabled()) << "renders only on request";
+    EXPECT_EQ(mirror.reflectionTexture()->width(), 256);
+    EXPECT_EQ(mirrorNodes(), 1);
+    EXPECT_EQ(pv::graphicsSettings(*engine).pixelLightCount, 4) << "restored after the pass";
+    EXPECT_FALSE(pv::graphicsSettings(*engine).invertCulling);
+}
+
+TEST_F(Reflection, EachDrawingCameraGetsItsOwnMirrorAndDisablingFreesThem) {
+    auto& mirror = floor->node().addComponent<DiffuseReflection>();
+    Node& second = scene->createNode("second");
+    second.setPosition({1, 3, -4});
+    second.setEulerAngles({30, -10, 0});
+    auto& cam2 = second.addComponent<Camera>();
+    cam2.depth = 1;
+    cam2.rect = Vec4(0, 0, 0.5f, 0.5f);
+    draw("lane_reflection_two_cameras");
+    ASSERT_NE(mirror.reflectionCameraFor(*camera), nullptr);
+    ASSERT_NE(mirror.reflectionCameraFor(cam2), nullptr);
+    EXPECT_NE(mirror.reflectionCameraFor(*camera), mirror.reflectionCameraFor(cam2));
+    EXPECT_NE(mirror.reflectionCameraFor(*camera)->node().name(),
+              mirror.reflectionCameraFor(cam2)->node().name());
+    draw("lane_reflection_two_cameras");
+    EXPECT_EQ(mirrorNodes(), 2) << "made once per drawing camera";
+
+    auto texture = mirror.reflectionTexture();
+    mirror.setEnabled(false);
+    engine->frame(kHeadlessFrameStep);
+    EXPECT_FALSE(texture->isAlive());
+    EXPECT_EQ(mirrorNodes(), 0);
+    mirror.setEnabled(true);
+    draw("lane_reflection_two_cameras");
+    EXPECT_EQ(mirrorNodes(), 2) << "made again on the next draw";
+}
+
+TEST_F(Reflection, ASurfaceWithoutAUsableRendererMakesNothing) {
+    auto& mirror = floor->node().addComponent<DiffuseReflection>();
+    floor->setEnabled(false);
+    draw("lane_reflection_renderer_off");
+    EXPECT_EQ(mirrorNodes(), 0);
+    EXPECT_EQ(mirror.reflectionTexture(), nullptr);
+}
+
+} // namespace
