@@ -188,7 +188,9 @@ def lane_texture():
     # A hint of oil toward the middle of the lane (slightly darker and richer).
     oil = np.exp(-((xx - w / 2) / (w * 0.33)) ** 2) * (yy / h)
     img *= (1 - 0.07 * oil)[..., None]
-    return img
+    # Drawn at twice the rows it keeps: the lane is seen down its length, where half the rows
+    # are all a screen shows, and the picture costs half the memory.
+    return 0.5 * (img[0::2] + img[1::2])
 
 
 def deck_texture():

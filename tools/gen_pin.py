@@ -1,9 +1,17 @@
 #!/usr/bin/python3
-"""Bowling pin: lathe-turned mesh (assets/meshes/pin.glb), its texture (assets/textures/pin.png)
-and the convex-hull points the physics uses (assets/meshes/pin_hull.json).
+"""Bowling pin: lathe-turned meshes at three detail levels (assets/meshes/pin.glb, pin_lod1.glb,
+pin_lod2.glb, with pin.json naming the coarser levels and each level's silhouette error), its
+texture (assets/textures/pin.png) and the convex-hull points the physics uses
+(assets/meshes/pin_hull.json, independent of the meshes).
 
 Base at y = 0, axis along +y, height 3.53. UV: u around the pin, v = 0 at the top of the picture
 = the top of the pin, v = 1 at the base, so the picture's rows are heights.
+
+Detail levels: each keeps the profile rows that follow the true (finely sampled) outline best and
+a number of segments around; its silhouette error, the largest distance between its outline and
+the true one, is the profile's deviation plus the polygon's inset r (1 - cos(pi / segments)). The
+renderer switches to a coarser level once that error covers less than half a pixel on screen, so
+the outline never moves by a pixel at a switch.
 """
 import json
 
@@ -49,15 +57,66 @@ def radius_at(y):
     return float(np.interp(y, prof[:, 1], prof[:, 0]))
 
 
-def build_mesh():
-    prof = profile()
-    segs = 40
+# (profile rows, segments around) per level, finest first.
+LEVELS = [(31, 24), (14, 12), (8, 8)]
+
+
+def true_outline():
+    """The outline every level approximates, sampled finely, with its outward normals."""
+    prof = catmull(CONTROL, 32)
+    prof[:, 0] = np.maximum(prof[:, 0], 0)
+    prof[-1] = (0, HEIGHT)
     # Profile normals from the tangent (r, y) -> outward (dy, -dr).
     tang = np.gradient(prof, axis=0)
     nr, ny = tang[:, 1], -tang[:, 0]
     ln = np.hypot(nr, ny)
     nr, ny = nr / ln, ny / ln
     nr[-1], ny[-1] = 0, 1
+    return prof, np.stack([nr, ny], axis=1)
+
+
+def deviation(points, chosen):
+    """Largest distance from the fine outline to the polyline through the chosen samples."""
+    worst = 0.0
+    for a, b in zip(chosen[:-1], chosen[1:]):
+        p0, p1 = points[a], points[b]
+        d = p1 - p0
+        seg = points[a:b + 1] - p0
+        t = np.clip(seg @ d / max(d @ d, 1e-12), 0, 1)
+        worst = max(worst, float(np.max(np.linalg.norm(seg - t[:, None] * d, axis=1))))
+    return worst
+
+
+def simplify(points, rows):
+    """Indices of `rows` samples (ends included) whose polyline departs least from the outline:
+    greedy insertion of the sample farthest from the current polyline."""
+    chosen = [0, len(points) - 1]
+    while len(chosen) < rows:
+        best, best_d = None, -1.0
+        for a, b in zip(chosen[:-1], chosen[1:]):
+            if b - a < 2:
+                continue
+            p0, d = points[a], points[b] - points[a]
+            seg = points[a + 1:b] - p0
+            t = np.clip(seg @ d / max(d @ d, 1e-12), 0, 1)
+            dist = np.linalg.norm(seg - t[:, None] * d, axis=1)
+            k = int(np.argmax(dist))
+            if dist[k] > best_d:
+                best, best_d = a + 1 + k, float(dist[k])
+        chosen = sorted(chosen + [best])
+    return chosen
+
+
+def build_level(rows, segs):
+    fine, fine_n = true_outline()
+    chosen = simplify(fine, rows)
+    prof, nrm = fine[chosen], fine_n[chosen]
+    error = deviation(fine, chosen) + float(np.max(fine[:, 0])) * (1 - np.cos(np.pi / segs))
+    return lathe(prof, nrm, segs), error
+
+
+def lathe(prof, nrm, segs):
+    nr, ny = nrm[:, 0], nrm[:, 1]
     th = np.linspace(0, 2 * np.pi, segs + 1)
     P = np.zeros((len(prof), segs + 1, 3))
     N = np.zeros_like(P)
@@ -80,6 +139,21 @@ def build_mesh():
     for j in range(segs):
         body.tri(c, ring[j + 1], ring[j])
     return body
+
+
+def write_levels():
+    errors = []
+    for k, (rows, segs) in enumerate(LEVELS):
+        prim, error = build_level(rows, segs)
+        name = "pin" if k == 0 else "pin_lod%d" % k
+        write_glb(out_path("meshes", name + ".glb"), [("pin", [prim])])
+        errors.append(round(error, 5))
+        print("pin level %d: %d triangles, silhouette error %.4f" % (k, len(prim.idx) // 3, error))
+    desc = {"silhouetteError": errors[0],
+            "lods": [{"mesh": "meshes/pin_lod%d" % k, "silhouetteError": e} for k, e in enumerate(errors) if k]}
+    with open(out_path("meshes", "pin.json"), "w") as f:
+        json.dump(desc, f, indent=1)
+        f.write("\n")
 
 
 def build_texture():
@@ -121,7 +195,7 @@ def build_hull():
 
 
 if __name__ == "__main__":
-    write_glb(out_path("meshes", "pin.glb"), [("pin", [build_mesh()])])
+    write_levels()
     build_texture()
     build_hull()
     print("pin: done")

@@ -9,27 +9,22 @@ uniform sampler2D _ReflectionTex;
 uniform vec4 _Color;
 uniform float _Glossiness;
 uniform float _ReflectionStrength;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-uniform int uPerPixel;
+
+#include "lights.glsl"
+#include "surface.glsl"
 
 out vec4 fragColour;
 
 void main() {
-    vec4 base = texture(_MainTex, vUv) * _Color;
-    vec3 colour;
-    if (uPerPixel == 0) {
-        colour = base.rgb * vVertexLight;
-    } else {
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 h = normalize(normalize(uCameraPos - vWorld) - uLightDir);
-        float specular = diffuse > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 128.0, _Glossiness)) * _Glossiness : 0.0;
-        colour = base.rgb * (uAmbient + uLightColour * diffuse) + uLightColour * specular;
-    }
+    vec4 base = sharpTexture(_MainTex, vUv) * _Color;
+#ifdef KEY_LIGHT_PASS
+    // Added over the blend below: the key light shows as much as the surface does.
+    vec3 key = keyLight(base.rgb, normalize(vNormal), vWorld, _Glossiness);
+    fragColour = vec4(key * (1.0 - _ReflectionStrength), 0.0);
+#else
+    vec3 colour = litSurface(base.rgb, normalize(vNormal), vWorld, _Glossiness, vVertexLight);
     vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
     vec3 reflection = texture(_ReflectionTex, screen).rgb;
     fragColour = vec4(mix(colour, reflection, _ReflectionStrength), base.a);
+#endif
 }

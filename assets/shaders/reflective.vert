@@ -1,30 +1,4 @@
 // The lane: the standard lit surface blended with a planar reflection. _ReflectionTex is drawn
-// from the mirrored camera and sampled at this fragment's screen position.
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-
-uniform mat4 uModel;
-uniform mat4 uView;
-uniform mat4 uProj;
-uniform mat3 uNormalMat;
-uniform vec4 _MainTex_ST;
-uniform vec3 uLightDir;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
-
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec3 vVertexLight;
-out vec4 vClip;
-
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
-    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
-    vVertexLight = uAmbient + uLightColour * max(dot(vNormal, -uLightDir), 0.0);
-    vClip = uProj * uView * world;
-    gl_Position = vClip;
-}
+// from the mirrored camera and sampled at this fragment's screen position; the vertex stage is
+// the standard one.
+#include "standard.vert"

@@ -1,5 +1,5 @@
-// Lit surfaces: one directional light plus ambient. Per-vertex lighting is computed too, for
-// passes that switch per-pixel lights off.
+// Lit surfaces: the main and the key light plus ambient (lights.glsl, surface.glsl). Passes that
+// switch per-pixel lights off light per vertex instead (VERTEX_LIT).
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -9,22 +9,27 @@ uniform mat4 uView;
 uniform mat4 uProj;
 uniform mat3 uNormalMat;
 uniform vec4 _MainTex_ST;
-uniform vec3 uLightDir;
-uniform vec3 uLightColour;
-uniform vec3 uAmbient;
+
+#include "lights.glsl"
 
 out vec3 vNormal;
 out vec3 vWorld;
 out vec2 vUv;
 out vec3 vVertexLight;
 out vec4 vClip;
+// The key light's pass draws the same surfaces again and must land on the same depths.
+invariant gl_Position;
 
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
-    vVertexLight = uAmbient + uLightColour * max(dot(vNormal, -uLightDir), 0.0);
+#ifdef VERTEX_LIT
+    vVertexLight = diffuseLight(vNormal, vWorld);
+#else
+    vVertexLight = vec3(1.0);
+#endif
     vClip = uProj * uView * world;
     gl_Position = vClip;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/reflection.h"
 #include "platform/register_types.h"
 #include "render/DiffuseReflection.h"
+#include "render/overheadMonitor.h"
 #include "scoring/termScript.h"
 #include "services/fps.h"
 #include "services/newGamePromo.h"
@@ -31,6 +32,7 @@ void registerGameTypes() {
     pv::types().add<musicPlayer>("musicPlayer");
     pv::types().add<logo>("logo");
     pv::types().add<DiffuseReflection>("DiffuseReflection");
+    pv::types().add<overheadMonitor>("overheadMonitor");
     pv::types().add<newGamePromo>("newGamePromo");
     pv::types().add<rateGameMsgScript>("rateGameMsgScript");
     pv::types().add<EmailManager>("EmailManager");

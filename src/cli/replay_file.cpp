@@ -1,7 +1,7 @@
 #include "cli/replay_file.h"
 
 #include "cli/sheet_json.h"
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <algorithm>
 #include <charconv>

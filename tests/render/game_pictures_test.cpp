@@ -1,9 +1,11 @@
 // Pictures of the real game scene, drawn offscreen at 540 x 960 as a player sees them: the main
 // menu, the lane while aiming, a ball rolling into the pins, the pins scattering, the scorecard
-// after the shot and the game-over panel. Written to <build>/pictures/game_*.png.
-#include "cli/match_setup.h"
+// after the shot and the game-over panel. Written to <build>/pictures/game_*.png (see
+// picture_support.h).
 #include "match/ExtensionMethods.h"
 #include "match/mainScript.h"
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -14,41 +16,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
-
-constexpr int W = 540, H = 960;
 
 struct Pixel {
     int r, g, b;
 };
 
-class GamePictures : public ::testing::Test {
+class GamePictures : public pvtest::GameSceneTest {
 protected:
-    void SetUp() override {
-        pv::EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine = std::make_unique<pv::Engine>(d);
-        auto off = pv::Offscreen::open(*engine, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        offscreen = std::move(*off);
-        auto scene = pv::loadScene(*engine, "1");
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        engine->setScene(std::move(*scene));
-        frames(2);
-        game = engine->scene()->find("ball")->getComponent<mainScript>();
-        ASSERT_NE(game, nullptr);
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->frame(pv::kHeadlessFrameStep);
-    }
     void save(const std::string& name) {
-        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/game_" + name + ".png");
+        auto r = offscreen->savePng(pvtest::picturePath("game_" + name));
         ASSERT_TRUE(r.ok()) << r.error();
         pixels = offscreen->readPixels();
     }
@@ -68,15 +45,6 @@ protected:
         }
         return n;
     }
-    void startSinglePlayerGame() {
-        game->showHelpScreen = false;
-        pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
-        frames(90);
-    }
-
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
     std::vector<uint8_t> pixels;
 };
 

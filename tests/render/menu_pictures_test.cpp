@@ -1,6 +1,8 @@
 // Pictures of every screen of the game as a player sees them at 540 x 960, one mid-animation,
 // both kinds of message box, and the particles that must show over the menu backgrounds.
 // Written to <build>/pictures/screen_*.png.
+#include "picture_support.h"
+
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
@@ -26,21 +28,13 @@ protected:
         mainScript::btnAnimValue = mainScript::gameNamePos = 1;
         mainScript::bAnimateGui = true;
         mainScript::dtTimeAtLastFrame = 0;
-        pv::EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine = std::make_unique<pv::Engine>(d);
-        auto off = pv::Offscreen::open(*engine, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        offscreen = std::move(*off);
-        auto scene = pv::loadScene(*engine, "1");
-        ASSERT_TRUE(scene.ok()) << scene.error();
-        engine->setScene(std::move(*scene));
-        frames(2);
-        game = engine->scene()->find("ball")->getComponent<mainScript>();
-        ASSERT_NE(game, nullptr);
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine = std::move(run->engine);
+        offscreen = std::move(run->offscreen);
+        auto started = pvtest::startGameScene(*engine);
+        ASSERT_TRUE(started.ok()) << started.error();
+        game = *started;
         settle();
     }
     void frames(int n) {
@@ -56,7 +50,7 @@ protected:
         frames(2);
     }
     void save(const std::string& name) {
-        auto r = offscreen->savePng(PV_BINARY_DIR "/pictures/screen_" + name + suffix + ".png");
+        auto r = offscreen->savePng(pvtest::picturePath("screen_" + name + suffix));
         ASSERT_TRUE(r.ok()) << r.error();
         pixels = offscreen->readPixels();
     }

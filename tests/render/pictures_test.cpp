@@ -1,5 +1,7 @@
 // Offscreen pictures (SDL's offscreen driver, Mesa): each test builds a small scene, draws one
 // frame, writes <build>/pictures/<name>.png and checks a few pixels it must get right.
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
@@ -34,7 +36,7 @@ protected:
         d.screenWidth = W;
         d.screenHeight = H;
         engine_ = std::make_unique<Engine>(d);
-        auto off = Offscreen::open(*engine_, W, H);
+        auto off = pvtest::openTestOffscreen(*engine_, W, H);
         ASSERT_TRUE(off.ok()) << off.error();
         off_ = std::move(*off);
         scene_ = engine_->newScene("pictures");
@@ -77,9 +79,7 @@ protected:
         for (int i = 0; i < frames; ++i)
             engine_->frame(pv::kHeadlessFrameStep);
         pixels_ = off_->readPixels();
-        auto dir = std::filesystem::path(PV_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(dir);
-        auto saved = off_->savePng((dir / (name + ".png")).string());
+        auto saved = off_->savePng(pvtest::picturePath(name));
         EXPECT_TRUE(saved.ok()) << saved.error();
     }
     // x, y in pixels from the bottom-left, like the engine's screen points.

@@ -1,6 +1,8 @@
 // The lane's planar reflection: a red ball over a reflective floor shows in it; layer 4 never
 // does; every drawing camera gets its own mirror camera; disabling frees what was made; and a
 // surface without a usable renderer makes nothing.
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -26,14 +28,10 @@ class Reflection : public ::testing::Test {
 protected:
     static constexpr int W = 240, H = 320;
     void SetUp() override {
-        EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine = std::make_unique<Engine>(d);
-        auto off = Offscreen::open(*engine, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        offscreen = std::move(*off);
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine = std::move(run->engine);
+        offscreen = std::move(run->offscreen);
         auto s = engine->newScene("reflection");
         scene = s.get();
         engine->setScene(std::move(s));
@@ -74,8 +72,7 @@ protected:
         engine->frame(kHeadlessFrameStep);
         engine->frame(kHeadlessFrameStep);
         pixels = offscreen->readPixels();
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
-        ASSERT_TRUE(offscreen->savePng(PV_BINARY_DIR "/pictures/" + name + ".png").ok());
+        ASSERT_TRUE(offscreen->savePng(pvtest::picturePath(name)).ok());
     }
     Vec3 at(Vec3 world) const {
         const Vec3 s = camera->worldToScreenPoint(world);

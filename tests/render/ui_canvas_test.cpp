@@ -1,5 +1,7 @@
 // The sample canvas (every control kind and the game's Chinese texts) drawn offscreen through
 // the real renderer, written to <build>/pictures/ui_canvas.png and checked pixel by pixel.
+#include "picture_support.h"
+
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -19,14 +21,10 @@ protected:
     static constexpr int W = 640, H = 1136;
 
     void SetUp() override {
-        EngineDesc d;
-        d.screenWidth = W;
-        d.screenHeight = H;
-        d.assetsDir = PV_SOURCE_DIR "/assets";
-        engine_ = std::make_unique<Engine>(d);
-        auto off = Offscreen::open(*engine_, W, H);
-        ASSERT_TRUE(off.ok()) << off.error();
-        off_ = std::move(*off);
+        auto run = pvtest::openPictureRun(W, H);
+        ASSERT_TRUE(run.ok()) << run.error();
+        engine_ = std::move(run->engine);
+        off_ = std::move(run->offscreen);
         // The renderer has its shaders; the sample's scene and sprites are test fixtures.
         engine_->resources().setAssetsDir(PV_SOURCE_DIR "/tests/fixtures/assets");
         auto scene = loadScene(*engine_, "ui_sample");
@@ -35,8 +33,7 @@ protected:
         for (int i = 0; i < 3; ++i)
             engine_->frame(pv::kHeadlessFrameStep);
         pixels_ = off_->readPixels();
-        std::filesystem::create_directories(PV_BINARY_DIR "/pictures");
-        ASSERT_TRUE(off_->savePng(PV_BINARY_DIR "/pictures/ui_canvas.png").ok());
+        ASSERT_TRUE(off_->savePng(pvtest::picturePath("ui_canvas")).ok());
     }
     void TearDown() override {
         off_.reset();

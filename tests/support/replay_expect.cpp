@@ -4,7 +4,7 @@
 // expected object is in the actual one with a value that holds it; arrays hold element by
 // element and have the same length; other values are equal, except that an expected string
 // "re:PATTERN" holds any string that matches the regular expression PATTERN as a whole.
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <cstdio>
 #include <iostream>

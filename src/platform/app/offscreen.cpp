@@ -1,5 +1,6 @@
 #include "platform/app/offscreen.h"
 
+#include "platform/app/frame_drawer.h"
 #include "platform/app/screenshot.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -11,14 +12,17 @@
 
 namespace pv {
 
-Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, int height) {
+Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, int height, GlApi api) {
     // Offscreen whatever display there is: pictures must not depend on a desktop.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The window only carries the context: frames go to the framebuffer made below, so its own
+    // surface is kept tiny.
     WindowDesc wd;
-    wd.width = width;
-    wd.height = height;
+    wd.width = 16;
+    wd.height = 16;
     wd.hidden = true;
     wd.vsync = false;
+    wd.api = api;
     auto window = Window::open(wd);
     if (!window) return makeError("no offscreen GL context: " + window.error());
     std::unique_ptr<Offscreen> o(new Offscreen());
@@ -41,8 +45,9 @@ Result<std::unique_ptr<Offscreen>> Offscreen::open(Engine& engine, int width, in
     o->renderer_ = existing;
     o->renderer_->setScreenTarget(o->target_->framebuffer(), width, height);
     engine.setScreenSize(width, height);
-    Renderer* renderer = o->renderer_;
-    engine.setDrawer([renderer](Scene& s) { renderer->drawFrame(s); });
+    // Each frame is finished before the next: the software renderer would otherwise queue the
+    // binned triangles of several frames at once.
+    engine.setDrawer(frameDrawer(*o->renderer_, {}, [] { glFinish(); }));
     return o;
 }
 

@@ -1,9 +1,10 @@
 // Offscreen: drawing with no display. Opens a hidden window on SDL's offscreen video driver
 // (an EGL context on Mesa), installs a Renderer in the engine and gives it a framebuffer of the
 // chosen size as its screen; frames drawn by the engine land there and can be read back or
-// written as PNG. Used by --screenshot, the picture tests and the benches.
+// written as PNG. Used by --screenshot, the picture tests (on both GL APIs) and the benches.
 #pragma once
 
+#include "platform/app/window.h"
 #include "platform/core/result.h"
 
 #include <cstdint>
@@ -16,11 +17,11 @@ namespace pv {
 class Engine;
 class Renderer;
 class RenderTexture;
-class Window;
 
 class Offscreen {
 public:
-    static Result<std::unique_ptr<Offscreen>> open(Engine& engine, int width, int height);
+    static Result<std::unique_ptr<Offscreen>> open(Engine& engine, int width, int height,
+                                                   GlApi api = GlApi::Desktop);
     ~Offscreen();
 
     Renderer& renderer() { return *renderer_; }

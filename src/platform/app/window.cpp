@@ -22,9 +22,12 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return makeError("no display to open a window on (SDL found only its offscreen driver)");
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    const bool es = desc.api == GlApi::Es;
+    const char* wanted = es ? "an OpenGL ES 3.0" : "an OpenGL 3.3 core";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -44,18 +47,21 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return makeError("cannot create an OpenGL 3.3 core context: " + why);
+        return makeError(std::string("cannot create ") + wanted + " context: " + why);
     }
-    if (epoxy_gl_version() < 33) {
-        std::string have = std::to_string(epoxy_gl_version());
+    if (epoxy_gl_version() < (es ? 30 : 33) || epoxy_is_desktop_gl() == es) {
+        std::string have = std::string(epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                           std::to_string(epoxy_gl_version() / 10) + "." +
+                           std::to_string(epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(w->context_);
         SDL_DestroyWindow(w->window_);
         w->window_ = nullptr;
         w->context_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return makeError("OpenGL 3.3 is needed, the driver gives " + have);
+        return makeError(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " is needed, the driver gives " +
+                         have);
     }
-    gl::setContextCurrent(true);
+    gl::setContextCurrent(true, es);
     // Vsync where the driver has it; the frame loop caps the rate either way.
     SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
     w->refreshSize();

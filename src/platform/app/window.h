@@ -1,6 +1,8 @@
-// Window: the SDL window with its OpenGL 3.3 core context (through libepoxy). Portrait 540 x 960
-// by default, resizable, high-DPI aware. With SDL_VIDEODRIVER=offscreen the same code gets an
-// EGL context without any display; the window is then hidden and pictures go to a framebuffer.
+// Window: the SDL window with its OpenGL 3.3 core context (through libepoxy), or an OpenGL ES
+// 3.0 context, the API a phone offers (Mesa gives one through EGL), so that path is tested and
+// not only written. Portrait 540 x 960 by default, resizable, high-DPI aware. With
+// SDL_VIDEODRIVER=offscreen the same code gets an EGL context without any display; the window is
+// then hidden and pictures go to a framebuffer.
 #pragma once
 
 #include "platform/core/result.h"
@@ -16,9 +18,12 @@ namespace pv {
 class Engine;
 class InputListener;
 
+enum class GlApi { Desktop, Es };
+
 struct WindowDesc {
     int width = 540;
     int height = 960;
+    GlApi api = GlApi::Desktop;
     bool hidden = false;
     bool vsync = true;
     bool resizable = true;
@@ -27,7 +32,8 @@ struct WindowDesc {
 
 class Window {
 public:
-    // A clear error (what failed and SDL's reason) when there is no video device or no GL 3.3.
+    // A clear error (what failed and SDL's reason) when there is no video device or no GL 3.3
+    // (GL ES 3.0).
     static Result<std::unique_ptr<Window>> open(const WindowDesc& desc);
     ~Window();
     Window(const Window&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/text_input_host.h"
 
+#include "platform/app/frame_drawer.h"
 #include "platform/app/input_listener.h"
 #include "platform/app/offscreen.h"
 #include "platform/app/window.h"
@@ -43,10 +44,8 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     }
     Renderer& r = engine.setService(std::move(*renderer));
     engine.setScreenSize(win.drawableWidth(), win.drawableHeight());
-    engine.setDrawer([&r, &win](Scene& s) {
-        r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight());
-        r.drawFrame(s);
-    });
+    engine.setDrawer(
+        frameDrawer(r, [&r, &win] { r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight()); }));
     // Text input is switched on only while an input field has focus (IME candidate windows
     // otherwise pop up over the game).
     SDL_StopTextInput();

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_clip.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/core/background_task.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 
@@ -29,10 +30,12 @@ Result<std::shared_ptr<AudioClip>> AudioClip::loadResource(Engine& engine, const
         makeError("audio clip '" + path + "': no .ogg or .wav file found");
     if (auto file = res.resolve(path, {".ogg", ".wav"})) {
         clip = loadFile(*file);
-        if (!clip)
+        if (!clip) {
             clip = makeError("audio clip '" + path + "': " + clip.error());
-        else
+        } else {
             (*clip)->name_ = path;
+            if ((*clip)->decode_) res.decodeSoon(Resources::Decoded::Sounds, (*clip)->decode_);
+        }
     }
     if (!clip) {
         log(clip.error());
@@ -65,20 +68,24 @@ Result<std::shared_ptr<AudioClip>> AudioClip::fromFileBytes(std::vector<uint8_t>
         auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
         auto stream = VorbisStream::open(shared);
         if (!stream) return makeError(clip->name_ + ": " + stream.error());
-        double seconds = static_cast<double>((*stream)->totalFrames()) / (*stream)->sampleRate();
+        // Only the headers are checked: damage further into the file shows (and is logged) when
+        // it is decoded or when playback reaches it.
+        if ((*stream)->totalFrames() <= 0) return makeError(clip->name_ + ": no samples");
+        clip->channels_ = (*stream)->channels();
+        clip->sampleRate_ = (*stream)->sampleRate();
+        clip->frames_ = (*stream)->totalFrames();
+        double seconds = static_cast<double>(clip->frames_) / clip->sampleRate_;
         if (seconds > desc.streamLongerThan) {
-            // Only the headers are checked: damage further into a long file shows (and is
-            // logged) when playback reaches it.
-            if ((*stream)->totalFrames() <= 0) return makeError(clip->name_ + ": no samples");
-            clip->channels_ = (*stream)->channels();
-            clip->sampleRate_ = (*stream)->sampleRate();
-            clip->frames_ = (*stream)->totalFrames();
             clip->encoded_ = std::move(shared);
-            return clip;
+            clip->streamed_ = true;
+        } else {
+            clip->decode_ = std::make_shared<Lazy<Result<PcmData>>>([shared, name = clip->name_] {
+                auto pcm = decodeOggVorbis(shared);
+                if (!pcm) log(name, ": ", pcm.error()); // the clip stays silent
+                return pcm;
+            });
         }
-        auto pcm = decodeOggVorbis(shared);
-        if (!pcm) return makeError(clip->name_ + ": " + pcm.error());
-        return fromPcm(std::move(*pcm), clip->name_);
+        return clip;
     }
     case AudioFileKind::Unknown:
         break;
@@ -100,8 +107,18 @@ AudioClip::~AudioClip() {
     AudioDevice::releaseClipBuffer(bufferOwner_, alBuffer_);
 }
 
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (!decode_) return samples_;
+    Result<PcmData>& pcm = decode_->get();
+    return pcm ? pcm->samples : samples_; // a damaged clip plays nothing
+}
+
+bool AudioClip::decoded() const {
+    return !streamed_ && (!decode_ || decode_->isDone());
+}
+
 Result<std::unique_ptr<VorbisStream>> AudioClip::openStream() const {
-    if (!encoded_) return makeError(name_ + ": not a streamed clip");
+    if (!streamed_) return makeError(name_ + ": not a streamed clip");
     return VorbisStream::open(encoded_);
 }
 

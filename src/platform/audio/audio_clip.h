@@ -1,7 +1,9 @@
 // AudioClip: a sound loaded by resource path ("sounds/strike1", "Musics/<track>") from a WAV or
-// Ogg Vorbis file. Short clips are decoded once into memory; long Ogg clips (music) keep only the
-// compressed file and are decoded while they play. A clip needs no audio device: the sound is
-// handed to OpenAL the first time a device plays it.
+// Ogg Vorbis file. Short Ogg clips are decoded once into memory: when first played, or ahead on a
+// background thread when the run has an audio device (see Resources), so a silent run never
+// decodes them. Long Ogg clips (music) keep only the compressed file and are decoded while they
+// play. A clip needs no audio device: the sound is handed to OpenAL the first time a device plays
+// it.
 #pragma once
 
 #include "platform/audio/audio_decode.h"
@@ -18,6 +20,8 @@ namespace pv {
 
 class Engine;
 class AudioDevice;
+template <class T>
+class Lazy;
 
 struct AudioClipDesc {
     // Ogg clips longer than this many seconds are streamed instead of decoded up front.
@@ -47,10 +51,13 @@ public:
     int64_t frames() const { return frames_; }
     // Length in seconds.
     double length() const { return sampleRate_ ? static_cast<double>(frames_) / sampleRate_ : 0.0; }
-    bool isStreamed() const { return encoded_ != nullptr; }
+    bool isStreamed() const { return streamed_; }
 
-    // Decoded samples; empty for a streamed clip.
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // Decoded samples (decoded now if that has not happened yet); empty for a streamed clip, and
+    // for a file found damaged past its headers (logged).
+    const std::vector<int16_t>& samples() const;
+    // Whether the samples are in memory (decoded ahead, or made in code).
+    bool decoded() const;
     // A fresh decoder for one playback of a streamed clip.
     Result<std::unique_ptr<VorbisStream>> openStream() const;
 
@@ -64,6 +71,8 @@ private:
     int64_t frames_ = 0;
     std::vector<int16_t> samples_;
     std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    bool streamed_ = false;
+    std::shared_ptr<Lazy<Result<PcmData>>> decode_; // short Ogg clips until first played
     // The OpenAL buffer of a decoded clip, made by the device that first played it.
     unsigned alBuffer_ = 0;
     std::weak_ptr<void> bufferOwner_;
@@ -75,7 +84,7 @@ template <>
 struct ValueTraits<std::shared_ptr<AudioClip>> {
     static Result<void> read(std::shared_ptr<AudioClip>& out, const Value& v, LoadContext& ctx);
     static Value write(const std::shared_ptr<AudioClip>&) { return Value(); }
-    // Decoding needs no device, so a background scene load decodes clips on its worker.
+    // Loading reads the headers only, so a background scene load checks clips on its worker.
     static void preload(const Value& v, Engine& engine) {
         if (v.isString()) (void)loadResourceFor<AudioClip>(engine, v.asString());
     }

@@ -432,6 +432,8 @@ void installAudio(Engine& engine, bool headless) {
     }
     log("audio: playing through '", (*dev)->name(), "' at ", (*dev)->sampleRate(), " Hz");
     engine.setService<AudioDevice>(std::move(*dev));
+    // Sounds are decoded ahead, so the first strike does not wait for its clip.
+    engine.resources().setDecodeAhead(Resources::Decoded::Sounds, true);
 }
 
 } // namespace pv

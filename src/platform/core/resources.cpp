@@ -34,6 +34,10 @@ void Resources::clear() {
     cache_.clear();
 }
 
+void Resources::decodeSoon(Decoded kind, const std::shared_ptr<BackgroundTask>& task) {
+    if (decodesAhead(kind)) jobs_.post(task);
+}
+
 void Resources::store(std::type_index type, const std::string& path, std::shared_ptr<void> resource) {
     std::lock_guard lock(mutex_);
     cache_[{type, path}] = std::move(resource);

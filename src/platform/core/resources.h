@@ -2,10 +2,15 @@
 // the run. A path names a file under the assets folder without its extension; each resource type
 // says which extensions it accepts (see resolve). Loading is done by the type itself:
 //   static Result<std::shared_ptr<T>> loadResource(Engine&, const std::string& path);
+// Loading reads a file's header only; the expensive part (decoding pictures and sounds) is done
+// when first needed, or ahead on background threads for the kinds the run will use: a renderer
+// asks for pictures, an audio device for sounds, and a headless run decodes neither.
 #pragma once
 
+#include "platform/core/background_task.h"
 #include "platform/core/result.h"
 
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -34,10 +39,21 @@ public:
     void store(std::type_index type, const std::string& path, std::shared_ptr<void> resource);
     void clear();
 
+    enum class Decoded { Pictures, Sounds };
+    // Set on the main thread by whatever will draw or play; read by loaders on any thread.
+    void setDecodeAhead(Decoded kind, bool on) { (kind == Decoded::Pictures ? pictures_ : sounds_) = on; }
+    bool decodesAhead(Decoded kind) const { return kind == Decoded::Pictures ? pictures_ : sounds_; }
+    // Starts task on a background thread soon when kind is decoded ahead; otherwise it waits for
+    // its owner to run it.
+    void decodeSoon(Decoded kind, const std::shared_ptr<BackgroundTask>& task);
+
 private:
     std::filesystem::path assetsDir_;
     mutable std::mutex mutex_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache_;
+    std::atomic<bool> pictures_{false}, sounds_{false};
+    // Three threads: the big lane pictures decode side by side while the first frame is built.
+    BackgroundJobs jobs_{3};
 };
 
 } // namespace pv

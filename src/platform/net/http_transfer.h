@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/net/http_request.h"
-#include "platform/net/picture_decode.h"
+#include "platform/render/picture_decode.h"
 
 #include <curl/curl.h>
 

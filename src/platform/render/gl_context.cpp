@@ -4,12 +4,17 @@ namespace pv::gl {
 
 namespace {
 bool current = false;
+bool es = false;
 uint32_t gen = 0;
 } // namespace
 
-void setContextCurrent(bool on) {
+void setContextCurrent(bool on, bool esContext) {
     current = on;
+    es = on && esContext;
     ++gen;
+}
+bool isEs() {
+    return es;
 }
 bool hasContext() {
     return current;

@@ -8,8 +8,10 @@
 
 namespace pv::gl {
 
-void setContextCurrent(bool current);
+// es: the context speaks OpenGL ES (shaders take the "#version 300 es" header).
+void setContextCurrent(bool current, bool es = false);
 bool hasContext();
+bool isEs();
 uint32_t generation();
 // True when a GPU object made in generation g may be used or deleted now.
 inline bool alive(uint32_t g) {

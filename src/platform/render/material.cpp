@@ -1,10 +1,10 @@
 #include "platform/render/material.h"
 
 #include "platform/core/engine.h"
+#include "platform/json/json_file.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
-#include "platform/scene/json_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -156,6 +156,11 @@ Result<std::shared_ptr<Material>> Material::loadResource(Engine& engine, const s
     auto v = readJsonFile(*file, file->string());
     if (!v) return makeError(v.error());
     return fromValue(*v, engine, file->string());
+}
+
+void Material::decodeTexturesSoon(Resources& resources) const {
+    for (const auto& [name, slot] : textures_)
+        if (slot.texture) slot.texture->decodeSoon(resources);
 }
 
 } // namespace pv

@@ -23,6 +23,7 @@ class Engine;
 class Shader;
 class Texture;
 class RenderTexture;
+class Resources;
 
 enum class BlendMode { Opaque, Alpha, Additive };
 enum class CullMode { Back, Front, Off };
@@ -83,6 +84,8 @@ public:
         std::shared_ptr<RenderTexture> renderTexture;
     };
     const std::map<std::string, Slot>& textures() const { return textures_; }
+    // Has its pictures decoded ahead, for a renderer about to draw it.
+    void decodeTexturesSoon(Resources& resources) const;
     const std::map<std::string, float>& floats() const { return floats_; }
     const std::map<std::string, Vec4>& vectors() const { return vectors_; }
 

@@ -78,6 +78,29 @@ Result<std::shared_ptr<Mesh>> Mesh::create(MeshData data) {
     return mesh;
 }
 
+Result<void> Mesh::setLods(float ownError, std::vector<MeshLod> lods) {
+    float previous = ownError;
+    for (size_t i = 0; i < lods.size(); ++i) {
+        if (!lods[i].mesh) return makeError("detail level " + std::to_string(i + 1) + " has no mesh");
+        if (!(lods[i].silhouetteError > previous))
+            return makeError("detail level " + std::to_string(i + 1) +
+                             ": its silhouette error must be larger than the finer level's");
+        previous = lods[i].silhouetteError;
+    }
+    silhouetteError_ = ownError;
+    lods_ = std::move(lods);
+    return {};
+}
+
+Mesh& Mesh::levelFor(float pixelsPerUnit, float maxPixelError) {
+    Mesh* best = this;
+    for (const MeshLod& l : lods_) {
+        if (l.silhouetteError * pixelsPerUnit > maxPixelError) break;
+        best = l.mesh.get();
+    }
+    return *best;
+}
+
 std::shared_ptr<Mesh> Mesh::plane(Vec2 size, int segments) {
     segments = std::clamp(segments, 1, maxSegments);
     MeshData d;

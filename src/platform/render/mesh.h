@@ -2,6 +2,13 @@
 // for per-part materials, uploaded to the GPU on first draw. Made from glTF 2.0 files (.gltf/.glb)
 // or generated in code (plane, box, sphere, cylinder, lathe). The CPU copy stays, so physics can
 // build hulls from positions() and headless runs never need a GL context.
+//
+// Detail levels: a mesh may carry coarser stand-ins of itself, each with its silhouette error,
+// the largest distance (in mesh units) by which its outline departs from the true shape. The
+// renderer draws the coarsest level whose error covers less than a set fraction of a pixel, so a
+// switch never moves an outline by a pixel. A mesh file "meshes/pin.glb" names its levels in
+// "meshes/pin.json": {"silhouetteError": 0.008, "lods": [{"mesh": "meshes/pin_lod1",
+// "silhouetteError": 0.03}, ...]}, finest first.
 #pragma once
 
 #include "platform/core/math.h"
@@ -22,6 +29,13 @@ struct Bounds {
     Vec3 max{0};
     Vec3 centre() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
+};
+
+class Mesh;
+
+struct MeshLod {
+    std::shared_ptr<Mesh> mesh;
+    float silhouetteError = 0;
 };
 
 // A range of the index list drawn with one material.
@@ -75,6 +89,15 @@ public:
     const Bounds& bounds() const { return bounds_; }
     size_t triangleCount() const { return data_.indices.size() / 3; }
 
+    // Coarser levels, finest first, and this mesh's own error (0: exact).
+    const std::vector<MeshLod>& lods() const { return lods_; }
+    float silhouetteError() const { return silhouetteError_; }
+    // Errors must grow from level to level; an error text otherwise.
+    Result<void> setLods(float ownError, std::vector<MeshLod> lods);
+    // The level to draw where one mesh unit covers pixelsPerUnit pixels: the coarsest whose
+    // error stays within maxPixelError pixels (this mesh when none does).
+    Mesh& levelFor(float pixelsPerUnit, float maxPixelError);
+
     // Draws one sub-mesh with the bound program (attributes 0 position, 1 normal, 2 uv).
     // Needs a current GL context; uploads on first use.
     void draw(size_t subMesh);
@@ -85,10 +108,15 @@ private:
 
     MeshData data_;
     Bounds bounds_;
+    std::vector<MeshLod> lods_;
+    float silhouetteError_ = 0;
     unsigned vao_ = 0;
     unsigned buffers_[2] = {0, 0};
     uint32_t glGeneration_ = 0;
 };
+
+// Reads the detail levels named next to the mesh file of a resource path, if there are any.
+Result<void> loadDetailLevels(Engine& engine, const std::string& path, Mesh& mesh);
 
 // Scene files give a mesh as a resource path ("meshes/pin") or as a generated shape:
 //   {"shape": "plane", "size": [2, 20], "segments": 4}

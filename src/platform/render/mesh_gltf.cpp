@@ -1,8 +1,8 @@
 // glTF 2.0 loading (tinygltf, linked as the Debian shared library) and the scene-file forms of a
 // mesh (resource path or generated shape).
 #include "platform/core/engine.h"
+#include "platform/json/json_file.h"
 #include "platform/render/mesh.h"
-#include "platform/scene/json_file.h"
 
 #include <tiny_gltf.h>
 
@@ -307,7 +307,10 @@ Result<std::shared_ptr<Mesh>> Mesh::loadResource(Engine& engine, const std::stri
     auto file = engine.resources().resolve(path, {".glb", ".gltf"});
     if (!file)
         return makeError("mesh '" + path + "' not found under " + engine.resources().assetsDir().string());
-    return loadFile(file->string());
+    auto mesh = loadFile(file->string());
+    if (!mesh) return mesh;
+    if (auto lods = loadDetailLevels(engine, path, **mesh); !lods) return makeError(lods.error());
+    return mesh;
 }
 
 Result<std::shared_ptr<Mesh>> meshFromValue(const Value& v, Engine& engine) {

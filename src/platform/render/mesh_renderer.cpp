@@ -1,5 +1,6 @@
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_world.h"
@@ -9,6 +10,7 @@ namespace pv {
 void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("materials", &MeshRenderer::sharedMaterials);
+    t.field("castShadows", &MeshRenderer::castShadows);
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
@@ -66,6 +68,14 @@ Bounds MeshRenderer::worldBounds() const {
 
 void MeshRenderer::onEnable() {
     RenderWorld::addTo(scene().system<RenderWorld>().renderers, this);
+    texturesRequested_ = false;
+}
+
+void MeshRenderer::requestTextures() {
+    if (texturesRequested_) return;
+    texturesRequested_ = true;
+    for (const auto& m : sharedMaterials)
+        if (m) m->decodeTexturesSoon(engine().resources());
 }
 void MeshRenderer::onDisable() {
     if (RenderWorld* w = scene().findSystem<RenderWorld>()) RenderWorld::removeFrom(w->renderers, this);

@@ -19,6 +19,8 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::vector<std::shared_ptr<Material>> sharedMaterials;
+    // Drawn into the key light's shadow map (flat floors that nothing lies below can say no).
+    bool castShadows = true;
 
     // The first shared material, or null.
     std::shared_ptr<Material> sharedMaterial() const;
@@ -30,12 +32,17 @@ public:
 
     // World-space bounds of the mesh (a box around the transformed box).
     Bounds worldBounds() const;
+    // Has its materials' pictures decoded ahead, once after each enabling: the renderer asks at
+    // the start of each frame for the renderers still enabled then, so one that is shown and
+    // hidden again at once (the lane behind the menus at start) costs nothing.
+    void requestTextures();
 
     void onEnable() override;
     void onDisable() override;
 
 private:
     std::vector<bool> instanced_;
+    bool texturesRequested_ = false;
 };
 
 } // namespace pv

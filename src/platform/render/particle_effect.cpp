@@ -1,5 +1,6 @@
 #include "platform/render/particle_effect.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -54,6 +55,7 @@ void ParticleEffect::awake() {
 
 void ParticleEffect::onEnable() {
     RenderWorld::addTo(scene().system<RenderWorld>().particles, this);
+    if (material) material->decodeTexturesSoon(engine().resources());
 }
 void ParticleEffect::onDisable() {
     if (RenderWorld* w = scene().findSystem<RenderWorld>()) RenderWorld::removeFrom(w->particles, this);

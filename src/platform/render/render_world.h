@@ -23,6 +23,14 @@ struct GraphicsSettings {
     int pixelLightCount = 4;
     // Swaps front and back faces, for passes drawn through a mirror matrix.
     bool invertCulling = false;
+    // The most, in pixels, that drawing a coarser detail level of a mesh may move its outline;
+    // 0 draws every mesh at its finest.
+    float lodPixelError = 0.75f;
+    // Samples per pixel for the screen (window or offscreen picture), where the context offers
+    // them; 1 (or 0) draws without multisampling.
+    int msaaSamples = 4;
+    // Whether a key light that casts shadows gets its shadow map.
+    bool shadows = true;
 };
 
 // The engine's settings, created on first use.

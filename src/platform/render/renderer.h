@@ -1,15 +1,19 @@
 // Renderer: the draw pass, an engine service that exists only while a GL context is current
 // (window or offscreen). Each frame it draws the enabled cameras of the scene in order of depth
-// into the screen target, then the interface draw list over them. Per camera: cull the renderers
-// by layer mask and view volume, give the behaviours of each visible renderer's node
-// onWillRenderObject(camera) (which may render other cameras), clear, sky, opaque renderers in
-// list order, transparent ones back to front, particle effects.
+// into the screen target; the interface's draw list goes over them after (drawUi). Per camera:
+// cull the renderers by layer mask and view volume, give the behaviours of each visible
+// renderer's node onWillRenderObject(camera) (which may render other cameras), clear, sky, opaque
+// renderers in list order, transparent ones back to front, particle effects.
 #pragma once
 
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/render/mesh.h"
+#include "platform/render/shader.h"
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace pv {
@@ -21,6 +25,10 @@ class Material;
 class Mesh;
 class Shader;
 class Texture;
+class Light;
+class MeshRenderer;
+class ParticleEffect;
+class RenderWorld;
 struct UiDrawList;
 
 struct RenderStats {
@@ -39,21 +47,60 @@ public:
 
     // The screen: framebuffer 0 of a window, or an offscreen framebuffer, and its size in pixels.
     void setScreenTarget(unsigned framebuffer, int width, int height);
-    // Draws a whole frame of the scene (cameras, then the interface).
+    int screenWidth() const;
+    int screenHeight() const;
+    // Draws the scene's cameras for one frame, all but the overlay cameras.
     void drawFrame(Scene& scene);
+    // The overlay cameras, over the interface (after drawUi).
+    void drawOverlays(Scene& scene);
     // Draws one camera now, into its target texture or the screen.
     void renderCamera(Camera& camera);
     void drawUi(const UiDrawList& list);
 
     // Counters since the last drawFrame began.
     const RenderStats& stats() const { return stats_; }
+    // Samples per pixel of the last frame (1: no multisampling).
+    int samplesPerPixel() const;
+    // Times the key light's shadow map has been drawn (it is kept while nothing in it moves).
+    int shadowMapDraws() const;
 
     // Shared fallbacks for materials without a texture.
     const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
 
 private:
+    struct CameraPass;
+    struct DrawItem;
+    struct DrawLists;
+    struct LightState;
+
     explicit Renderer(Engine& engine);
     bool live() const;
+    void drawCameras(Scene& scene, bool overlays);
+    // The steps of renderCamera, in order.
+    std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
+    void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);
+    Vec2 targetSize(const Camera& cam) const;
+    bool bindTarget(CameraPass& pass);
+    void clearTarget(const Camera& cam);
+    void drawSky(const CameraPass& pass);
+    LightState sceneLights(RenderWorld& world);
+    bool updateShadowMap(RenderWorld& world, const Light& key);
+    unsigned shadowFallback();
+    static float pixelsPerMeshUnit(const Mat4& view, const Mat4& proj, float viewportHeight,
+                                   const MeshRenderer& r);
+    DrawLists sortDrawItems(const std::vector<MeshRenderer*>& visible, const CameraPass& pass);
+    void drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant = ShaderVariant::Base);
+    void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
+    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
+    static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
+    static bool inKeyCone(const Bounds& b, const LightState& light);
+    static Bounds coneBounds(const Light& key);
+    void bindMaterialTextures(const Material& mat, const Shader& sh);
+    void drawParticles(const CameraPass& pass);
+    void buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up);
+    void endPass();
+    void uploadDynamic(const void* verts, size_t vertexBytes, const std::vector<uint32_t>& idx,
+                       std::initializer_list<std::pair<int, int>> attributes, int floatsPerVertex);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Engine& engine_;

@@ -53,11 +53,42 @@ Result<GLuint> compileStage(GLenum stage, const std::string& source, const std::
     return s;
 }
 
+// Replaces each line #include "name" with shaders/name (nested up to a few levels); #line
+// directives keep the compiler's line numbers those of the file it reports.
+Result<std::string> expandIncludes(const Resources& res, const std::string& text, const std::string& file,
+                                   int depth) {
+    static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]+"([^"]+)"[ \t]*$)re");
+    std::istringstream in(text);
+    std::string out, line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::smatch m;
+        if (!std::regex_match(line, m, include)) {
+            out += line + "\n";
+            continue;
+        }
+        const std::string name = m[1];
+        if (depth >= 4) return makeError(file + ":" + std::to_string(number) + ": includes nest too deep");
+        auto path = res.resolve("shaders/" + name, {});
+        if (!path)
+            return makeError(file + ":" + std::to_string(number) + ": include \"" + name + "\" not found");
+        auto included = readText(*path);
+        if (!included) return makeError(included.error());
+        auto expanded = expandIncludes(res, *included, "shaders/" + name, depth + 1);
+        if (!expanded) return makeError(expanded.error());
+        out += "#line 1\n" + *expanded + "#line " + std::to_string(number + 1) + "\n";
+    }
+    return out;
+}
+
 } // namespace
 
-std::string Shader::header(bool es, bool fragment) {
+std::string Shader::header(bool es, bool fragment, ShaderVariant variant) {
     std::string h = es ? "#version 300 es\n" : "#version 330 core\n";
     if (fragment) h += "precision mediump float;\n";
+    if (variant == ShaderVariant::KeyLightPass) h += "#define KEY_LIGHT_PASS 1\n";
+    if (variant == ShaderVariant::VertexLit) h += "#define VERTEX_LIT 1\n";
     return h + "#line 1\n";
 }
 
@@ -67,9 +98,13 @@ Result<std::shared_ptr<Shader>> Shader::loadResource(Engine& engine, const std::
     if (!vert || !frag)
         return makeError("shader '" + name + "': shaders/" + name + (vert ? ".frag" : ".vert") +
                          " not found under " + engine.resources().assetsDir().string());
-    auto v = readText(*vert);
+    auto vText = readText(*vert);
+    if (!vText) return makeError(vText.error());
+    auto fText = readText(*frag);
+    if (!fText) return makeError(fText.error());
+    auto v = expandIncludes(engine.resources(), *vText, "shaders/" + name + ".vert", 0);
     if (!v) return makeError(v.error());
-    auto f = readText(*frag);
+    auto f = expandIncludes(engine.resources(), *fText, "shaders/" + name + ".frag", 0);
     if (!f) return makeError(f.error());
     // Messages name the files as found, so a compiler error points at the file to fix.
     auto shader = fromSource((vert->parent_path() / name).string(), *v, *f);
@@ -89,30 +124,40 @@ std::shared_ptr<Shader> Shader::fromSource(std::string label, std::string vertex
     s->samplers_ = findUniforms(vertex, fragment, samplers);
     s->floats_ = findUniforms(vertex, fragment, floats);
     s->vectors_ = findUniforms(vertex, fragment, vectors);
+    const std::string all = vertex + fragment;
+    s->variants_[int(ShaderVariant::KeyLightPass)] = all.find("KEY_LIGHT_PASS") != std::string::npos;
+    s->variants_[int(ShaderVariant::VertexLit)] = all.find("VERTEX_LIT") != std::string::npos;
     s->vertex_ = std::move(vertex);
     s->fragment_ = std::move(fragment);
     return s;
 }
 
 Shader::~Shader() {
-    release();
+    for (Program& p : programs_)
+        release(p);
 }
 
-void Shader::release() {
-    if (program_ && gl::alive(glGeneration_)) glDeleteProgram(program_);
-    program_ = 0;
-    uniforms_.clear();
+void Shader::release(Program& p) {
+    if (p.id && gl::alive(p.glGeneration)) glDeleteProgram(p.id);
+    p.id = 0;
+    p.uniforms.clear();
+}
+
+bool Shader::hasVariant(ShaderVariant v) const {
+    return variants_[int(v)];
 }
 
 bool Shader::hasTextureProperty(const std::string& name) const {
     return std::find(samplers_.begin(), samplers_.end(), name) != samplers_.end();
 }
 
-Result<void> Shader::compile(bool es) {
+Result<void> Shader::compile(bool es, ShaderVariant variant) {
     if (!gl::hasContext()) return makeError(label_ + ": no GL context to compile in");
-    auto vs = compileStage(GL_VERTEX_SHADER, header(es, false) + vertex_, label_ + ".vert");
+    const bool check = es && !gl::isEs();
+    es = es || gl::isEs();
+    auto vs = compileStage(GL_VERTEX_SHADER, header(es, false, variant) + vertex_, label_ + ".vert");
     if (!vs) return makeError(vs.error());
-    auto fs = compileStage(GL_FRAGMENT_SHADER, header(es, true) + fragment_, label_ + ".frag");
+    auto fs = compileStage(GL_FRAGMENT_SHADER, header(es, true, variant) + fragment_, label_ + ".frag");
     if (!fs) {
         glDeleteShader(*vs);
         return makeError(fs.error());
@@ -133,47 +178,54 @@ Result<void> Shader::compile(bool es) {
         glDeleteProgram(p);
         return makeError(label_ + ": shader does not link: " + msg);
     }
-    if (es) {
+    if (check) {
         // A check only: the desktop program stays the one in use.
         glDeleteProgram(p);
         return {};
     }
-    release();
-    program_ = p;
-    glGeneration_ = gl::generation();
+    Program& prog = programs_[int(variant)];
+    release(prog);
+    prog.id = p;
+    prog.glGeneration = gl::generation();
+    prog.failed = false;
     // Samplers take texture units in declaration order.
+    GLint previous = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
     glUseProgram(p);
     for (size_t i = 0; i < samplers_.size(); ++i) {
         GLint loc = glGetUniformLocation(p, samplers_[i].c_str());
         if (loc >= 0) glUniform1i(loc, GLint(i));
     }
-    failed_ = false;
+    glUseProgram(GLuint(previous));
     return {};
 }
 
-unsigned Shader::program() {
-    if (program_ && gl::alive(glGeneration_)) return program_;
-    if (program_) {
-        program_ = 0; // from a context that is gone
-        uniforms_.clear();
-        failed_ = false;
+unsigned Shader::program(ShaderVariant variant) {
+    Program& p = programs_[int(variant)];
+    if (p.id && gl::alive(p.glGeneration)) return p.id;
+    if (p.id) {
+        p.id = 0; // from a context that is gone
+        p.uniforms.clear();
+        p.failed = false;
     }
-    if (failed_ || !gl::hasContext()) return 0;
-    auto r = compile();
+    if (p.failed || !gl::hasContext() || !hasVariant(variant)) return 0;
+    auto r = compile(false, variant);
     if (!r) {
         log(r.error());
-        failed_ = true;
+        p.failed = true;
         return 0;
     }
-    return program_;
+    return p.id;
 }
 
-int Shader::uniform(const std::string& name) {
-    if (!program()) return -1;
-    auto it = uniforms_.find(name);
-    if (it != uniforms_.end()) return it->second;
-    int loc = glGetUniformLocation(program_, name.c_str());
-    uniforms_.emplace(name, loc);
+int Shader::uniform(const std::string& name, ShaderVariant variant) {
+    unsigned id = program(variant);
+    if (!id) return -1;
+    auto& cache = programs_[int(variant)].uniforms;
+    auto it = cache.find(name);
+    if (it != cache.end()) return it->second;
+    int loc = glGetUniformLocation(id, name.c_str());
+    cache.emplace(name, loc);
     return loc;
 }
 

@@ -1,7 +1,13 @@
 // Shader: a GLSL program from assets/shaders/<name>.vert and <name>.frag. The files carry no
-// #version line; the renderer puts "#version 330 core" (desktop) or "#version 300 es" (Android)
-// in front, so the sources stick to the common subset. The texture properties a material can set
-// are the sampler2D uniforms the sources declare, known without a GL context.
+// #version line; the renderer puts "#version 330 core" (desktop GL) or "#version 300 es" (a GL ES
+// context, as on a phone) in front, so the sources stick to the common subset. A line
+// #include "lights.glsl" takes in a shared piece from the same folder. The texture properties a
+// material can set are the sampler2D uniforms the sources declare, known without a GL context.
+//
+// Variants: sources that test KEY_LIGHT_PASS or VERTEX_LIT (#ifdef) are built again with it
+// defined, for the renderer's pass that adds the key light where it reaches, and for passes that
+// light per vertex (the pixel-light count at 0). A software renderer runs both sides of every
+// branch, so what a pass does not need is left out of its program rather than skipped in it.
 #pragma once
 
 #include "platform/core/result.h"
@@ -14,6 +20,8 @@
 namespace pv {
 
 class Engine;
+
+enum class ShaderVariant { Base = 0, KeyLightPass = 1, VertexLit = 2 };
 
 class Shader {
 public:
@@ -34,20 +42,28 @@ public:
     const std::vector<std::string>& floatProperties() const { return floats_; }
     const std::vector<std::string>& vectorProperties() const { return vectors_; }
 
-    // Builds the program in the current context; the error names the file and quotes the compiler.
-    // es = true uses the "#version 300 es" header (for checking the Android path).
-    Result<void> compile(bool es = false);
+    // Builds the program in the current context, in the context's language; the error names the
+    // file and quotes the compiler. es = true only checks that the "#version 300 es" build
+    // compiles and links (Mesa's desktop contexts take both languages).
+    Result<void> compile(bool es = false, ShaderVariant variant = ShaderVariant::Base);
+    bool hasVariant(ShaderVariant v) const;
     // The program, compiling first when needed; 0 when it does not compile (logged once).
-    unsigned program();
+    unsigned program(ShaderVariant variant = ShaderVariant::Base);
     // Uniform location by name, cached; -1 when the program has none.
-    int uniform(const std::string& name);
+    int uniform(const std::string& name, ShaderVariant variant = ShaderVariant::Base);
 
     // The version header and the common prelude placed before every source.
-    static std::string header(bool es, bool fragment);
+    static std::string header(bool es, bool fragment, ShaderVariant variant = ShaderVariant::Base);
 
 private:
+    struct Program {
+        unsigned id = 0;
+        uint32_t glGeneration = 0;
+        bool failed = false;
+        std::unordered_map<std::string, int> uniforms;
+    };
     Shader() = default;
-    void release();
+    void release(Program& p);
 
     std::string label_;
     std::string vertex_;
@@ -55,10 +71,8 @@ private:
     std::vector<std::string> samplers_;
     std::vector<std::string> floats_;
     std::vector<std::string> vectors_;
-    unsigned program_ = 0;
-    uint32_t glGeneration_ = 0;
-    bool failed_ = false;
-    std::unordered_map<std::string, int> uniforms_;
+    bool variants_[3] = {true, false, false};
+    Program programs_[3];
 };
 
 } // namespace pv

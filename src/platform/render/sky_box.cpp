@@ -1,6 +1,8 @@
 #include "platform/render/sky_box.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/render/material.h"
 #include "platform/render/render_world.h"
 
 namespace pv {
@@ -11,6 +13,7 @@ void SkyBox::bind(TypeBuilder<SkyBox>& t) {
 
 void SkyBox::onEnable() {
     RenderWorld::addTo(scene().system<RenderWorld>().skyBoxes, this);
+    if (material) material->decodeTexturesSoon(engine().resources());
 }
 void SkyBox::onDisable() {
     if (RenderWorld* w = scene().findSystem<RenderWorld>()) RenderWorld::removeFrom(w->skyBoxes, this);

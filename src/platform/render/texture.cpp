@@ -1,10 +1,13 @@
-// Texture: pixels kept on the CPU, decoded by SDL2_image once the size in the file's header has
-// been checked, uploaded (bottom row first, as GL wants it) on the first glHandle() after a change.
+// Texture: pixels made in code are kept on the CPU and uploaded (bottom row first, as GL wants
+// it) on the first glHandle() after a change. Pictures from files are decoded by SDL2_image
+// straight into upload-ready levels, with their mipmaps built on the decoding thread.
 #include "platform/render/texture.h"
 
+#include "platform/core/background_task.h"
 #include "platform/core/engine.h"
-#include "platform/net/picture_decode.h"
+#include "platform/core/log.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/picture_decode.h"
 
 #include <epoxy/gl.h>
 
@@ -14,6 +17,61 @@
 #include <iterator>
 
 namespace pv {
+
+namespace {
+
+// The same header check as for downloads: a tiny PNG that claims 60000 x 60000 pixels is refused
+// before a decoder allocates 14 GB for it. The game's largest picture is 2048 high.
+constexpr int kMaxPictureSide = 8192;
+
+Result<std::vector<uint8_t>> readFileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return makeError(file + ": cannot read picture: cannot open the file");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return makeError(file + ": cannot read picture: read error");
+    return bytes;
+}
+
+// The next mipmap level: each pixel the mean of (up to) four.
+TextureLevels::Level halve(const TextureLevels::Level& a) {
+    TextureLevels::Level b;
+    b.width = std::max(1, a.width / 2);
+    b.height = std::max(1, a.height / 2);
+    b.rgba.resize(size_t(b.width) * b.height * 4);
+    for (int y = 0; y < b.height; ++y) {
+        const uint8_t* r0 = &a.rgba[size_t(std::min(2 * y, a.height - 1)) * a.width * 4];
+        const uint8_t* r1 = &a.rgba[size_t(std::min(2 * y + 1, a.height - 1)) * a.width * 4];
+        uint8_t* out = &b.rgba[size_t(y) * b.width * 4];
+        for (int x = 0; x < b.width; ++x) {
+            size_t x0 = size_t(std::min(2 * x, a.width - 1)) * 4,
+                   x1 = size_t(std::min(2 * x + 1, a.width - 1)) * 4;
+            for (int c = 0; c < 4; ++c)
+                out[x * 4 + c] = uint8_t((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+        }
+    }
+    return b;
+}
+
+// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them.
+void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(bottom + size_t(height - 1 - y) * row, top + size_t(y) * row, row);
+}
+
+// Immutable storage: GL ES 3.0, GL 4.2, or the extension (Mesa offers it in 3.3 contexts).
+bool hasTextureStorage() {
+    static uint32_t askedIn = 0;
+    static bool has = false;
+    if (askedIn != gl::generation()) {
+        askedIn = gl::generation();
+        has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
+              epoxy_has_gl_extension("GL_ARB_texture_storage");
+    }
+    return has;
+}
+
+} // namespace
 
 std::shared_ptr<Texture> Texture::createRgba(int width, int height, std::vector<uint8_t> pixels,
                                              const TextureDesc& desc) {
@@ -41,15 +99,40 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
     return t;
 }
 
-Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(file + ": cannot read picture");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The same header check as for downloads: a 66-byte PNG that claims 60000 x 60000 pixels is
-    // refused before a decoder allocates 14 GB for it. The game's largest picture is 4096 wide.
-    auto picture = decodePicture(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 8192);
+Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmaps) {
+    auto bytes = readFileBytes(file);
+    if (!bytes) return makeError(bytes.error());
+    auto picture = decodePicture(bytes->data(), bytes->size(), kMaxPictureSide);
     if (!picture) return makeError(file + ": " + picture.error());
-    return createRgba(picture->width, picture->height, std::move(picture->rgba), desc);
+    bytes->clear();
+    bytes->shrink_to_fit();
+    TextureLevels out;
+    TextureLevels::Level& base = out.levels.emplace_back();
+    base.width = picture->width;
+    base.height = picture->height;
+    base.rgba.resize(picture->rgba.size());
+    flipRows(picture->rgba.data(), base.width, base.height, base.rgba.data());
+    picture->rgba = {};
+    while (mipmaps && (out.levels.back().width > 1 || out.levels.back().height > 1))
+        out.levels.push_back(halve(out.levels.back()));
+    return out;
+}
+
+Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, const TextureDesc& desc) {
+    // The whole file: the checks walk every PNG chunk and count the JPEG scans. Bad files are
+    // refused here, by name, before any decoder sees them.
+    auto bytes = readFileBytes(file);
+    if (!bytes) return makeError(bytes.error());
+    auto header = checkPicture(bytes->data(), bytes->size(), kMaxPictureSide);
+    if (!header) return makeError(file + ": " + header.error());
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = header->width;
+    t->height_ = header->height;
+    t->desc_ = desc;
+    t->file_ = file;
+    t->decode_ = std::make_shared<Lazy<Result<TextureLevels>>>(
+        [file, mips = t->mipmapped()] { return decodeLevels(file, mips); });
+    return t;
 }
 
 Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std::string& path) {
@@ -59,8 +142,37 @@ Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std
     return loadFile(file->string());
 }
 
+void Texture::decodeSoon(Resources& resources) {
+    if (!decode_ || decodePosted_ || !resources.decodesAhead(Resources::Decoded::Pictures)) return;
+    decodePosted_ = true;
+    resources.decodeSoon(Resources::Decoded::Pictures, decode_);
+}
+
 Texture::~Texture() {
     if (glName_ && gl::alive(glGeneration_)) glDeleteTextures(1, &glName_);
+}
+
+bool Texture::decoded() const {
+    return file_.empty() || (decode_ && decode_->isDone());
+}
+
+const std::vector<uint8_t>& Texture::pixels() {
+    if (file_.empty()) return pixels_;
+    // From now on the pixels live here, as for a texture made in code.
+    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, false);
+    decode_.reset();
+    pixels_.assign(size_t(width_) * height_ * 4, 255);
+    if (levels && levels->levels[0].width == width_ && levels->levels[0].height == height_)
+        flipRows(levels->levels[0].rgba.data(), width_, height_,
+                 pixels_.data()); // the flip is its own inverse
+    else
+        log(levels ? file_ + ": picture size differs from its header" : levels.error());
+    file_.clear();
+    dirty_ = true;
+    // Its GL storage was made immutable for the file's levels; the pixels get a new name.
+    if (glName_ && gl::alive(glGeneration_)) glDeleteTextures(1, &glName_);
+    glName_ = 0;
+    return pixels_;
 }
 
 void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
@@ -68,55 +180,109 @@ void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x0 >= x1 || y0 >= y1 || !rgba) return;
+    pixels();
     for (int row = y0; row < y1; ++row)
         std::memcpy(&pixels_[(size_t(row) * width_ + x0) * 4], rgba + (size_t(row - y) * w + (x0 - x)) * 4,
                     size_t(x1 - x0) * 4);
+    if (!dirty_) {
+        dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
+    } else {
+        dirtyX0_ = std::min(dirtyX0_, x0), dirtyY0_ = std::min(dirtyY0_, y0);
+        dirtyX1_ = std::max(dirtyX1_, x1), dirtyY1_ = std::max(dirtyY1_, y1);
+    }
     dirty_ = true;
 }
 
 unsigned Texture::glHandle() {
     if (!gl::hasContext()) return 0;
-    if (glName_ && !gl::alive(glGeneration_)) {
-        // Made in a context that is gone: its name means nothing here.
-        glName_ = 0;
-        dirty_ = true;
-    }
+    if (glName_ && !gl::alive(glGeneration_)) glName_ = 0; // made in a context that is gone
     if (!glName_) {
         glGenTextures(1, &glName_);
         glGeneration_ = gl::generation();
         dirty_ = true;
+        hasStorage_ = false;
     }
+    const bool whole = !hasStorage_;
     glBindTexture(GL_TEXTURE_2D, glName_);
     if (dirty_) {
-        std::vector<uint8_t> flipped(pixels_.size());
-        const size_t row = size_t(width_) * 4;
-        for (int y = 0; y < height_; ++y)
-            std::memcpy(&flipped[size_t(height_ - 1 - y) * row], &pixels_[size_t(y) * row], row);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
-        bool mips = desc_.mipmaps && desc_.filter != TextureFilter::Nearest;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-        GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-        switch (desc_.filter) {
-        case TextureFilter::Nearest:
-            minFilter = magFilter = GL_NEAREST;
-            break;
-        case TextureFilter::Linear:
-            minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
-            break;
-        case TextureFilter::Trilinear:
-            minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
-            break;
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-        GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (file_.empty())
+            uploadPixels(whole);
+        else
+            uploadFile();
         dirty_ = false;
+        hasStorage_ = file_.empty();
     }
     return glName_;
+}
+
+void Texture::uploadPixels(bool whole) {
+    if (whole) {
+        std::vector<uint8_t> flipped(pixels_.size());
+        flipRows(pixels_.data(), width_, height_, flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     flipped.data());
+        setSampling(mipmapped() ? 1000 : 1);
+    } else {
+        // Only the changed rectangle, its rows turned bottom up like the rest.
+        const int w = dirtyX1_ - dirtyX0_, h = dirtyY1_ - dirtyY0_;
+        std::vector<uint8_t> part(size_t(w) * size_t(h) * 4);
+        for (int r = 0; r < h; ++r)
+            std::memcpy(&part[size_t(h - 1 - r) * size_t(w) * 4],
+                        &pixels_[(size_t(dirtyY0_ + r) * width_ + size_t(dirtyX0_)) * 4], size_t(w) * 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, height_ - dirtyY1_, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        part.data());
+    }
+    if (mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Texture::uploadFile() {
+    // Decoded ahead, or now; a second context decodes the file again.
+    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, mipmapped());
+    decode_.reset();
+    if (!levels || levels->levels[0].width != width_ || levels->levels[0].height != height_) {
+        log(levels ? file_ + ": picture size differs from its header" : levels.error());
+        const uint8_t white[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        setSampling(1);
+        return;
+    }
+    // Storage for every level at once: the driver neither regrows nor copies it level by level.
+    const GLsizei count = GLsizei(levels->levels.size());
+    if (hasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, width_, height_);
+    for (GLsizei i = 0; i < count; ++i) {
+        TextureLevels::Level& l = levels->levels[size_t(i)];
+        if (hasTextureStorage())
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            l.rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         l.rgba.data());
+        l.rgba = {}; // the GL has its copy: the picture is never held twice over
+    }
+    setSampling(int(levels->levels.size()));
+}
+
+void Texture::setSampling(int levels) {
+    const bool mips = levels > 1;
+    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
+    switch (desc_.filter) {
+    case TextureFilter::Nearest:
+        minFilter = magFilter = GL_NEAREST;
+        break;
+    case TextureFilter::Linear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+        break;
+    case TextureFilter::Trilinear:
+        minFilter = mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+        break;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    if (!mips) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 } // namespace pv

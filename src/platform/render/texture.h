@@ -1,6 +1,12 @@
-// Texture: an RGBA8 picture for the GPU. Created from pixels or loaded by resource path.
+// Texture: an RGBA8 picture for the GPU. Created from pixels or loaded from a PNG or JPEG file.
 // A texture can be made and changed without a GL context (headless runs, worker threads
-// preparing pixels): it keeps its pixels and uploads them on first use in a draw.
+// preparing pixels): it uploads on first use in a draw.
+//
+// A texture from a file knows its size from the file's header at once; the pixels are decoded
+// only when first needed (the first draw, or pixels()), or ahead on a background thread once
+// something that will draw them asks (decodeSoon: a renderer being enabled, a sprite loaded) and
+// the run draws at all (see Resources). After the upload only the GPU keeps them: the file is
+// decoded again if a new GL context needs them, or if the pixels are asked for.
 #pragma once
 
 #include "platform/core/result.h"
@@ -13,6 +19,9 @@
 namespace pv {
 
 class Engine;
+class Resources;
+template <class T>
+class Lazy;
 
 enum class TextureFilter { Nearest, Linear, Trilinear };
 enum class TextureWrap { Clamp, Repeat };
@@ -21,6 +30,15 @@ struct TextureDesc {
     TextureFilter filter = TextureFilter::Trilinear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
+};
+
+// A picture as the GPU takes it: mipmap levels, each with its rows from the bottom up.
+struct TextureLevels {
+    struct Level {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    std::vector<Level> levels;
 };
 
 class Texture {
@@ -33,7 +51,7 @@ public:
                                                const TextureDesc& desc = {});
     // Resource path ("BallTextures/3"): a PNG or JPEG under the assets folder.
     static Result<std::shared_ptr<Texture>> loadResource(Engine& engine, const std::string& path);
-    // A PNG or JPEG file.
+    // A PNG or JPEG file; an error now when it cannot be read or its header is not a picture's.
     static Result<std::shared_ptr<Texture>> loadFile(const std::string& file, const TextureDesc& desc = {});
 
     ~Texture();
@@ -43,22 +61,44 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const TextureDesc& desc() const { return desc_; }
+    // The file the pixels come from; empty for pixels made in code.
+    const std::string& file() const { return file_; }
     // Replaces a rectangle of pixels (rows from the top); uploaded before the next draw.
     void update(int x, int y, int w, int h, const uint8_t* rgba);
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Rows from the top; a file texture decodes its file first (and keeps the pixels from then on).
+    const std::vector<uint8_t>& pixels();
+    // Whether a file texture's pixels are in memory, decoded and waiting for their upload.
+    bool decoded() const;
+    // Has a file texture's pixels decoded on a background thread, if the run decodes ahead.
+    void decodeSoon(Resources& resources);
 
     // The GL name, uploading first when needed. Needs a current GL context.
     unsigned glHandle();
 
+    // Decodes a picture file into upload-ready levels (mipmaps when asked for); any thread.
+    static Result<TextureLevels> decodeLevels(const std::string& file, bool mipmaps);
+
 private:
     Texture() = default;
+    bool mipmapped() const { return desc_.mipmaps && desc_.filter != TextureFilter::Nearest; }
+    void uploadPixels(bool whole);
+    void uploadFile();
+    void setSampling(int levels);
+
     int width_ = 0;
     int height_ = 0;
     TextureDesc desc_;
     std::vector<uint8_t> pixels_;
+    std::string file_;
+    std::shared_ptr<Lazy<Result<TextureLevels>>> decode_;
+    bool decodePosted_ = false;
     unsigned glName_ = 0;
     uint32_t glGeneration_ = 0; // context the GL name belongs to
     bool dirty_ = true;
+    // Rows and columns changed since the last upload (x0, y0, x1, y1; rows from the top), so a
+    // glyph atlas sends only its new glyphs.
+    int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
+    bool hasStorage_ = false; // the GL name holds this texture's size already
 };
 
 } // namespace pv

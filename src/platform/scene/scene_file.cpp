@@ -3,7 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,45 +1,11 @@
-// UiDrawList: the interface canvas as textured triangles in screen pixels (origin bottom-left,
-// y up), in drawing order. The interface layer fills it each frame; the renderer draws it last,
-// over the 3D cameras, with alpha blending.
+// The interface canvas turned into the renderer's draw list (platform/render/ui_draw_list.h).
 #pragma once
 
-#include "platform/core/math.h"
-
-#include <cstdint>
-#include <memory>
-#include <vector>
+#include "platform/render/ui_draw_list.h"
 
 namespace pv {
 
-class Texture;
 class Scene;
-
-struct UiVertex {
-    Vec2 position; // pixels
-    Vec2 uv;       // y up: (0, 0) is the bottom-left of the picture (textures upload bottom row first)
-    Vec4 colour;   // straight (not premultiplied) alpha
-};
-
-struct UiDrawCommand {
-    std::shared_ptr<Texture> texture; // null: plain colour
-    uint32_t firstIndex = 0;
-    uint32_t indexCount = 0;
-    // Scissor rectangle in pixels (x, y, w, h); w < 0 means none.
-    glm::ivec4 clip{0, 0, -1, -1};
-    // Alpha-only textures (glyph atlases) sample .r as coverage.
-    bool alphaTexture = false;
-};
-
-struct UiDrawList {
-    std::vector<UiVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<UiDrawCommand> commands;
-    void clear() {
-        vertices.clear();
-        indices.clear();
-        commands.clear();
-    }
-};
 
 // Fills list with every active canvas of the scene for a screen of the given size.
 void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList& list);

@@ -4,7 +4,7 @@
 #include "platform/core/value_traits.h"
 #include "platform/render/texture.h"
 
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -72,6 +72,8 @@ Result<std::shared_ptr<Sprite>> Sprite::loadResource(Engine& engine, const std::
             border.y + border.w > rect.w)
             return makeError(label + ": border does not fit the rect");
     }
+    // Interface pictures are small and may show any moment: decoded ahead as soon as loaded.
+    tex->decodeSoon(engine.resources());
     auto s = create(tex, rect, border, ppu);
     s->name_ = path;
     return s;

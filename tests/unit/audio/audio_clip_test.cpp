@@ -5,8 +5,10 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/scene_file.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace pvtest;
@@ -64,6 +66,24 @@ TEST_F(ClipResources, FindsWavAndOggByPathAndCachesThem) {
     auto again = load("sounds/click");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->get(), click->get());
+}
+
+TEST_F(ClipResources, ShortOggDecodesWhenFirstPlayedOrAheadWhenTheRunHasSound) {
+    write("sounds/cheer.ogg", oggBytes(tone(330, 0.4, 0.3, 1, 22050)));
+    write("sounds/roll.ogg", oggBytes(tone(110, 0.4, 0.3, 1, 22050)));
+    auto cheer = load("sounds/cheer");
+    ASSERT_TRUE(cheer) << cheer.error();
+    EXPECT_EQ((*cheer)->frames(), 8820); // from the headers
+    EXPECT_FALSE((*cheer)->decoded());   // a silent run never pays for the samples
+    EXPECT_EQ((*cheer)->samples().size(), 8820u);
+    EXPECT_TRUE((*cheer)->decoded());
+
+    f.engine.resources().setDecodeAhead(pv::Resources::Decoded::Sounds, true);
+    auto roll = load("sounds/roll");
+    ASSERT_TRUE(roll) << roll.error();
+    for (int i = 0; i < 500 && !(*roll)->decoded(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE((*roll)->decoded()); // nobody played it: a background thread did the work
 }
 
 TEST_F(ClipResources, MissingOrBrokenClipIsLoggedOnceByName) {

@@ -1,6 +1,6 @@
 // Picture checks before decoding: format by magic bytes, size from the header, and a decode
 // that gives top-down RGBA rows.
-#include "platform/net/picture_decode.h"
+#include "platform/render/picture_decode.h"
 #include "unit/net/test_pictures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/shape_colliders.h"
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 #include "platform/scene/scene_file.h"
 
 #include <gtest/gtest.h>

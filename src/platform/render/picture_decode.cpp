@@ -1,7 +1,7 @@
 // PNG: the 8-byte signature, then the IHDR chunk with width and height; every chunk must fit in the file.
 // JPEG: SOI, then marker segments up to the first start-of-frame, which holds the size; a picture
 // may hold at most 256 scans.
-#include "platform/net/picture_decode.h"
+#include "platform/render/picture_decode.h"
 
 #include "platform/render/surface_rgba.h"
 
@@ -117,7 +117,7 @@ Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size) {
     return makeError("not a PNG or JPEG picture");
 }
 
-Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide) {
     auto header = readPictureHeader(data, size);
     if (!header) return makeError(header.error());
     if (header->width > maxSide || header->height > maxSide)
@@ -129,6 +129,12 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
     auto structure =
         header->format == PictureFormat::Png ? checkPngChunks(data, size) : checkJpegScans(data, size);
     if (!structure) return makeError(structure.error());
+    return header;
+}
+
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+    auto header = checkPicture(data, size, maxSide);
+    if (!header) return makeError(header.error());
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     if (!rw) return makeError(std::string("cannot read picture: ") + SDL_GetError());
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";

@@ -29,7 +29,11 @@ struct DecodedPicture {
 // Reads the format and the size from the first bytes; an error for anything else.
 Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size);
 
-// Header check (each side at most maxSide), then a decode with the matching decoder only.
+// Every check short of decoding: the header, each side at most maxSide, the file's structure
+// (PNG chunks inside the file, at most 256 JPEG scans).
+Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide);
+
+// The checks above, then a decode with the matching decoder only.
 Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide);
 
 } // namespace pv

@@ -1,4 +1,4 @@
-#include "platform/scene/json_file.h"
+#include "platform/json/json_file.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,27 @@
+// The lights of a lit surface, for both shader stages: the main light (directional) with the
+// ambient, and the key light (a spot). A scene without a key light gets a cone that reaches
+// nothing. Declared highp: GL ES wants a uniform's precision the same in both stages.
+uniform highp vec3 uLightDir;
+uniform highp vec3 uLightColour;
+uniform highp vec3 uAmbient;
+uniform highp vec3 uKeyPos;
+uniform highp vec3 uKeyDir;
+uniform highp vec3 uKeyColour;
+// 1 / range squared, cosine of the cone's edge, 1 / (cosine where the edge fade ends - edge).
+uniform highp vec3 uKeyFalloff;
+
+// The share of the key light that reaches p, shadows aside: the cone and the distance.
+float keyReach(vec3 p) {
+    vec3 d = p - uKeyPos;
+    float dist2 = max(dot(d, d), 1e-6);
+    float cone = clamp((dot(d, uKeyDir) * inversesqrt(dist2) - uKeyFalloff.y) * uKeyFalloff.z, 0.0, 1.0);
+    float fade = clamp(1.0 - dist2 * uKeyFalloff.x, 0.0, 1.0);
+    return cone * cone * fade * fade;
+}
+
+// Diffuse light at p with normal n from every light, without shadows (per-vertex lighting).
+vec3 diffuseLight(vec3 n, vec3 p) {
+    vec3 toKey = normalize(uKeyPos - p);
+    return uAmbient + uLightColour * max(dot(n, -uLightDir), 0.0) +
+           uKeyColour * (keyReach(p) * max(dot(n, toKey), 0.0));
+}

@@ -1,0 +1,2 @@
+// No colour: the depth buffer is the map.
+void main() {}

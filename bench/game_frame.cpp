@@ -1,0 +1,94 @@
+// Frame time of the real game scene drawn offscreen at 540 x 960, as a player sees it: the main
+// menu, and the lane while aiming in a one-player game. Wall time includes glFinish (the software
+// renderer's raster threads); "CPU" is the main thread's own time, allThreadsMs every thread's.
+#include "cli/game_types.h"
+#include "cli/match_setup.h"
+#include "match/mainScript.h"
+#include "platform/app/offscreen.h"
+#include "platform/core/engine.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+struct GameRun {
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+    mainScript* game = nullptr;
+};
+
+bool open(GameRun& run, benchmark::State& state) {
+    static bool registered = false;
+    if (!registered) registerGameTypes();
+    registered = true;
+    pv::EngineDesc d;
+    d.screenWidth = 540;
+    d.screenHeight = 960;
+    // PV_ASSETS measures another copy of the assets (an earlier tree's, for before/after figures).
+    d.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
+    run.engine = std::make_unique<pv::Engine>(d);
+    auto off = pv::Offscreen::open(*run.engine, 540, 960);
+    if (!off) {
+        state.SkipWithError(off.error().c_str());
+        return false;
+    }
+    run.offscreen = std::move(*off);
+    std::string err;
+    run.game = pvgame::loadGameScene(*run.engine, err);
+    if (!run.game) state.SkipWithError(err.c_str());
+    return run.game != nullptr;
+}
+
+void measure(GameRun& run, benchmark::State& state) {
+    for (int i = 0; i < 5; ++i)
+        run.engine->frame(pv::kHeadlessFrameStep); // warm: uploads, first draws
+    glFinish();
+    // The whole process's CPU time, raster threads included: steadier than wall time on a
+    // shared machine, and what the frame costs the software renderer in all.
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
+    for (auto _ : state) {
+        run.engine->frame(pv::kHeadlessFrameStep);
+        glFinish();
+    }
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
+    state.counters["allThreadsMs"] = ms / double(std::max<int64_t>(1, state.iterations()));
+    const pv::RenderStats& s = run.offscreen->renderer().stats();
+    state.counters["cameras"] = s.cameras;
+    state.counters["draws"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["samples"] = run.offscreen->renderer().samplesPerPixel();
+}
+
+// The argument is the samples per pixel asked for (1: no multisampling).
+void BM_MainMenuFrame(benchmark::State& state) {
+    GameRun run;
+    if (!open(run, state)) return;
+    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
+    measure(run, state);
+}
+BENCHMARK(BM_MainMenuFrame)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void BM_InGameFrame(benchmark::State& state) {
+    GameRun run;
+    if (!open(run, state)) return;
+    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
+    run.game->showHelpScreen = false;
+    pvgame::startMatch(*run.game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
+    for (int i = 0; i < 30; ++i)
+        run.engine->frame(pv::kHeadlessFrameStep); // the camera settles
+    measure(run, state);
+}
+BENCHMARK(BM_InGameFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

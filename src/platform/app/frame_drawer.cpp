@@ -1,0 +1,25 @@
+#include "platform/app/frame_drawer.h"
+
+#include "platform/render/renderer.h"
+#include "platform/ui/draw_list.h"
+
+#include <memory>
+
+namespace pv {
+
+std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame,
+                                        std::function<void()> afterEachFrame) {
+    // One list for the run: its buffers are reused from frame to frame.
+    auto ui = std::make_shared<UiDrawList>();
+    return [&renderer, ui, before = std::move(beforeEachFrame),
+            after = std::move(afterEachFrame)](Scene& scene) {
+        if (before) before();
+        renderer.drawFrame(scene);
+        buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
+        renderer.drawUi(*ui);
+        renderer.drawOverlays(scene);
+        if (after) after();
+    };
+}
+
+} // namespace pv

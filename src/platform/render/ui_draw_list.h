@@ -1,0 +1,43 @@
+// UiDrawList: the interface as textured triangles in screen pixels (origin bottom-left, y up), in
+// drawing order. The interface layer fills one each frame (platform/ui/draw_list.h); the renderer
+// draws it last, over the 3D cameras, with alpha blending.
+#pragma once
+
+#include "platform/core/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pv {
+
+class Texture;
+
+struct UiVertex {
+    Vec2 position; // pixels
+    Vec2 uv;       // y up: (0, 0) is the bottom-left of the picture (textures upload bottom row first)
+    Vec4 colour;   // straight (not premultiplied) alpha
+};
+
+struct UiDrawCommand {
+    std::shared_ptr<Texture> texture; // null: plain colour
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    // Scissor rectangle in pixels (x, y, w, h); w < 0 means none.
+    glm::ivec4 clip{0, 0, -1, -1};
+    // Alpha-only textures (glyph atlases) sample .r as coverage.
+    bool alphaTexture = false;
+};
+
+struct UiDrawList {
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiDrawCommand> commands;
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        commands.clear();
+    }
+};
+
+} // namespace pv

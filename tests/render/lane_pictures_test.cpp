@@ -1,0 +1,159 @@
+// The real lane drawn as a player sees it, with multisampling off and on, and the pin deck under
+// the key light with and without its shadows (pictures/lane_msaa_*.png, deck_*.png).
+#include "picture_support.h"
+
+#include "match/ExtensionMethods.h"
+#include "match/mainScript.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+class LanePictures : public pvtest::GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        startSinglePlayerGame();
+    }
+    pv::GraphicsSettings& gfx() { return pv::graphicsSettings(*engine); }
+    // One more frame, its pixels kept, and written as a picture when named.
+    std::vector<uint8_t> shoot(const std::string& name = "") {
+        frames(1);
+        if (!name.empty()) {
+            EXPECT_TRUE(offscreen->savePng(pvtest::picturePath(name)).ok());
+        }
+        return offscreen->readPixels();
+    }
+    static int brightness(const std::vector<uint8_t>& px, int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * W + x) * 4];
+        return (p[0] * 30 + p[1] * 59 + p[2] * 11) / 100;
+    }
+    // The screen box (top-left origin) around a world box.
+    glm::ivec4 screenBox(pv::Vec3 lo, pv::Vec3 hi) const {
+        int x0 = W, y0 = H, x1 = 0, y1 = 0;
+        for (int i = 0; i < 8; ++i) {
+            pv::Vec3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+            pv::Vec3 s = game->cameraObjCamera->worldToScreenPoint(c);
+            x0 = std::min(x0, int(s.x));
+            x1 = std::max(x1, int(s.x));
+            y0 = std::min(y0, H - 1 - int(s.y));
+            y1 = std::max(y1, H - 1 - int(s.y));
+        }
+        return {std::clamp(x0, 0, W - 1), std::clamp(y0, 0, H - 1), std::clamp(x1, 0, W - 1),
+                std::clamp(y1, 0, H - 1)};
+    }
+    // The ball laid on the lane just short of the pins; the camera comes down the lane to it.
+    void ballBeforeThePins() {
+        game->shotStarted = true;
+        game->thisRigidbody->setVelocity(pv::Vec3(0));
+        game->thisRigidbody->setPosition({0, 1, 93});
+        frames(150);
+        game->thisRigidbody->setVelocity(pv::Vec3(0));
+        game->thisRigidbody->setPosition({0, 1, 93});
+        frames(2);
+        engine->time().timeScale = 0; // held still: the camera has come to rest, nothing moves
+        frames(1);
+    }
+};
+
+TEST_F(LanePictures, MultisamplingSmoothsEdgesAndLeavesSurfacesAlone) {
+    gfx().msaaSamples = 1;
+    auto plain = shoot("lane_msaa_off");
+    EXPECT_EQ(offscreen->renderer().samplesPerPixel(), 1);
+    gfx().msaaSamples = 4;
+    auto smooth = shoot("lane_msaa_on");
+    EXPECT_EQ(offscreen->renderer().samplesPerPixel(), 4);
+
+    int edges = 0, flat = 0, flatChanged = 0;
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            int lo = 255, hi = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int b = brightness(plain, x + dx, y + dy);
+                    lo = std::min(lo, b);
+                    hi = std::max(hi, b);
+                }
+            const int change = std::abs(brightness(plain, x, y) - brightness(smooth, x, y));
+            if (hi - lo < 6) {
+                ++flat;
+                flatChanged += change > 6;
+            } else {
+                edges += change > 20;
+            }
+        }
+    // The ball's rim, the pins, the gutters and the interface's corners come out different...
+    EXPECT_GT(edges, 300);
+    // ...and the insides of surfaces stay as they were.
+    ASSERT_GT(flat, W * H / 4);
+    EXPECT_LT(flatChanged, flat / 100);
+}
+
+TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
+    ballBeforeThePins();
+    const int drawsBefore = offscreen->renderer().shadowMapDraws();
+    auto lit = shoot("deck_shadows");
+    auto again = shoot();
+    // Nothing moved: the shadow map is not drawn again, and the deck looks the same.
+    EXPECT_EQ(offscreen->renderer().shadowMapDraws(), drawsBefore);
+    const glm::ivec4 deck = screenBox({-5, 0, 93.5f}, {5, 0, 105});
+    int changed = 0;
+    for (int y = deck.y; y <= deck.w; ++y)
+        for (int x = deck.x; x <= deck.z; ++x)
+            changed += brightness(lit, x, y) != brightness(again, x, y);
+    EXPECT_EQ(changed, 0);
+
+    gfx().shadows = false;
+    auto unshadowed = shoot("deck_no_shadows");
+    gfx().shadows = true;
+    pv::Node* blob = engine->scene()->find("ballShadow/blob");
+    ASSERT_NE(blob, nullptr);
+    blob->setActive(false);
+    auto realOnly = shoot("deck_real_shadow_only");
+    blob->setActive(true);
+
+    int darker = 0, brighter = 0, n = 0;
+    for (int y = deck.y; y <= deck.w; ++y)
+        for (int x = deck.x; x <= deck.z; ++x) {
+            const int d = brightness(lit, x, y) - brightness(unshadowed, x, y);
+            darker += d < -12;
+            brighter += d > 6;
+            ++n;
+        }
+    ASSERT_GT(n, 2000);
+    EXPECT_GT(darker, 300) << "the pins' shadows on the deck";
+    EXPECT_LT(brighter, n / 100) << "a shadow only takes light away";
+
+    // In front of the ball both its shadows fall: together they are as dark as the darker of
+    // the two, not darker.
+    const glm::ivec4 front = screenBox({-0.8f, 0, 91.8f}, {0.8f, 0, 92.6f});
+    int both = 0, tooDark = 0;
+    for (int y = front.y; y <= front.w; ++y)
+        for (int x = front.x; x <= front.z; ++x) {
+            const int merged = brightness(lit, x, y);
+            const int darkest = std::min(brightness(unshadowed, x, y), brightness(realOnly, x, y));
+            ++both;
+            tooDark += merged < darkest - 6;
+        }
+    ASSERT_GT(both, 50);
+    EXPECT_EQ(tooDark, 0);
+
+    // The ball rolls on: its shadow goes with it and the map is drawn again.
+    engine->time().timeScale = 1;
+    game->thisRigidbody->setPosition({1.5f, 1, 93});
+    frames(1);
+    EXPECT_GT(offscreen->renderer().shadowMapDraws(), drawsBefore);
+}
+
+} // namespace
