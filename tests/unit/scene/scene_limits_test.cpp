@@ -3,8 +3,8 @@
 #include "support/engine_fixture.h"
 
 #include "platform/core/log.h"
-#include "platform/physics/shape_colliders.h"
 #include "platform/json/json_file.h"
+#include "platform/physics/shape_colliders.h"
 #include "platform/scene/scene_file.h"
 
 #include <gtest/gtest.h>
