@@ -22,8 +22,9 @@ LANE_Z0, DECK_Z0, DECK_Z1, PIT_Z1 = 30.0, 93.0, 108.0, 120.0
 HALF, GUTTER_OUT, CAP_OUT = 5.5, 7.7, 8.0
 GUTTER_DEPTH, KICK_H, PIT_Y, BACK_TOP, CAP_Y = 0.6, 1.5, -4.5, 6.0, 0.01
 # The gutters' collision: one box per facet of the channel, from the lane's collider front
-# (z 25) to the pit, on the ground layer (the ball's shadow ray finds them).
-GUTTER_COLLIDER_Z0, GUTTER_FACETS, GUTTER_SLAB, GROUND_LAYER = 25.0, 8, 1.0, 8
+# (z 25) to the pit, on the ground layer (the ball's shadow ray finds them). Four facets hold the
+# ball within 0.03 of the round channel; every facet is a pair to test for each pin beside it.
+GUTTER_COLLIDER_Z0, GUTTER_FACETS, GUTTER_SLAB, GROUND_LAYER, SEAM_OVERLAP = 25.0, 4, 1.0, 8, 0.025
 
 BOARDS = 39
 PINS = [(0, 96), (-1.41, 98.44), (1.41, 98.44), (-2.82, 100.88), (0, 100.88), (2.82, 100.88),
@@ -245,8 +246,8 @@ def pit_texture():
 
 def gutter_colliders():
     """A prefab node holding the two channels as boxes (static scenery), one under each facet of
-    the channel, its top face on the facet; each box reaches a little past the facet's ends so
-    that neighbours meet under the surface."""
+    the channel, its top face on the facet; neighbours overlap a little so that they meet under
+    the surface."""
     children = []
     z_mid, z_len = (GUTTER_COLLIDER_Z0 + DECK_Z1) / 2, DECK_Z1 - GUTTER_COLLIDER_Z0
     for side, name in ((-1, "Left"), (1, "Right")):
@@ -259,10 +260,15 @@ def gutter_colliders():
             elif angle < -90:
                 angle += 180
             a = np.radians(angle)
+            along = np.array([x1 - x0, y1 - y0]) / np.hypot(x1 - x0, y1 - y0)
             up = (-np.sin(a), np.cos(a))  # the box's local y axis, which faces into the channel
-            length = np.hypot(x1 - x0, y1 - y0) + 0.05
-            cx = (x0 + x1) / 2 - up[0] * GUTTER_SLAB / 2
-            cy = (y0 + y1) / 2 - up[1] * GUTTER_SLAB / 2
+            # Reach past the seams with the neighbouring facets, but not past the lane's edge or
+            # the capping, where the box's corner would stand above the floor.
+            start = np.array([x0, y0]) - (SEAM_OVERLAP * along if i > 0 else 0)
+            end = np.array([x1, y1]) + (SEAM_OVERLAP * along if i < GUTTER_FACETS - 1 else 0)
+            length = np.hypot(*(end - start))
+            cx = (start[0] + end[0]) / 2 - up[0] * GUTTER_SLAB / 2
+            cy = (start[1] + end[1]) / 2 - up[1] * GUTTER_SLAB / 2
             children.append({"name": f"Gutter{name}{i}", "position": [round(float(cx), 4), round(float(cy), 4), z_mid],
                              "rotation": [0, 0, round(float(angle), 3)], "layer": GROUND_LAYER,
                              "components": [{"type": "BoxCollider", "size": [round(float(length), 4), GUTTER_SLAB, z_len],

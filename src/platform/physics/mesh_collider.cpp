@@ -146,27 +146,49 @@ Result<void> MeshCollider::checkShape() const {
     return {};
 }
 
+// The hull last built, with what it was built from: a body that leaves the world and comes back
+// (a pin cleared from the deck and set again) needs the same hull, and computing it is the dearest
+// part of a rebuild.
+struct MeshCollider::CachedHull {
+    std::vector<Vec3> source;
+    Vec3 scale{0};
+    std::vector<btVector3> points;
+    float volume = 0;
+    btVector3 centroid{0, 0, 0};
+    btMatrix3x3 inertiaPerMass;
+};
+
 Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
-    Hull full, shrunk;
-    if (!computeHull(source(), glm::abs(scale), 0, full))
-        return makeError("the points do not enclose a volume");
-    auto shape = std::make_unique<PaddedShape<btConvexHullShape>>();
-    if (computeHull(source(), glm::abs(scale), kHullMargin, shrunk)) {
-        for (const btVector3& p : mergedCorners(full.computer, shrunk.computer))
-            shape->addPoint(p, false);
-    } else {
-        // Very thin hulls cannot be shrunk; keep them as they are.
-        for (int i = 0; i < full.computer.vertices.size(); ++i)
-            shape->addPoint(full.computer.vertices[i], false);
+    if (!cache_ || !sameScale(cache_->scale, scale) || cache_->source != source()) {
+        Hull full, shrunk;
+        if (!computeHull(source(), glm::abs(scale), 0, full))
+            return makeError("the points do not enclose a volume");
+        auto built = std::make_shared<CachedHull>();
+        built->source = source();
+        built->scale = scale;
+        if (computeHull(source(), glm::abs(scale), kHullMargin, shrunk)) {
+            built->points = mergedCorners(full.computer, shrunk.computer);
+        } else {
+            // Very thin hulls cannot be shrunk; keep them as they are.
+            for (int i = 0; i < full.computer.vertices.size(); ++i)
+                built->points.push_back(full.computer.vertices[i]);
+        }
+        built->volume = full.volume;
+        built->centroid = full.centroid;
+        built->inertiaPerMass = full.inertiaPerMass;
+        cache_ = std::move(built);
     }
+    auto shape = std::make_unique<PaddedShape<btConvexHullShape>>();
+    for (const btVector3& p : cache_->points)
+        shape->addPoint(p, false);
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();
     BuiltShape b;
     b.shape = std::move(shape);
-    b.volume = full.volume;
-    b.centroid = toPv(full.centroid);
+    b.volume = cache_->volume;
+    b.centroid = toPv(cache_->centroid);
     b.hasInertia = true;
-    b.inertiaPerMass = full.inertiaPerMass;
+    b.inertiaPerMass = cache_->inertiaPerMass;
     return b;
 }
 

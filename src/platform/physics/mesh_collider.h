@@ -33,6 +33,8 @@ private:
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<Vec3> points_;
+    struct CachedHull;
+    mutable std::shared_ptr<const CachedHull> cache_;
 };
 
 } // namespace pv

@@ -95,6 +95,7 @@ struct PhysicsObject {
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
     bool moved = false; // moved by code or by the solver since the last trigger test
+    float calm = 0;     // Body: seconds below its sleep threshold, for delays shorter than Bullet's
 
     btRigidBody* rigid() const {
         return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -172,6 +173,7 @@ struct PhysicsWorldImpl {
         follow();
     }
     void step(float dt);
+    void sleepCalmBodies(float dt);
 
     // Building (physics_build.cpp).
     void assignColliders();

@@ -167,6 +167,7 @@ void PhysicsWorldImpl::step(float dt) {
     // maxSubSteps 0: exactly one step of dt.
     world.stepSimulation(dt, 0);
     ++steps;
+    sleepCalmBodies(dt);
     for (auto& o : objects) {
         btRigidBody* rb = o->rigid();
         if (!rb || rb->isKinematicObject()) continue;
@@ -180,6 +181,29 @@ void PhysicsWorldImpl::step(float dt) {
     // Triggers carried by bodies follow them before the trigger test.
     follow();
     collectAndDispatch();
+}
+
+void PhysicsWorldImpl::sleepCalmBodies(float dt) {
+    // Bullet puts a body to sleep after two seconds below its thresholds; bodies asking for less
+    // are counted here and put to sleep themselves (an island with anything awake in it wakes
+    // them again at the next step).
+    constexpr float kBulletDelay = 2.0f;
+    for (auto& o : objects) {
+        btRigidBody* rb = o->rigid();
+        if (!rb || rb->isKinematicObject() || o->body->sleepDelay() >= kBulletDelay) continue;
+        const float t = o->body->sleepThreshold();
+        if (!rb->isActive() || rb->getLinearVelocity().length2() >= t * t ||
+            rb->getAngularVelocity().length2() >= t * t) {
+            o->calm = 0;
+            continue;
+        }
+        o->calm += dt;
+        if (o->calm < o->body->sleepDelay()) continue;
+        o->calm = 0;
+        rb->setLinearVelocity(btVector3(0, 0, 0));
+        rb->setAngularVelocity(btVector3(0, 0, 0));
+        rb->setActivationState(ISLAND_SLEEPING);
+    }
 }
 
 btVector3 PhysicsObject::pointVelocity(const btVector3& p) const {

@@ -41,6 +41,7 @@ void RigidBody::bind(TypeBuilder<RigidBody>& t) {
     t.field("autoCenterOfMass", &RigidBody::autoCenterOfMass_);
     t.field("centerOfMass", &RigidBody::centerOfMass_);
     t.field("sleepThreshold", &RigidBody::sleepThreshold_);
+    t.field("sleepDelay", &RigidBody::sleepDelay_);
     t.field("sleepWhenPlaced", &RigidBody::sleepWhenPlaced_);
     t.method("wakeUp", &RigidBody::wakeUp);
     t.method("sleep", &RigidBody::sleep);
@@ -53,6 +54,7 @@ Result<void> RigidBody::validate() {
     if (!(angularDrag_ >= 0) || !finite(angularDrag_)) return makeError("angularDrag must be 0 or more");
     if (!(sleepThreshold_ >= 0) || !finite(sleepThreshold_))
         return makeError("sleepThreshold must be 0 or more");
+    if (!(sleepDelay_ > 0) || !finite(sleepDelay_)) return makeError("sleepDelay must be greater than 0");
     if (!finite(centerOfMass_)) return makeError("centerOfMass must be finite");
     return {};
 }
@@ -169,6 +171,10 @@ void RigidBody::resetCenterOfMass() {
 void RigidBody::setSleepThreshold(float t) {
     sleepThreshold_ = t;
     changed();
+}
+
+void RigidBody::setSleepDelay(float seconds) {
+    sleepDelay_ = seconds;
 }
 
 void RigidBody::setSleepWhenPlaced(bool on) {

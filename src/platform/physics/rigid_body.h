@@ -5,7 +5,7 @@
 //
 // Scene fields: mass, drag, angularDrag, useGravity, isKinematic, continuousCollision,
 // freezePositionX/Y/Z, freezeRotationX/Y/Z, autoCenterOfMass, centerOfMass, sleepThreshold,
-// sleepWhenPlaced.
+// sleepDelay, sleepWhenPlaced.
 // drag and angularDrag are decay rates per second: with nothing else acting, speed falls as
 // exp(-drag * t).
 #pragma once
@@ -45,9 +45,12 @@ public:
     Vec3 centerOfMass() const;
     void setCenterOfMass(Vec3 local);
     void resetCenterOfMass();
-    // Below this speed (units/s and rad/s) for two seconds the body may sleep.
+    // Below this speed (units/s and rad/s) for sleepDelay seconds (two by default) the body may
+    // sleep; a shorter delay lets bodies that have come to rest stop costing steps sooner.
     float sleepThreshold() const { return sleepThreshold_; }
     void setSleepThreshold(float t);
+    float sleepDelay() const { return sleepDelay_; }
+    void setSleepDelay(float seconds);
     // A body put down at rest by code (its node moved while it has no velocity) sleeps until
     // something touches it, instead of settling onto its support: a rack of pins stands still
     // until the ball arrives. Off by default.
@@ -109,6 +112,7 @@ private:
     bool autoCenterOfMass_ = true;
     Vec3 centerOfMass_{0};
     float sleepThreshold_ = 0.05f;
+    float sleepDelay_ = 2.0f; // Bullet's own; shorter ones are counted by the world
     bool sleepWhenPlaced_ = false;
 
     PhysicsWorld* world_ = nullptr;

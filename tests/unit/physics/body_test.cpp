@@ -57,6 +57,29 @@ TEST_F(Bodies, FallsUnderGravityAndRestsOnFloor) {
     EXPECT_NEAR(ball.position().y, 1.0f, 0.02f);
 }
 
+// A body at rest sleeps once it has been calm for its sleep delay: Bullet's two seconds by
+// default, sooner when asked; a body that keeps moving never does.
+TEST_F(Bodies, ABodyAtRestSleepsAfterItsSleepDelay) {
+    for (float delay : {2.0f, 0.5f}) {
+        SCOPED_TRACE(delay);
+        pv::RigidBody& still = createBall("still", {0, 5, 0});
+        pv::RigidBody& moving = createBall("moving", {10, 5, 0});
+        for (pv::RigidBody* b : {&still, &moving}) {
+            b->setUseGravity(false);
+            b->setSleepDelay(delay);
+        }
+        moving.setVelocity({0, 0, 1});
+        simulate(delay - 0.1f);
+        EXPECT_FALSE(still.isSleeping()) << "asleep before its delay";
+        simulate(0.3f);
+        EXPECT_TRUE(still.isSleeping());
+        EXPECT_FALSE(moving.isSleeping());
+        scene().destroy(still.node());
+        scene().destroy(moving.node());
+        scene().applyDestroys();
+    }
+}
+
 TEST_F(Bodies, WithoutGravityKeepsStill) {
     pv::RigidBody& ball = createBall("ball", {0, 5, 0});
     ball.setUseGravity(false);

@@ -67,6 +67,22 @@ TEST_F(Pins, HullHasNoMorePointsThanTheMeshAndKeepsItsSize) {
     }
 }
 
+// A pin that leaves the world and comes back gets its hull again; new points give a new hull.
+TEST_F(Pins, AHullComesBackWithItsNodeAndFollowsNewPoints) {
+    auto& hull = *pins[0]->node().getComponent<pv::MeshCollider>();
+    const int points = hull.shapePointCount();
+    pins[0]->node().setActive(false);
+    EXPECT_EQ(hull.shapePointCount(), 0);
+    pins[0]->node().setActive(true);
+    EXPECT_EQ(hull.shapePointCount(), points);
+    hull.setPoints(pvtest::lathePoints(pvtest::pinProfile(), 8));
+    EXPECT_LT(hull.shapePointCount(), points);
+    pins[0]->node().setLocalScale(Vec3(2));
+    pv::RaycastHit hit;
+    ASSERT_TRUE(world().raycast(start[0] + Vec3(5, 2 * 1.05f, 0), Vec3(-1, 0, 0), 10, hit));
+    EXPECT_NEAR(5.0f - hit.distance, 2 * 0.56f, 0.03f) << "the hull is built again at the new scale";
+}
+
 // A hull's inertia is that of its own solid, not of its bounding box: an octahedron of mass 1
 // with corners 1 from its centre has I = 1/5 about every axis (its box would give 2/3).
 TEST_F(Pins, HullInertiaIsThatOfTheSolid) {
