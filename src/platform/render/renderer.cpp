@@ -81,13 +81,18 @@ int Renderer::screenHeight() const {
     return impl_->screenH;
 }
 
-void Renderer::drawFrame(Scene& scene) {
+void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     stats_ = {};
     if (!live()) return;
     Impl& m = *impl_;
-    // Asking for one sample lets the multisampled buffers go.
+    if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
+        // Pictures of what has just appeared decode on the background threads meanwhile.
+        for (MeshRenderer* r : world->renderers)
+            r->requestTextures();
+    }
+    // Asking for one sample lets the multisampled buffers go; a hidden scene draws nothing.
     const unsigned multisampled = m.msaa.prepare(graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);
-    m.drawFbo = multisampled ? multisampled : m.screenFbo;
+    m.drawFbo = multisampled && !hiddenByInterface ? multisampled : m.screenFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
     glDisable(GL_SCISSOR_TEST);
@@ -95,12 +100,7 @@ void Renderer::drawFrame(Scene& scene) {
     // Whatever no camera covers stays black.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
-        // Pictures of what has just appeared decode on the background threads meanwhile.
-        for (MeshRenderer* r : world->renderers)
-            r->requestTextures();
-    }
+    if (hiddenByInterface) return;
     drawCameras(scene, false);
     if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
     m.drawFbo = m.screenFbo;

@@ -94,20 +94,30 @@ unsigned Renderer::shadowFallback() {
 void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
     const LightState& light = pass.light;
     if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
+    std::vector<const DrawItem*> lit;
+    Bounds reach{Vec3(1e9f), Vec3(-1e9f)};
     for (const DrawItem& item : opaque) {
         if (!item.material->shader()->hasVariant(ShaderVariant::KeyLightPass)) continue;
         const Bounds bounds = item.renderer->worldBounds();
         if (!inKeyCone(bounds, light)) continue;
         const Bounds reached = overlap(bounds, light.keyBounds);
         if (isEmpty(reached)) continue;
-        const glm::ivec4 r = screenRect(reached, pass);
-        if (r.z <= 0 || r.w <= 0) continue;
-        glScissor(r.x, r.y, r.z, r.w);
-        drawItem(item, pass, ShaderVariant::KeyLightPass);
+        reach = {glm::min(reach.min, reached.min), glm::max(reach.max, reached.max)};
+        lit.push_back(&item);
     }
+    if (lit.empty()) return;
+    // One rectangle for the whole pass, and the items material by material: the software
+    // renderer pays for every change of state between two draws.
+    const glm::ivec4 r = screenRect(reach, pass);
+    if (r.z <= 0 || r.w <= 0) return;
+    std::stable_sort(lit.begin(), lit.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
+    glScissor(r.x, r.y, r.z, r.w);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem* item : lit)
+        drawItem(*item, pass, ShaderVariant::KeyLightPass);
     const glm::ivec4& v = pass.viewport;
     glScissor(v.x, v.y, v.z, v.w);
     glDisable(GL_BLEND);
