@@ -53,6 +53,7 @@ void measure(GameRun& run, benchmark::State& state) {
     // The whole process's CPU time, raster threads included: steadier than wall time on a
     // shared machine, and what the frame costs the software renderer in all.
     timespec t0{}, t1{};
+    const int shadowDraws0 = run.offscreen->renderer().shadowMapDraws();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
         run.engine->frame(pv::kHeadlessFrameStep);
@@ -61,6 +62,9 @@ void measure(GameRun& run, benchmark::State& state) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
     const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
     state.counters["allThreadsMs"] = ms / double(std::max<int64_t>(1, state.iterations()));
+    // Shadow map draws per frame: 0 while nothing in the key light's cone moves.
+    state.counters["shadowDraws"] = double(run.offscreen->renderer().shadowMapDraws() - shadowDraws0) /
+                                    double(std::max<int64_t>(1, state.iterations()));
     const pv::RenderStats& s = run.offscreen->renderer().stats();
     state.counters["cameras"] = s.cameras;
     state.counters["draws"] = s.drawCalls;

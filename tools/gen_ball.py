@@ -2,7 +2,9 @@
 """Bowling ball: radius-1 sphere with three finger holes (assets/meshes/ball.glb) and the sixteen
 ball looks (assets/resources/BallTextures/0..15.png, 512x256 equirectangular).
 
-Sub-mesh 0 "ball_shell": the sphere, UV equirectangular (v = 0 at the +y pole, u = 0.5 facing -z).
+Sub-mesh 0 "ball_shell": the sphere, UV equirectangular (v = 0 at the +y pole, u = 0.5 facing -z),
+on a grid that is fine only around the finger holes (whose rims need it) and coarse elsewhere
+(the round outline does not): about 6,000 triangles instead of 26,000, the same picture.
 Sub-mesh 1 "ball_holes": the hole walls and bottoms plus a slightly smaller inner sphere, for a
 dark material. The holes are grouped around the direction (0, 0.3, -1): thumb below, two fingers
 above, symmetric in x so the loader's x mirror changes nothing.
@@ -45,11 +47,22 @@ def frame(axis):
     return e1, np.cross(axis, e1)
 
 
+def axis_samples(lo, hi, fine, coarse):
+    """0..1 in steps of 1/fine inside [lo, hi] (the finger holes' region) and about 1/coarse
+    outside: the rims need the fine steps, the round outline only the coarse ones."""
+    def span(a, b, step):
+        n = max(1, int(round((b - a) / step)))
+        return np.linspace(a, b, n + 1)
+    return np.unique(np.concatenate([span(0, lo, 1 / coarse), span(lo, hi, 1 / fine), span(hi, 1, 1 / coarse)]))
+
+
 def build_mesh():
     holes = hole_axes()
-    cols, rows = 160, 80
-    u = np.linspace(0, 1, cols + 1)
-    v = np.linspace(0, 1, rows + 1)
+    # Holes span u 0.44..0.56, v 0.27..0.62; the window around them keeps the 160 x 80 grid's
+    # own lines, so the rims come out as before at a quarter of the triangles.
+    u = axis_samples(67 / 160, 93 / 160, 160, 48)
+    v = axis_samples(20 / 80, 52 / 80, 80, 24)
+    cols, rows = len(u) - 1, len(v) - 1
     U, V = np.meshgrid(u, v)
     P = sphere_dir(U, V)
     UV = np.stack([U, V], axis=-1)

@@ -107,6 +107,11 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     auto again = shoot();
     // Nothing moved: the shadow map is not drawn again, and the deck looks the same.
     EXPECT_EQ(offscreen->renderer().shadowMapDraws(), drawsBefore);
+    // A standing pin trembling in the physics by a fraction of a millimetre changes nothing.
+    pv::Node& pin = *game->pinsArray[4];
+    pin.setPosition(pin.position() + pv::Vec3(0.0002f, 0, 0));
+    frames(1);
+    EXPECT_EQ(offscreen->renderer().shadowMapDraws(), drawsBefore);
     const glm::ivec4 deck = screenBox({-5, 0, 93.5f}, {5, 0, 105});
     int changed = 0;
     for (int y = deck.y; y <= deck.w; ++y)

@@ -38,10 +38,8 @@ protected:
 
 TEST_F(MonitorPictures, ShowsWhoseBallItIsAndTheirScore) {
     game->showHelpScreen = false;
-    game->setGameMode(mainScript::NORMAL);
-    game->setPlayerCount(2);
-    game->startGame();
-    frames(30);
+    pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 2, "pass:2"});
+    frames(90); // the menus have flown out
     EXPECT_EQ(monitor().shownName(), mainScript::playerNames[0]);
     EXPECT_EQ(monitor().shownScore(), "0");
 

@@ -14,8 +14,9 @@ std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()
     return [&renderer, ui, before = std::move(beforeEachFrame),
             after = std::move(afterEachFrame)](Scene& scene) {
         if (before) before();
-        renderer.drawFrame(scene);
+        // The interface first: a menu that hides the whole screen spares the scene's cameras.
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
+        renderer.drawFrame(scene, coversScreen(*ui, renderer.screenWidth(), renderer.screenHeight()));
         renderer.drawUi(*ui);
         renderer.drawOverlays(scene);
         if (after) after();

@@ -1,121 +1,9 @@
-// The forward draw pass over GL 3.3: cameras, materials, sky, particles and the interface.
-#include "platform/render/renderer.h"
-
-#include "platform/core/behaviour.h"
-#include "platform/core/engine.h"
-#include "platform/core/log.h"
-#include "platform/core/node.h"
-#include "platform/core/scene.h"
-#include "platform/render/camera.h"
-#include "platform/render/gl_context.h"
-#include "platform/render/light.h"
-#include "platform/render/material.h"
-#include "platform/render/mesh.h"
-#include "platform/render/mesh_renderer.h"
-#include "platform/render/multisample_target.h"
-#include "platform/render/particle_effect.h"
-#include "platform/render/render_texture.h"
-#include "platform/render/render_world.h"
-#include "platform/render/shader.h"
-#include "platform/render/shadow_map.h"
-#include "platform/render/sky_box.h"
-#include "platform/render/texture.h"
-#include "platform/render/ui_draw_list.h"
-
-#include <epoxy/gl.h>
-
-#include <algorithm>
-#include <glm/gtc/type_ptr.hpp>
+// The forward draw pass over GL 3.3 / GL ES 3.0: the frame, the cameras, the sky and the draw
+// items with their materials (lights: renderer_lights.cpp; particles and the interface:
+// renderer_2d.cpp).
+#include "platform/render/renderer_parts.h"
 
 namespace pv {
-
-namespace {
-
-// True when the box lies wholly outside one side of the view volume.
-bool outsideFrustum(const Bounds& b, const Mat4& viewProj) {
-    int outside[6] = {0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vec4 p = viewProj * Vec4(c, 1);
-        outside[0] += p.x < -p.w;
-        outside[1] += p.x > p.w;
-        outside[2] += p.y < -p.w;
-        outside[3] += p.y > p.w;
-        outside[4] += p.z < -p.w;
-        outside[5] += p.z > p.w;
-    }
-    for (int n : outside)
-        if (n == 8) return true;
-    return false;
-}
-
-std::shared_ptr<Texture> softDisc() {
-    const int n = 64;
-    std::vector<uint8_t> px(n * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-            float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            uint8_t* p = &px[(y * n + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::min(255.0f, a * a * 2 * 255));
-        }
-    TextureDesc d;
-    d.wrap = TextureWrap::Clamp;
-    return Texture::createRgba(n, n, px.data(), d);
-}
-
-} // namespace
-
-// The scene's lights as the shaders take them: the main light with the ambient, the key light.
-struct Renderer::LightState {
-    Vec3 direction{0, -1, 0};
-    Vec3 colour{0};
-    Vec3 ambient{0.25f};
-    Vec3 keyPos{0}, keyDir{0, -1, 0}, keyColour{0};
-    // 1 / range squared, cosine of the cone's edge, 1 / width of the edge's fade; the default
-    // cone (cosine 2) reaches nothing.
-    Vec3 keyFalloff{0, 2, 1};
-    bool hasKey = false;
-    Bounds keyBounds; // a world box around the key light's cone
-    bool keyShadows = false;
-    Mat4 worldToShadowMap{1};
-    float shadowTexel = 0;
-};
-
-struct Renderer::DrawItem {
-    MeshRenderer* renderer;
-    Mesh* mesh; // the detail level drawn
-    size_t subMesh;
-    Material* material;
-    float distance;
-};
-
-struct Renderer::DrawLists {
-    std::vector<DrawItem> opaque, transparent;
-};
-
-// The key light's shadow map goes to this texture unit, after any material's.
-constexpr int kShadowUnit = 7;
-
-struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve;
-    std::shared_ptr<Material> particleMaterial;
-    std::shared_ptr<Texture> black, disc;
-    unsigned screenFbo = 0;
-    int screenW = 1, screenH = 1;
-    // What cameras without a target texture draw into: the screen, or its multisampled stand-in
-    // while a frame is drawn.
-    unsigned drawFbo = 0;
-    MultisampleTarget msaa;
-    ShadowMap shadow;
-    std::vector<ShadowCaster> casters;
-    unsigned noShadow = 0; // a 1 x 1 depth texture at the far plane: lit everywhere
-    unsigned emptyVao = 0;
-    unsigned dynVao = 0, dynVbo = 0, dynIbo = 0;
-    std::vector<float> particleVerts;
-    std::vector<uint32_t> particleIdx;
-};
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
 
@@ -193,13 +81,18 @@ int Renderer::screenHeight() const {
     return impl_->screenH;
 }
 
-void Renderer::drawFrame(Scene& scene) {
+void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     stats_ = {};
     if (!live()) return;
     Impl& m = *impl_;
-    // Asking for one sample lets the multisampled buffers go.
+    if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
+        // Pictures of what has just appeared decode on the background threads meanwhile.
+        for (MeshRenderer* r : world->renderers)
+            r->requestTextures();
+    }
+    // Asking for one sample lets the multisampled buffers go; a hidden scene draws nothing.
     const unsigned multisampled = m.msaa.prepare(graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);
-    m.drawFbo = multisampled ? multisampled : m.screenFbo;
+    m.drawFbo = multisampled && !hiddenByInterface ? multisampled : m.screenFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
     glDisable(GL_SCISSOR_TEST);
@@ -207,12 +100,7 @@ void Renderer::drawFrame(Scene& scene) {
     // Whatever no camera covers stays black.
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
-        // Pictures of what has just appeared decode on the background threads meanwhile.
-        for (MeshRenderer* r : world->renderers)
-            r->requestTextures();
-    }
+    if (hiddenByInterface) return;
     drawCameras(scene, false);
     if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
     m.drawFbo = m.screenFbo;
@@ -239,68 +127,6 @@ int Renderer::samplesPerPixel() const {
 int Renderer::shadowMapDraws() const {
     return impl_->shadow.drawCount();
 }
-
-namespace {
-
-void applyBlend(const Material& mat) {
-    switch (mat.blend()) {
-    case BlendMode::Opaque:
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        break;
-    case BlendMode::Alpha:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        break;
-    case BlendMode::Additive:
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glDepthMask(GL_FALSE);
-        break;
-    }
-}
-
-void applyCull(const Material& mat, bool invert) {
-    // The view flips z (the world is shown left-handed, x to the right looking along +z), so
-    // outward, right-hand-wound triangles appear clockwise on screen.
-    glFrontFace(invert ? GL_CCW : GL_CW);
-    switch (mat.cull()) {
-    case CullMode::Back:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-    case CullMode::Front:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-    case CullMode::Off:
-        glDisable(GL_CULL_FACE);
-        break;
-    }
-}
-
-// The part of a that lies in b; empty (min > max on some axis) when they do not meet.
-Bounds overlap(const Bounds& a, const Bounds& b) {
-    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
-}
-bool isEmpty(const Bounds& b) {
-    return b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z;
-}
-
-} // namespace
-
-// What one camera's draw needs from step to step.
-struct Renderer::CameraPass {
-    Camera& camera;
-    RenderWorld& world;
-    Mat4 view, proj, viewProj;
-    Vec3 eye;
-    float viewportHeight; // pixels
-    LightState light;
-    glm::ivec4 viewport{0, 0, 1, 1};        // x, y, width, height in pixels of the target
-    std::vector<unsigned> preparedPrograms; // programs given this pass's uniforms already
-};
 
 void Renderer::renderCamera(Camera& cam) {
     if (!live()) return;
@@ -432,91 +258,6 @@ void Renderer::drawSky(const CameraPass& pass) {
     ++stats_.drawCalls;
 }
 
-// The first active directional light (else darkness with the scene's ambient) and the first
-// active spot light, with its shadow map brought up to date.
-Renderer::LightState Renderer::sceneLights(RenderWorld& world) {
-    LightState light;
-    light.ambient = Vec3(world.ambient);
-    const Light* key = nullptr;
-    bool haveMain = false;
-    for (Light* l : world.lights) {
-        if (!l->isActiveAndEnabled()) continue;
-        if (l->type == LightType::Spot) {
-            if (!key) key = l;
-        } else if (!haveMain) {
-            haveMain = true;
-            light.direction = l->direction();
-            light.colour = Vec3(l->colour) * l->intensity;
-            light.ambient = Vec3(l->ambient);
-        }
-    }
-    if (!key) return light;
-    const float range = std::max(key->range, 0.1f);
-    const float edge = std::cos(glm::radians(std::clamp(key->spotAngle, 1.0f, 170.0f) * 0.5f));
-    const float inner = std::cos(glm::radians(std::clamp(key->spotAngle, 1.0f, 170.0f) * 0.4f));
-    light.keyPos = key->node().position();
-    light.keyDir = key->direction();
-    light.keyColour = Vec3(key->colour) * key->intensity;
-    light.keyFalloff = Vec3(1.0f / (range * range), edge, 1.0f / std::max(inner - edge, 1e-4f));
-    light.hasKey = true;
-    light.keyBounds = coneBounds(*key);
-    if (key->shadows && graphicsSettings(engine_).shadows && updateShadowMap(world, *key)) {
-        light.keyShadows = true;
-        light.worldToShadowMap = impl_->shadow.worldToMap();
-        light.shadowTexel = 1.0f / float(impl_->shadow.resolution());
-    }
-    return light;
-}
-
-// The box around the light's cone: its tip and the four corners of the square at its reach.
-Bounds Renderer::coneBounds(const Light& key) {
-    const Mat4 toWorld = glm::inverse(ShadowMap::lightProjection(key) * ShadowMap::lightView(key));
-    Bounds b{key.node().position(), key.node().position()};
-    for (int i = 0; i < 4; ++i) {
-        Vec4 c = toWorld * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, 1.0f, 1.0f);
-        Vec3 w = Vec3(c) / c.w;
-        b.min = glm::min(b.min, w);
-        b.max = glm::max(b.max, w);
-    }
-    return b;
-}
-
-// The casters in the light's cone, at the detail its map's pixels need (the map is filtered
-// soft, so coarser than a camera would take).
-bool Renderer::updateShadowMap(RenderWorld& world, const Light& key) {
-    Impl& m = *impl_;
-    const Mat4 view = ShadowMap::lightView(key), proj = ShadowMap::lightProjection(key);
-    const Mat4 viewProj = proj * view;
-    const float resolution = float(std::clamp(key.shadowResolution, 64, 4096));
-    const float lodError = graphicsSettings(engine_).lodPixelError * 4;
-    m.casters.clear();
-    for (MeshRenderer* r : world.renderers) {
-        if (!r->castShadows || !r->isActiveAndEnabled() || !r->mesh) continue;
-        if (outsideFrustum(r->worldBounds(), viewProj)) continue;
-        Mesh* mesh = r->mesh->lods().empty()
-                         ? r->mesh.get()
-                         : &r->mesh->levelFor(pixelsPerMeshUnit(view, proj, resolution, *r), lodError);
-        m.casters.push_back({r, mesh});
-    }
-    const bool ok = m.shadow.update(key, m.casters, *m.shadowDepth);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
-    return ok;
-}
-
-// Pixels that one unit of the renderer's mesh covers at the renderer's nearest point.
-float Renderer::pixelsPerMeshUnit(const Mat4& view, const Mat4& proj, float viewportHeight,
-                                  const MeshRenderer& r) {
-    const Bounds b = r.worldBounds();
-    const glm::mat3 m(r.node().localToWorld());
-    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
-    float perUnit = proj[1][1] * 0.5f * viewportHeight; // at depth 1, or everywhere (orthographic)
-    if (proj[3][3] == 0) {
-        float depth = -(view * Vec4(b.centre(), 1)).z - glm::length(b.size()) * 0.5f;
-        perUnit /= std::max(depth, 1e-3f);
-    }
-    return perUnit * scale;
-}
-
 // Opaque items front to back (hidden pixels then cost a depth test only), transparent ones by
 // queue and back to front.
 Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& visible,
@@ -580,20 +321,6 @@ void Renderer::drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant va
     stats_.triangles += int(item.mesh->subMeshes()[item.subMesh].indexCount / 3);
 }
 
-unsigned Renderer::shadowFallback() {
-    Impl& m = *impl_;
-    if (m.noShadow) return m.noShadow;
-    const uint32_t far = 0xffffffffu;
-    glGenTextures(1, &m.noShadow);
-    glBindTexture(GL_TEXTURE_2D, m.noShadow);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    return m.noShadow;
-}
-
 // The uniforms that stay the same for every draw of a camera: its matrices, the lights.
 void Renderer::setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass) {
     const LightState& light = pass.light;
@@ -619,67 +346,6 @@ void Renderer::setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPa
     glActiveTexture(GL_TEXTURE0);
 }
 
-// The key light, added over the opaque items it can reach, each drawn again only inside the
-// screen rectangle where the item and the light's cone overlap: most of the lane costs nothing.
-void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
-    const LightState& light = pass.light;
-    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthMask(GL_FALSE);
-    for (const DrawItem& item : opaque) {
-        if (!item.material->shader()->hasVariant(ShaderVariant::KeyLightPass)) continue;
-        const Bounds bounds = item.renderer->worldBounds();
-        if (!inKeyCone(bounds, light)) continue;
-        const Bounds reached = overlap(bounds, light.keyBounds);
-        if (isEmpty(reached)) continue;
-        const glm::ivec4 r = screenRect(reached, pass);
-        if (r.z <= 0 || r.w <= 0) continue;
-        glScissor(r.x, r.y, r.z, r.w);
-        drawItem(item, pass, ShaderVariant::KeyLightPass);
-    }
-    const glm::ivec4& v = pass.viewport;
-    glScissor(v.x, v.y, v.z, v.w);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-}
-
-// Whether a box's bounding sphere meets the key light's cone (and lies within its reach).
-bool Renderer::inKeyCone(const Bounds& b, const LightState& light) {
-    const Vec3 centre = b.centre();
-    const float radius = glm::length(b.size()) * 0.5f;
-    const Vec3 d = centre - light.keyPos;
-    const float dist = glm::length(d);
-    if (dist <= radius) return true;
-    if ((dist - radius) * (dist - radius) * light.keyFalloff.x >= 1) return false; // past its reach
-    const float edge = std::acos(std::clamp(light.keyFalloff.y, -1.0f, 1.0f));
-    const float off = std::acos(std::clamp(glm::dot(d / dist, light.keyDir), -1.0f, 1.0f));
-    return off - std::asin(std::min(1.0f, radius / dist)) <= edge;
-}
-
-// The pixels of the viewport that a world box can cover (all of it when the box reaches behind
-// the camera).
-glm::ivec4 Renderer::screenRect(const Bounds& b, const CameraPass& pass) {
-    const glm::ivec4& v = pass.viewport;
-    Vec2 lo(1e9f), hi(-1e9f);
-    for (int i = 0; i < 8; ++i) {
-        Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vec4 p = pass.viewProj * Vec4(c, 1);
-        if (p.w <= 1e-4f) return v;
-        Vec2 ndc = Vec2(p) / p.w;
-        lo = glm::min(lo, ndc);
-        hi = glm::max(hi, ndc);
-    }
-    lo = glm::clamp(lo, Vec2(-1), Vec2(1));
-    hi = glm::clamp(hi, Vec2(-1), Vec2(1));
-    const int x0 = v.x + int(std::floor((lo.x * 0.5f + 0.5f) * float(v.z))) - 1;
-    const int y0 = v.y + int(std::floor((lo.y * 0.5f + 0.5f) * float(v.w))) - 1;
-    const int x1 = v.x + int(std::ceil((hi.x * 0.5f + 0.5f) * float(v.z))) + 1;
-    const int y1 = v.y + int(std::ceil((hi.y * 0.5f + 0.5f) * float(v.w))) + 1;
-    const int cx0 = std::max(x0, v.x), cy0 = std::max(y0, v.y);
-    return {cx0, cy0, std::min(x1, v.x + v.z) - cx0, std::min(y1, v.y + v.w) - cy0};
-}
-
 // Samplers take units in declaration order; an unset one shows white (main) or black.
 void Renderer::bindMaterialTextures(const Material& mat, const Shader& sh) {
     const auto& samplers = sh.textureProperties();
@@ -700,81 +366,6 @@ void Renderer::bindMaterialTextures(const Material& mat, const Shader& sh) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Particles: quads facing the camera, sorted back to front within each effect.
-void Renderer::drawParticles(const CameraPass& pass) {
-    Impl& m = *impl_;
-    Mat4 camToWorld = glm::inverse(pass.view);
-    Vec3 right = glm::normalize(Vec3(camToWorld[0])), up = glm::normalize(Vec3(camToWorld[1]));
-    for (ParticleEffect* fx : pass.world.particles) {
-        if (!fx->isActiveAndEnabled() || fx->particleCount() == 0) continue;
-        if (!(uint32_t(pass.camera.cullingMask) & (1u << fx->node().layer()))) continue;
-        Material& mat = fx->material && fx->material->shader() ? *fx->material : *m.particleMaterial;
-        Shader& sh = *mat.shader();
-        unsigned prog = sh.program();
-        if (!prog) continue;
-        buildParticleQuads(*fx, pass.eye, right, up);
-        glUseProgram(prog);
-        glUniformMatrix4fv(sh.uniform("uView"), 1, GL_FALSE, glm::value_ptr(pass.view));
-        glUniformMatrix4fv(sh.uniform("uProj"), 1, GL_FALSE, glm::value_ptr(pass.proj));
-        glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
-        auto tex = mat.mainTexture();
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : m.disc->glHandle());
-        applyBlend(mat);
-        glDisable(GL_CULL_FACE);
-        uploadDynamic(m.particleVerts.data(), m.particleVerts.size() * sizeof(float), m.particleIdx,
-                      {{3, 0}, {2, 3}, {4, 5}}, 9);
-        glDrawElements(GL_TRIANGLES, GLsizei(m.particleIdx.size()), GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
-        ++stats_.drawCalls;
-    }
-}
-
-void Renderer::buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up) {
-    Impl& m = *impl_;
-    std::vector<const Particle*> order;
-    for (const Particle& p : fx.particles())
-        order.push_back(&p);
-    std::sort(order.begin(), order.end(), [&](const Particle* a, const Particle* b) {
-        return glm::dot(a->position - eye, a->position - eye) >
-               glm::dot(b->position - eye, b->position - eye);
-    });
-    m.particleVerts.clear();
-    m.particleIdx.clear();
-    for (const Particle* p : order) {
-        float h = fx.sizeAt(*p) * 0.5f;
-        Vec4 c = fx.colourAt(*p);
-        uint32_t base = uint32_t(m.particleVerts.size() / 9);
-        const Vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (const Vec2& k : corners) {
-            Vec3 pos = p->position + (right * k.x + up * k.y) * h;
-            m.particleVerts.insert(m.particleVerts.end(), {pos.x, pos.y, pos.z, k.x * 0.5f + 0.5f,
-                                                           k.y * 0.5f + 0.5f, c.r, c.g, c.b, c.a});
-        }
-        m.particleIdx.insert(m.particleIdx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-}
-
-// Streams vertices of floats and their indices into the shared dynamic buffers and leaves them
-// bound for drawing; each attribute is (component count, offset in floats), numbered from 0.
-void Renderer::uploadDynamic(const void* verts, size_t vertexBytes, const std::vector<uint32_t>& idx,
-                             std::initializer_list<std::pair<int, int>> attributes, int floatsPerVertex) {
-    Impl& m = *impl_;
-    glBindVertexArray(m.dynVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), verts, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.dynIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(),
-                 GL_STREAM_DRAW);
-    const GLsizei stride = GLsizei(floatsPerVertex * sizeof(float));
-    GLuint index = 0;
-    for (auto [count, offset] : attributes) {
-        glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index++, count, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(uintptr_t(offset) * sizeof(float)));
-    }
-}
-
 // Leaves the state the next camera and the interface expect.
 void Renderer::endPass() {
     Impl& m = *impl_;
@@ -784,46 +375,6 @@ void Renderer::endPass() {
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
-}
-
-void Renderer::drawUi(const UiDrawList& list) {
-    if (!live()) return;
-    Impl& m = *impl_;
-    if (list.commands.empty() || list.indices.empty()) return;
-    unsigned prog = m.ui->program();
-    if (!prog) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, m.screenFbo);
-    glViewport(0, 0, m.screenW, m.screenH);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(prog);
-    glUniform2f(m.ui->uniform("uScreenSize"), float(m.screenW), float(m.screenH));
-    static_assert(sizeof(UiVertex) == 8 * sizeof(float), "UiVertex is position, uv and colour floats");
-    uploadDynamic(list.vertices.data(), list.vertices.size() * sizeof(UiVertex), list.indices,
-                  {{2, 0}, {2, 2}, {4, 4}}, 8);
-    glActiveTexture(GL_TEXTURE0);
-    for (const UiDrawCommand& c : list.commands) {
-        if (c.indexCount == 0 || c.firstIndex + c.indexCount > list.indices.size()) continue;
-        if (c.clip.z >= 0) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(c.clip.x, c.clip.y, std::max(0, c.clip.z), std::max(0, c.clip.w));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture->glHandle() : white_->glHandle());
-        glUniform1i(m.ui->uniform("uAlphaTexture"), c.alphaTexture && c.texture ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
-        ++stats_.drawCalls;
-    }
-    glBindVertexArray(0);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 } // namespace pv

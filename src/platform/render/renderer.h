@@ -49,8 +49,9 @@ public:
     void setScreenTarget(unsigned framebuffer, int width, int height);
     int screenWidth() const;
     int screenHeight() const;
-    // Draws the scene's cameras for one frame, all but the overlay cameras.
-    void drawFrame(Scene& scene);
+    // Draws the scene's cameras for one frame, all but the overlay cameras; none when the
+    // interface hides the whole screen this frame (the menus' backgrounds).
+    void drawFrame(Scene& scene, bool hiddenByInterface = false);
     // The overlay cameras, over the interface (after drawUi).
     void drawOverlays(Scene& scene);
     // Draws one camera now, into its target texture or the screen.

@@ -11,18 +11,22 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace pv {
 
 namespace {
 
-// FNV-1a over raw bytes: the same casters in the same places give the same number.
-void mix(uint64_t& h, const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ p[i]) * 1099511628211ull;
+// Moves below this (world units, and radians for the turning part) do not draw the map again:
+// a few millimetres on a pin, far below a texel of the map.
+constexpr float kStill = 1e-3f;
+
+bool near(const Mat4& a, const Mat4& b) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (std::abs(a[c][r] - b[c][r]) > kStill) return false;
+    return true;
 }
 
 } // namespace
@@ -82,7 +86,17 @@ bool ShadowMap::ensure(int resolution) {
         return false;
     }
     resolution_ = resolution;
-    signature_ = 0;
+    drawn_.clear();
+    return true;
+}
+
+bool ShadowMap::sameAsLastDraw(const Mat4& viewProj, const std::vector<ShadowCaster>& casters) const {
+    if (drawnViewProj_ != viewProj || drawn_.size() != casters.size()) return false;
+    for (size_t i = 0; i < casters.size(); ++i) {
+        const Drawn& d = drawn_[i];
+        if (d.renderer != casters[i].renderer || d.mesh != casters[i].mesh) return false;
+        if (!near(d.world, casters[i].renderer->node().localToWorld())) return false;
+    }
     return true;
 }
 
@@ -93,15 +107,11 @@ bool ShadowMap::update(const Light& light, const std::vector<ShadowCaster>& cast
     const Mat4 toMap = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
     worldToMap_ = toMap * viewProj;
 
-    uint64_t signature = 1469598103934665603ull;
-    mix(signature, glm::value_ptr(viewProj), sizeof(Mat4));
-    for (const ShadowCaster& c : casters) {
-        mix(signature, &c.renderer, sizeof(c.renderer));
-        mix(signature, &c.mesh, sizeof(c.mesh));
-        mix(signature, glm::value_ptr(c.renderer->node().localToWorld()), sizeof(Mat4));
-    }
-    if (signature == signature_) return true;
-    signature_ = signature;
+    if (sameAsLastDraw(viewProj, casters)) return true;
+    drawnViewProj_ = viewProj;
+    drawn_.clear();
+    for (const ShadowCaster& c : casters)
+        drawn_.push_back({c.renderer, c.mesh, c.renderer->node().localToWorld()});
     ++drawCount_;
 
     unsigned prog = depthShader.program();

@@ -1,12 +1,11 @@
 // ShadowMap: the depth of the shadow casters as the key (spot) light sees them, in a depth
 // texture that lit shaders compare against with filtering (sampler2DShadow). The map is drawn
-// again only when something in it moved: while the pins stand and the ball is away, a frame
-// costs nothing here.
+// again only when something in it moved by more than a hair (standing pins tremble a little in
+// the physics): while the pins stand and the ball is away, a frame costs nothing here.
 #pragma once
 
 #include "platform/core/math.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace pv {
@@ -52,7 +51,14 @@ private:
     unsigned texture_ = 0, fbo_ = 0;
     int resolution_ = 0;
     uint32_t glGeneration_ = 0;
-    uint64_t signature_ = 0;
+    struct Drawn {
+        const MeshRenderer* renderer;
+        const Mesh* mesh;
+        Mat4 world;
+    };
+    bool sameAsLastDraw(const Mat4& viewProj, const std::vector<ShadowCaster>& casters) const;
+    std::vector<Drawn> drawn_;
+    Mat4 drawnViewProj_{0};
     Mat4 worldToMap_{1};
     int drawCount_ = 0;
 };

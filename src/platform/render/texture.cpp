@@ -52,6 +52,12 @@ TextureLevels::Level halve(const TextureLevels::Level& a) {
     return b;
 }
 
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 // Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them.
 void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
     const size_t row = size_t(width) * 4;
@@ -113,6 +119,7 @@ Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmap
     base.rgba.resize(picture->rgba.size());
     flipRows(picture->rgba.data(), base.width, base.height, base.rgba.data());
     picture->rgba = {};
+    out.opaque = allOpaque(base.rgba);
     while (mipmaps && (out.levels.back().width > 1 || out.levels.back().height > 1))
         out.levels.push_back(halve(out.levels.back()));
     return out;
@@ -152,6 +159,11 @@ Texture::~Texture() {
     if (glName_ && gl::alive(glGeneration_)) glDeleteTextures(1, &glName_);
 }
 
+bool Texture::isOpaque() const {
+    if (opaque_ < 0 && file_.empty()) opaque_ = allOpaque(pixels_);
+    return opaque_ == 1;
+}
+
 bool Texture::decoded() const {
     return file_.empty() || (decode_ && decode_->isDone());
 }
@@ -184,6 +196,7 @@ void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
     for (int row = y0; row < y1; ++row)
         std::memcpy(&pixels_[(size_t(row) * width_ + x0) * 4], rgba + (size_t(row - y) * w + (x0 - x)) * 4,
                     size_t(x1 - x0) * 4);
+    opaque_ = -1;
     if (!dirty_) {
         dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
     } else {
@@ -247,6 +260,7 @@ void Texture::uploadFile() {
         setSampling(1);
         return;
     }
+    opaque_ = levels->opaque;
     // Storage for every level at once: the driver neither regrows nor copies it level by level.
     const GLsizei count = GLsizei(levels->levels.size());
     if (hasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, width_, height_);

@@ -39,6 +39,7 @@ struct TextureLevels {
         std::vector<uint8_t> rgba;
     };
     std::vector<Level> levels;
+    bool opaque = false; // every pixel's alpha is 255
 };
 
 class Texture {
@@ -71,6 +72,8 @@ public:
     bool decoded() const;
     // Has a file texture's pixels decoded on a background thread, if the run decodes ahead.
     void decodeSoon(Resources& resources);
+    // Every pixel fully opaque; false while a file texture's pixels are not yet known.
+    bool isOpaque() const;
 
     // The GL name, uploading first when needed. Needs a current GL context.
     unsigned glHandle();
@@ -99,6 +102,7 @@ private:
     // glyph atlas sends only its new glyphs.
     int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
     bool hasStorage_ = false; // the GL name holds this texture's size already
+    mutable int opaque_ = -1; // -1 not known yet
 };
 
 } // namespace pv

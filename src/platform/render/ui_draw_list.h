@@ -29,6 +29,12 @@ struct UiDrawCommand {
     bool alphaTexture = false;
 };
 
+struct UiDrawList;
+
+// Whether one command of the list is a quad that hides the whole screen (opaque colour, opaque
+// picture or none, no clip): then nothing drawn below it can be seen.
+bool coversScreen(const UiDrawList& list, int screenWidth, int screenHeight);
+
 struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
