@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Bowling ball: radius-1 sphere with three finger holes (assets/meshes/ball.glb) and the sixteen
-ball looks (assets/resources/BallTextures/0..15.png, 512x256 equirectangular).
+"""Bowling ball: radius-1 sphere with three finger holes at three detail levels
+(assets/meshes/ball.glb, ball_lod1.glb, ball_lod2.glb, with ball.json naming the coarser levels and
+each level's shape error), and the sixteen ball looks (assets/resources/BallTextures/0..15.png, 512x256 equirectangular).
 
 Sub-mesh 0 "ball_shell": the sphere, UV equirectangular (v = 0 at the +y pole, u = 0.5 facing -z),
 on a grid that is fine only around the finger holes (whose rims need it) and coarse elsewhere
@@ -9,6 +10,8 @@ Sub-mesh 1 "ball_holes": the hole walls and bottoms plus a slightly smaller inne
 dark material. The holes are grouped around the direction (0, 0.3, -1): thumb below, two fingers
 above, symmetric in x so the loader's x mirror changes nothing.
 """
+import json
+
 import numpy as np
 
 from pvgen import Prim, fbm3, noise3, out_path, save_png, write_glb
@@ -56,12 +59,19 @@ def axis_samples(lo, hi, fine, coarse):
     return np.unique(np.concatenate([span(0, lo, 1 / coarse), span(lo, hi, 1 / fine), span(hi, 1, 1 / coarse)]))
 
 
-def build_mesh():
+# Detail levels, finest first: the grid inside the holes' window, the grid outside it, the
+# segments round each hole and the inner sphere's grid.
+LEVELS = (((160, 80), (48, 24), 28, (24, 12)),
+          ((96, 48), (32, 16), 16, (12, 6)),
+          ((40, 20), (16, 8), 8, (6, 3)))
+
+
+def build_mesh(fine=(160, 80), coarse=(48, 24), segs=28, inner=(24, 12)):
     holes = hole_axes()
-    # Holes span u 0.44..0.56, v 0.27..0.62; the window around them keeps the 160 x 80 grid's
-    # own lines, so the rims come out as before at a quarter of the triangles.
-    u = axis_samples(67 / 160, 93 / 160, 160, 48)
-    v = axis_samples(20 / 80, 52 / 80, 80, 24)
+    # Holes span u 0.44..0.56, v 0.27..0.62; the window around them keeps the fine grid's own
+    # lines, so the rims come out as on a whole fine grid at a fraction of the triangles.
+    u = axis_samples(67 / 160, 93 / 160, fine[0], coarse[0])
+    v = axis_samples(20 / 80, 52 / 80, fine[1], coarse[1])
     cols, rows = len(u) - 1, len(v) - 1
     U, V = np.meshgrid(u, v)
     P = sphere_dir(U, V)
@@ -98,7 +108,6 @@ def build_mesh():
                 shell.tri(a, c, d)
 
     dark = Prim("ball_holes")
-    segs = 28
     for axis, r, depth in holes:
         e1, e2 = frame(axis)
         top = np.sqrt(1 - r * r)
@@ -129,11 +138,30 @@ def build_mesh():
     if n.dot(dark.nrm[dark.idx[-3]]) < 0:
         raise AssertionError("hole cap winding")
     # Inner sphere: hides any hairline gap between the shell rim and the hole walls.
-    ic, ir = 24, 12
+    ic, ir = inner
     uu, vv = np.meshgrid(np.linspace(0, 1, ic + 1), np.linspace(0, 1, ir + 1))
     q = sphere_dir(uu, vv)
     dark.grid(q * 0.97, q, np.stack([uu, vv], -1))
     return shell, dark
+
+
+def shape_error(shell, segs):
+    """The largest distance (radius 1) by which the level departs from the true ball: the flat
+    facets' sag below the sphere, the shell's rim chords cutting into a hole, and the sag of a
+    hole's many-sided wall."""
+    p = np.asarray(shell.pos)
+    tri = np.asarray(shell.idx).reshape(-1, 3)
+    worst = 0.0
+    for w in ((1 / 3, 1 / 3, 1 / 3), (0.5, 0.5, 0), (0, 0.5, 0.5), (0.5, 0, 0.5)):
+        q = w[0] * p[tri[:, 0]] + w[1] * p[tri[:, 1]] + w[2] * p[tri[:, 2]]
+        r = np.linalg.norm(q, axis=1)
+        worst = max(worst, float(np.max(1 - r)))
+        d = q / r[:, None]
+        for axis, rad, _ in hole_axes():
+            cut = np.arcsin(rad) - np.arccos(np.clip(d @ axis, -1, 1))
+            worst = max(worst, float(np.max(cut)))
+    wall = max(rad for _, rad, _ in hole_axes()) * (1 - np.cos(np.pi / segs))
+    return max(worst, wall)
 
 
 # ---------------------------------------------------------------- ball looks
@@ -305,8 +333,17 @@ def looks():
 
 
 if __name__ == "__main__":
-    shell, dark = build_mesh()
-    write_glb(out_path("meshes", "ball.glb"), [("ball", [shell, dark])])
+    errors = []
+    for k, (fine, coarse, segs, inner) in enumerate(LEVELS):
+        shell, dark = build_mesh(fine, coarse, segs, inner)
+        name = "ball" if k == 0 else "ball_lod%d" % k
+        write_glb(out_path("meshes", name + ".glb"), [("ball", [shell, dark])])
+        errors.append(round(shape_error(shell, segs), 5))
+        print("ball level %d: %d triangles, shape error %.4f" % (k, (len(shell.idx) + len(dark.idx)) // 3, errors[-1]))
+    desc = {"silhouetteError": errors[0],
+            "lods": [{"mesh": "meshes/ball_lod%d" % k, "silhouetteError": e} for k, e in enumerate(errors) if k]}
+    with open(out_path("meshes", "ball.json"), "w") as f:
+        json.dump(desc, f, indent=1)
     p = grid_dirs()
     for k, f in enumerate(looks()):
         save_png(out_path("resources", "BallTextures", "%d.png" % k), f(p))

@@ -1,6 +1,6 @@
-// The pin's detail levels: the three side by side (pictures/pin_levels.png), and for each coarser
-// level, at the distance where the renderer switches to it, the same outline as the finest level
-// within a pixel, so the switch cannot be seen.
+// The pin's detail levels side by side (pictures/pin_levels.png), and for each coarser level of
+// the pin and the ball, at the distance where the renderer switches to it, the same outline (and
+// the ball's finger holes) as the finest level within a pixel, so the switch cannot be seen.
 #include "picture_support.h"
 
 #include "platform/core/engine.h"
@@ -129,31 +129,53 @@ TEST_F(PinLevels, ThreeLevelsSideBySide) {
     EXPECT_LT(levels[2]->triangleCount(), levels[1]->triangleCount());
 }
 
-TEST_F(PinLevels, EachLevelKeepsTheOutlineWithinAPixelWhereItTakesOver) {
+// A mesh with detail levels, placed where the camera of newScene looks.
+struct LevelCase {
+    const char* mesh;
+    float height;
+};
+
+class OutlineAtSwitch : public PinLevels, public ::testing::WithParamInterface<LevelCase> {};
+
+// White over black, unlit: the outline, and a ball's dark finger holes inside it.
+TEST_P(OutlineAtSwitch, EachLevelKeepsTheOutlineWithinAPixelWhereItTakesOver) {
+    auto loaded = loadResourceFor<Mesh>(*engine_, GetParam().mesh);
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    std::shared_ptr<Mesh> mesh = *loaded;
+    ASSERT_FALSE(mesh->lods().empty()) << GetParam().mesh << ".json names coarser levels";
     const float maxError = graphicsSettings(*engine_).lodPixelError;
     ASSERT_GT(maxError, 0);
-    for (size_t k = 0; k < pin_->lods().size(); ++k) {
-        const MeshLod& level = pin_->lods()[k];
-        // The renderer measures from the nearest point of the pin's bounds; one unit covers
+    for (size_t k = 0; k < mesh->lods().size(); ++k) {
+        const MeshLod& level = mesh->lods()[k];
+        // The renderer measures from the nearest point of the mesh's bounds; one unit covers
         // H / (2 tan 30 deg) / depth pixels there. Just past the switch the level takes over.
-        const float radius = glm::length(pin_->bounds().size()) * 0.5f;
+        const float radius = glm::length(mesh->bounds().size()) * 0.5f;
         const float perUnitAtDepth1 = float(H) / (2 * std::tan(glm::radians(30.0f)));
         const float distance = level.silhouetteError * perUnitAtDepth1 / maxError + radius + 0.05f;
         SCOPED_TRACE("level " + std::to_string(k + 1) + " at " + std::to_string(distance));
 
         Scene& s = newScene(distance);
-        pinAt(s, pin_, {0, 0, 0}, "unlit");
+        MeshRenderer& r = pinAt(s, mesh, {0, GetParam().height, 0}, "unlit");
+        auto dark = Material::create(*loadResourceFor<Shader>(*engine_, "unlit"));
+        dark->setColour(Vec4(0, 0, 0, 1));
+        r.sharedMaterials.push_back(dark); // a second sub-mesh (the ball's holes) draws black
         auto coarse = silhouette();
         EXPECT_EQ(off_->renderer().stats().triangles, int(level.mesh->triangleCount())) << "the level drawn";
         graphicsSettings(*engine_).lodPixelError = 0;
         auto fine = silhouette();
-        EXPECT_EQ(off_->renderer().stats().triangles, int(pin_->triangleCount()));
+        EXPECT_EQ(off_->renderer().stats().triangles, int(mesh->triangleCount()));
         graphicsSettings(*engine_).lodPixelError = maxError;
-        ASSERT_GT(count(fine), 100) << "the pin covers some pixels";
+        ASSERT_GT(count(fine), 100) << "the mesh covers some pixels";
         EXPECT_EQ(farOutside(coarse, fine), 0);
         EXPECT_EQ(farOutside(fine, coarse), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Meshes, OutlineAtSwitch,
+                         ::testing::Values(LevelCase{"meshes/pin", 0}, LevelCase{"meshes/ball", 1.76f}),
+                         [](const auto& info) {
+                             return std::string(info.param.height > 0 ? "ball" : "pin");
+                         });
 
 } // namespace
 } // namespace pv
