@@ -3,6 +3,8 @@
 // renderer_2d.cpp).
 #include "platform/render/renderer_parts.h"
 
+#include <malloc.h>
+
 namespace pv {
 
 Renderer::Renderer(Engine& engine) : impl_(std::make_unique<Impl>()), engine_(engine) {}
@@ -28,6 +30,11 @@ Result<std::unique_ptr<Renderer>> Renderer::create(Engine& engine) {
     if (!ok) return makeError(ok.error());
     // This run draws: pictures are decoded ahead, off the main thread.
     engine.resources().setDecodeAhead(Resources::Decoded::Pictures, true);
+    // Decoded pictures are large and short-lived (the GL takes a copy). A fixed threshold keeps
+    // every large block in its own mapping, given back when freed; glibc's moving threshold would
+    // otherwise rise past a picture's size after the first one and keep the freed pixels of the
+    // decoding threads resident in their heaps (some 18 MB of a game's run).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     return r;
 }
 
