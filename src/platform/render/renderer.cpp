@@ -33,8 +33,11 @@ Result<std::unique_ptr<Renderer>> Renderer::create(Engine& engine) {
     // Decoded pictures are large and short-lived (the GL takes a copy). A fixed threshold keeps
     // every large block in its own mapping, given back when freed; glibc's moving threshold would
     // otherwise rise past a picture's size after the first one and keep the freed pixels of the
-    // decoding threads resident in their heaps (some 18 MB of a game's run).
+    // decoding threads resident in their heaps (some 18 MB of a game's run). Fixing it fixes the
+    // trim threshold too: a heap keeps 4 MB of free top, or every frame would give back and fault
+    // in again the blocks it frees and takes.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
     return r;
 }
 
