@@ -1,5 +1,5 @@
 in vec2 vUv;
-in vec3 vWorld;
+in highp vec3 vWorld;
 
 uniform sampler2D _MainTex;
 uniform vec4 _Color;

@@ -1,5 +1,5 @@
 in vec3 vNormal;
-in vec3 vWorld;
+in highp vec3 vWorld;
 in vec2 vUv;
 in vec3 vVertexLight;
 in vec4 vClip;

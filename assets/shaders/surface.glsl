@@ -4,17 +4,19 @@
 // surfaces seen at a slant.
 uniform vec3 uCameraPos;
 uniform int uKeyShadows;
-// World position to shadow map coordinates: xy 0..1 across the map, z the depth to compare.
-uniform mat4 uShadowMatrix;
+// World position to shadow map coordinates: xy 0..1 across the map, z the depth to compare. All
+// highp: at GL ES's default medium precision the depth is too coarse and lit surfaces shadow
+// themselves in blotches.
+uniform highp mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;
 
 // 1 in the key light, 0 in its shadow: four lookups of the 2 x 2 filtered compare, two texels
 // apart, soften the edge over about four texels.
-float keyShadow(vec3 p) {
+float keyShadow(highp vec3 p) {
     if (uKeyShadows == 0) return 1.0;
-    vec4 s = uShadowMatrix * vec4(p, 1.0);
-    vec3 c = s.xyz / s.w;
+    highp vec4 s = uShadowMatrix * vec4(p, 1.0);
+    highp vec3 c = s.xyz / s.w;
     if (s.w <= 0.0 || c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
     vec2 o = uShadowTexel;
