@@ -291,12 +291,20 @@ World openGame(uint32_t seed) {
 Throw plan(const Kind& k, std::mt19937& rng) {
     auto gauss = [&](float s) { return std::normal_distribution<float>(0, s)(rng); };
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    // The aim error, drawn again while it would send the ball outside the kind's range: the same
+    // spread as rolling every ball and keeping the kind's own, without rolling the rest.
+    auto aim = [&](float sigma) {
+        float at = k.targetX + gauss(sigma);
+        for (int i = 0; i < 1000 && !k.keeps(at); ++i)
+            at = k.targetX + gauss(sigma);
+        return at;
+    };
     Throw t{};
     t.speed = k.speed + uni(-3, 3);
     const float T = kRollToPins / t.speed;
     switch (k.curve) {
     case Curve::Straight: {
-        const float at = k.targetX + gauss(kSteeredAimSigma);
+        const float at = aim(kSteeredAimSigma);
         t.vx = uni(-k.vxSpread, k.vxSpread);
         t.startX = at - t.vx * T;
         t.hook = 0;
@@ -304,7 +312,7 @@ Throw plan(const Kind& k, std::mt19937& rng) {
     }
     case Curve::HookStyle: {
         // Leaves from a little outside the target and curves back in.
-        const float at = k.targetX + gauss(kHookAimSigma);
+        const float at = aim(kHookAimSigma);
         t.hook = k.bend * uni(0.8f, 1.2f);
         t.startX = k.targetX - (k.bend < 0 ? -0.5f : 0.5f);
         t.vx = (at - t.startX - 0.5f * t.hook * T * T) / T;
@@ -319,7 +327,7 @@ Throw plan(const Kind& k, std::mt19937& rng) {
         break;
     case Curve::Steered: {
         // Thrown a little outward, then the finger turns it toward the pocket.
-        const float at = k.targetX + gauss(kSteeredAimSigma);
+        const float at = aim(kSteeredAimSigma);
         const float vxEnd = k.bend * uni(0.7f, 1.3f);
         const float vx0 = -0.4f * vxEnd;
         t.steerFrames = std::uniform_int_distribution<int>(12, 24)(rng);
