@@ -50,8 +50,10 @@ constexpr float kRollToPins = 39.4f;
 // A pin has moved when its base is this far from its spot or it leans by this much.
 constexpr float kMovedDistance = 0.01f;
 constexpr float kMovedLeanCos = 0.99996f; // about half a degree
-// How far a point may sit inside the floor under it (contacts sink a little).
-constexpr float kBelowDeck = 0.05f;
+// How far a point may sit inside the floor under it: contacts give a little, most under a pile
+// in the pit with the ball resting on a pin (up to 0.08 seen); a pin that falls through a floor
+// ends whole units below it.
+constexpr float kBelowDeck = 0.1f;
 
 // The floor under a point, from the lane's layout (tools/gen_lane.py): the lane and the pin deck,
 // the round gutters beside them, and the pit behind, whose floor is the lowest anywhere.
@@ -126,13 +128,20 @@ struct Lab {
     }
     // A pin is below the deck when a point of it lies under the floor beneath that point, or
     // under no floor at all.
-    bool belowDeck(const pv::Node& pin) const {
+    bool belowDeck(const pv::Node& pin) const { return sinking(pin).depth > kBelowDeck; }
+    struct Sink {
+        float depth = -1e9f; // how far the pin's deepest point lies under the floor beneath it
+        pv::Vec3 at{0};
+    };
+    Sink sinking(const pv::Node& pin) const {
+        Sink deepest;
         const pv::Mat4& m = pin.localToWorld();
         for (pv::Vec3 local : hull) {
             const pv::Vec3 p = pv::Vec3(m * pv::Vec4(local, 1));
-            if (p.y < floorUnder(p.x, p.z) - kBelowDeck) return true;
+            const float depth = floorUnder(p.x, p.z) - p.y;
+            if (depth > deepest.depth) deepest = {depth, p};
         }
-        return false;
+        return deepest;
     }
     bool movedFromSpot(size_t i) const {
         const pv::Node& pin = *game.pinsArray[i];
@@ -207,8 +216,9 @@ struct Lab {
             out.fallen[i] = g.fallenArray[i];
             out.below += belowDeck(*g.pinsArray[i]);
             if (verbose() && belowDeck(*g.pinsArray[i])) {
-                const pv::Vec3 p = g.pinsArray[i]->position();
-                std::printf("  pin %zu below the deck at (%.2f, %.2f, %.2f)\n", i + 1, p.x, p.y, p.z);
+                const Sink sink = sinking(*g.pinsArray[i]);
+                std::printf("  pin %zu lies %.2f under the floor at (%.2f, %.2f, %.2f)\n", i + 1, sink.depth,
+                            sink.at.x, sink.at.y, sink.at.z);
             }
             out.movedEarly += moved[i];
         }
