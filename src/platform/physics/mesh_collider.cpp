@@ -7,7 +7,7 @@
 // than the mesh has.
 #include "platform/physics/mesh_collider.h"
 
-#include "platform/physics/physics_object.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/render/mesh.h"
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -178,11 +178,12 @@ Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
         built->inertiaPerMass = full.inertiaPerMass;
         cache_ = std::move(built);
     }
-    auto shape = std::make_unique<PaddedShape<btConvexHullShape>>();
+    auto shape = std::make_unique<HullShape>();
     for (const btVector3& p : cache_->points)
         shape->addPoint(p, false);
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();
+    shape->finish();
     BuiltShape b;
     b.shape = std::move(shape);
     b.volume = cache_->volume;
