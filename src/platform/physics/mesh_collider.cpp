@@ -138,11 +138,13 @@ Result<void> MeshCollider::checkShape() const {
     if (pts.size() < 4)
         return makeError(std::string(mesh_ ? "the mesh" : "points") + " must give at least 4 points (got " +
                          std::to_string(pts.size()) + ")");
+    if (!checked_.empty() && checked_ == pts) return {};
     Hull h;
     if (!computeHull(pts, Vec3(1), 0, h))
         return makeError(std::string(mesh_ ? "the mesh's" : "the") +
                          " points must enclose a volume (they are flat, "
                          "repeated or not finite)");
+    checked_ = pts;
     return {};
 }
 
