@@ -50,15 +50,18 @@ constexpr float kRollToPins = 39.4f;
 // A pin has moved when its base is this far from its spot or it leans by this much.
 constexpr float kMovedDistance = 0.01f;
 constexpr float kMovedLeanCos = 0.99996f; // about half a degree
-// How far a point may sit inside the floor under it: contacts give a little, most under a pile
-// in the pit with the ball resting on a pin (up to 0.08 seen); a pin that falls through a floor
-// ends whole units below it.
-constexpr float kBelowDeck = 0.1f;
+// How far a point may sit inside the floor under it (contacts give a little). Under the pile in
+// the pit, with the ball lying on a pin, they give more (up to 0.11 seen); the pit is out of
+// sight. A pin that falls through a floor ends whole units below it.
+constexpr float kBelowDeck = 0.05f;
+constexpr float kBelowPit = 0.25f;
+
+constexpr float kPitFloor = -4.5f;
 
 // The floor under a point, from the lane's layout (tools/gen_lane.py): the lane and the pin deck,
 // the round gutters beside them, and the pit behind, whose floor is the lowest anywhere.
 float floorUnder(float x, float z) {
-    constexpr float kHalf = 5.5f, kGutterOut = 7.7f, kGutterDepth = 0.6f, kPitFloor = -4.5f;
+    constexpr float kHalf = 5.5f, kGutterOut = 7.7f, kGutterDepth = 0.6f;
     constexpr float kLaneZ0 = 25, kDeckZ1 = 108;
     const float ax = std::abs(x);
     // A pin leaning on the pit's front wall touches it within the contact margin.
@@ -128,7 +131,10 @@ struct Lab {
     }
     // A pin is below the deck when a point of it lies under the floor beneath that point, or
     // under no floor at all.
-    bool belowDeck(const pv::Node& pin) const { return sinking(pin).depth > kBelowDeck; }
+    bool belowDeck(const pv::Node& pin) const {
+        const Sink sink = sinking(pin);
+        return sink.depth > (floorUnder(sink.at.x, sink.at.z) == kPitFloor ? kBelowPit : kBelowDeck);
+    }
     struct Sink {
         float depth = -1e9f; // how far the pin's deepest point lies under the floor beneath it
         pv::Vec3 at{0};
