@@ -59,7 +59,11 @@ void DiffuseReflection::onWillRenderObject(pv::Camera& camera) {
     reflectionCamera.node().setPosition(newPos);
     const pv::Vec3 euler = cam->node().eulerAngles();
     reflectionCamera.node().setEulerAngles({0, euler.y, euler.z});
+    // A mirror never shows the surface it lies in. What of a lane stands above it (capping, the
+    // pit's back wall) would only tint the reflection behind the pins by a level or two.
+    reflectionCamera.leftOut = rend;
     reflectionCamera.render();
+    reflectionCamera.leftOut = nullptr;
     reflectionCamera.node().setPosition(oldPos);
     settings.invertCulling = false;
 

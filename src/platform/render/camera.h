@@ -18,6 +18,7 @@
 
 namespace pv {
 
+class MeshRenderer;
 class RenderTexture;
 
 enum class ClearFlags { Skybox = 1, SolidColour = 2, Depth = 3, Nothing = 4 };
@@ -56,6 +57,8 @@ public:
     bool overlay = false;
 
     std::shared_ptr<RenderTexture> targetTexture;
+    // A renderer the camera leaves out while set: a mirror's own surface, which it never shows.
+    const MeshRenderer* leftOut = nullptr;
 
     // Width over height: the target's unless set.
     float aspect() const;
