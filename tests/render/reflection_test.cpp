@@ -1,5 +1,6 @@
 // The lane's planar reflection: a red ball over a reflective floor shows in it; layer 4 never
-// does; the mirror pass leaves out its own surface and the parts of meshes under it; every
+// does; the mirror pass leaves out its own surface, the parts of meshes under it and what cannot
+// show in the surface; every
 // drawing camera gets its own mirror camera; disabling frees what was made; and a
 // surface without a usable renderer makes nothing.
 #include "picture_support.h"
@@ -128,18 +129,21 @@ std::shared_ptr<Mesh> twoBoxes(Vec3 atA, Vec3 sizeA, Vec3 atB, Vec3 sizeB) {
     return *m;
 }
 
-TEST_F(Reflection, TheMirrorLeavesOutItsOwnSurfaceAndWhatLiesUnderIt) {
-    // The surface with a rim standing above it (a lane's capping), and a mesh with one part above
-    // the surface and one under it (a gutter).
+TEST_F(Reflection, TheMirrorDrawsOnlyWhatCanShowInTheSurface) {
+    // The surface with a rim standing above it (a lane's capping), a mesh with one part above the
+    // surface and one under it (a gutter), and a sphere whose image lies beyond the surface.
     floor->mesh = twoBoxes({0, -0.05f, 0}, {8, 0.1f, 8}, {2.9f, 0.2f, 0}, {0.2f, 0.4f, 8});
+    floor->sharedMaterials.push_back(material("unlit", Vec4(0.5f, 0.5f, 0.5f, 1)));
     object("gutter", twoBoxes({0, 0.5f, 0}, Vec3(0.6f), {0, -0.6f, 0}, Vec3(0.6f)),
            material("unlit", Vec4(1, 1, 0, 1)), {-1.4f, 0, 2});
+    // Beyond the floor's far edge: its image would meet the plane off the floor.
+    auto& beyond = object("beyond", Mesh::sphere(0.25f), material("unlit", Vec4(1, 1, 1, 1)), {0, 0.6f, 13});
     floor->node().addComponent<DiffuseReflection>();
     draw("lane_reflection_parts");
     const int box = int(Mesh::box()->triangleCount());
     const int sphere = int(ball->mesh->triangleCount()), layer4 = int(hidden->mesh->triangleCount());
-    const int seen = 2 * box + sphere + layer4 + 2 * box; // the floor and its rim, the spheres, the gutter
-    const int mirrored = sphere + box;                    // the ball, the gutter's upper part
+    const int seen = 2 * box + sphere + layer4 + int(beyond.mesh->triangleCount()) + 2 * box; // all
+    const int mirrored = sphere + box; // the ball, the gutter's upper part
     EXPECT_EQ(offscreen->renderer().stats().cameras, 2);
     EXPECT_EQ(offscreen->renderer().stats().triangles, seen + mirrored);
     // Where the eye ray to the mirror image of the gutter's upper part meets the floor.

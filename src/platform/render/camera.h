@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pv {
 
@@ -59,6 +60,9 @@ public:
     std::shared_ptr<RenderTexture> targetTexture;
     // A renderer the camera leaves out while set: a mirror's own surface, which it never shows.
     const MeshRenderer* leftOut = nullptr;
+    // World planes (normal, offset): a renderer wholly on the back side of one is left out (what
+    // a mirror's eye cannot see through the mirror).
+    std::vector<Vec4> cullPlanes;
 
     // Width over height: the target's unless set.
     float aspect() const;

@@ -180,7 +180,11 @@ std::vector<MeshRenderer*> Renderer::cullRenderers(const CameraPass& pass) const
         if (!r->isActiveAndEnabled() || !r->mesh || r->sharedMaterials.empty() || r == pass.camera.leftOut)
             continue;
         if (!(uint32_t(pass.camera.cullingMask) & (1u << r->node().layer()))) continue;
-        if (outsideFrustum(r->worldBounds(), pass.viewProj)) continue;
+        const Bounds b = r->worldBounds();
+        if (outsideFrustum(b, pass.viewProj)) continue;
+        if (std::any_of(pass.camera.cullPlanes.begin(), pass.camera.cullPlanes.end(),
+                        [&](const Vec4& p) { return behindPlane(b, p); }))
+            continue;
         visible.push_back(r);
     }
     return visible;
