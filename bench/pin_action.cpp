@@ -14,6 +14,7 @@
 #include "cli/game_types.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/physics/mesh_collider.h"
@@ -40,17 +41,19 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = pv::kHeadlessFrameStep;
 
-// The bot's spread at the pins, measured from its first balls (contact x less its target, over
-// 40 games): about 0.5 for a steered ball and 0.8 for a hook thrown by the swipe.
-constexpr float kSteeredAimSigma = 0.5f;
-constexpr float kHookAimSigma = 0.8f;
+// The bot's spread at the rack: the root mean square of its first balls' contact x less their
+// target over 50 games, as the games section prints it (0.53 steered, 0.87 for a swipe hook).
+constexpr float kSteeredAimSigma = 0.53f;
+constexpr float kHookAimSigma = 0.87f;
 // Where the ball meets the head pin, as distance rolled from the start line.
 constexpr float kRollToPins = 39.4f;
 // A pin has moved when its base is this far from its spot or it leans by this much.
 constexpr float kMovedDistance = 0.01f;
 constexpr float kMovedLeanCos = 0.99996f; // about half a degree
-// How far a point may sit inside the floor under it (contacts sink a little).
-constexpr float kBelowDeck = 0.05f;
+// How far a point may sit inside the floor under it: contacts give a little, most under a pile
+// in the pit with the ball resting on a pin (up to 0.08 seen); a pin that falls through a floor
+// ends whole units below it.
+constexpr float kBelowDeck = 0.1f;
 
 // The floor under a point, from the lane's layout (tools/gen_lane.py): the lane and the pin deck,
 // the round gutters beside them, and the pit behind, whose floor is the lowest anywhere.
@@ -83,7 +86,14 @@ struct Kind {
     float speed;
     Curve curve;
     float bend; // hook style: sideways acceleration; steered: sideways speed after the steering
+    // Where a ball of this kind meets the rack: the x of its first pin contact lies in
+    // [metFrom, metTo]. Balls the aim error sends elsewhere belong to another kind and are
+    // rolled again; an empty range keeps every ball.
+    float metFrom = 0, metTo = 0;
     float vxSpread = 0.5f;
+    bool keeps(float contactX) const {
+        return metFrom == metTo || (contactX >= metFrom && contactX <= metTo);
+    }
 };
 
 struct Throw {
@@ -118,13 +128,20 @@ struct Lab {
     }
     // A pin is below the deck when a point of it lies under the floor beneath that point, or
     // under no floor at all.
-    bool belowDeck(const pv::Node& pin) const {
+    bool belowDeck(const pv::Node& pin) const { return sinking(pin).depth > kBelowDeck; }
+    struct Sink {
+        float depth = -1e9f; // how far the pin's deepest point lies under the floor beneath it
+        pv::Vec3 at{0};
+    };
+    Sink sinking(const pv::Node& pin) const {
+        Sink deepest;
         const pv::Mat4& m = pin.localToWorld();
         for (pv::Vec3 local : hull) {
             const pv::Vec3 p = pv::Vec3(m * pv::Vec4(local, 1));
-            if (p.y < floorUnder(p.x, p.z) - kBelowDeck) return true;
+            const float depth = floorUnder(p.x, p.z) - p.y;
+            if (depth > deepest.depth) deepest = {depth, p};
         }
-        return false;
+        return deepest;
     }
     bool movedFromSpot(size_t i) const {
         const pv::Node& pin = *game.pinsArray[i];
@@ -199,8 +216,9 @@ struct Lab {
             out.fallen[i] = g.fallenArray[i];
             out.below += belowDeck(*g.pinsArray[i]);
             if (verbose() && belowDeck(*g.pinsArray[i])) {
-                const pv::Vec3 p = g.pinsArray[i]->position();
-                std::printf("  pin %zu below the deck at (%.2f, %.2f, %.2f)\n", i + 1, p.x, p.y, p.z);
+                const Sink sink = sinking(*g.pinsArray[i]);
+                std::printf("  pin %zu lies %.2f under the floor at (%.2f, %.2f, %.2f)\n", i + 1, sink.depth,
+                            sink.at.x, sink.at.y, sink.at.z);
             }
             out.movedEarly += moved[i];
         }
@@ -283,12 +301,20 @@ World openGame(uint32_t seed) {
 Throw plan(const Kind& k, std::mt19937& rng) {
     auto gauss = [&](float s) { return std::normal_distribution<float>(0, s)(rng); };
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    // The aim error, drawn again while it would send the ball outside the kind's range: the same
+    // spread as rolling every ball and keeping the kind's own, without rolling the rest.
+    auto aim = [&](float sigma) {
+        float at = k.targetX + gauss(sigma);
+        for (int i = 0; i < 1000 && !k.keeps(at); ++i)
+            at = k.targetX + gauss(sigma);
+        return at;
+    };
     Throw t{};
     t.speed = k.speed + uni(-3, 3);
     const float T = kRollToPins / t.speed;
     switch (k.curve) {
     case Curve::Straight: {
-        const float at = k.targetX + gauss(kSteeredAimSigma);
+        const float at = aim(kSteeredAimSigma);
         t.vx = uni(-k.vxSpread, k.vxSpread);
         t.startX = at - t.vx * T;
         t.hook = 0;
@@ -296,7 +322,7 @@ Throw plan(const Kind& k, std::mt19937& rng) {
     }
     case Curve::HookStyle: {
         // Leaves from a little outside the target and curves back in.
-        const float at = k.targetX + gauss(kHookAimSigma);
+        const float at = aim(kHookAimSigma);
         t.hook = k.bend * uni(0.8f, 1.2f);
         t.startX = k.targetX - (k.bend < 0 ? -0.5f : 0.5f);
         t.vx = (at - t.startX - 0.5f * t.hook * T * T) / T;
@@ -311,7 +337,7 @@ Throw plan(const Kind& k, std::mt19937& rng) {
         break;
     case Curve::Steered: {
         // Thrown a little outward, then the finger turns it toward the pocket.
-        const float at = k.targetX + gauss(kSteeredAimSigma);
+        const float at = aim(kSteeredAimSigma);
         const float vxEnd = k.bend * uni(0.7f, 1.3f);
         const float vx0 = -0.4f * vxEnd;
         t.steerFrames = std::uniform_int_distribution<int>(12, 24)(rng);
@@ -328,17 +354,19 @@ Throw plan(const Kind& k, std::mt19937& rng) {
 }
 
 void feel(int balls) {
+    // Between the head pin and the 3 lies the pocket (|x| 0.4 to 0.8 at the first contact): it
+    // strikes most often. Nearer the middle the ball meets the head pin high or full in the face.
     const Kind kinds[] = {
-        {"fast pocket right", 1.0f, 65, Curve::Straight, 0},
-        {"fast pocket left", -1.0f, 65, Curve::Straight, 0},
-        {"light pocket", 1.4f, 60, Curve::Straight, 0},
-        {"high pocket", 0.6f, 65, Curve::Straight, 0},
-        {"head-on", 0.0f, 65, Curve::Straight, 0},
-        {"Brooklyn", -1.0f, 64, Curve::HookStyle, -4.5f},
+        {"fast pocket right", 0.6f, 65, Curve::Straight, 0, 0.4f, 0.8f},
+        {"fast pocket left", -0.6f, 65, Curve::Straight, 0, -0.8f, -0.4f},
+        {"light pocket", 1.0f, 60, Curve::Straight, 0, 0.8f, 1.2f},
+        {"high pocket", 0.3f, 65, Curve::Straight, 0, 0.2f, 0.4f},
+        {"head-on", 0.0f, 65, Curve::Straight, 0, -0.2f, 0.2f},
+        {"Brooklyn", -0.6f, 64, Curve::HookStyle, -4.5f, -0.8f, -0.4f},
         {"wide", 2.5f, 55, Curve::Straight, 0},
-        {"gutter", 4.5f, 50, Curve::Straight, 0, 0},
-        {"hook, hook style", 1.0f, 64, Curve::HookStyle, -4.5f},
-        {"hook, steered", 1.0f, 64, Curve::Steered, -2.5f},
+        {"gutter", 4.5f, 50, Curve::Straight, 0, 0, 0, 0},
+        {"hook, hook style", 0.6f, 64, Curve::HookStyle, -4.5f, 0.4f, 0.8f},
+        {"hook, steered", 0.6f, 64, Curve::Steered, -2.5f, 0.4f, 0.8f},
         {"computer", 0, 60, Curve::Computer, 0},
     };
     World w = openGame(1);
@@ -352,8 +380,8 @@ void feel(int balls) {
         lab.pinHeight = std::max(lab.pinHeight, p.y);
     std::mt19937 rng(20240611u);
 
-    std::printf("%-18s %5s %7s %6s %7s  %-34s %17s %6s %6s\n", "kind", "balls", "strikes", "pins", "splits",
-                "most left splits", "rise p50/p99/max", "below", "early");
+    std::printf("%-18s %6s %5s %7s %6s %7s  %-34s %17s %6s %6s\n", "kind", "thrown", "balls", "strikes",
+                "pins", "splits", "most left splits", "rise p50/p99/max", "below", "early");
     double strikeWall = 0;
     int strikeFrames = 0;
     // Every ball again, by where it met the rack (|x| of the ball at its first pin contact).
@@ -371,13 +399,26 @@ void feel(int balls) {
         int strikes = 0, pins = 0, splits = 0, below = 0, early = 0;
         std::map<std::string, int> leaves;
         std::vector<float> rises;
-        for (int b = 0; b < balls; ++b) {
+        int thrown = 0, kept = 0;
+        while (kept < balls && thrown < 12 * balls) {
+            ++thrown;
             Throw t = plan(k, rng);
             if (std::strcmp(k.name, "gutter") == 0) {
                 t.startX = 4.5f;
                 t.vx = std::uniform_real_distribution<float>(2.5f, 3.5f)(rng);
             }
             const Outcome o = lab.roll(t);
+            // Every ball counts by where it met the rack; only the kind's own balls count for it.
+            if (o.contactX < 1e8f)
+                for (Zone& z : zones)
+                    if (std::abs(o.contactX) < z.upTo) {
+                        ++z.balls;
+                        z.strikes += o.down == 10;
+                        z.splits += !splitName(*w.game, o.fallen).empty();
+                        break;
+                    }
+            if (!k.keeps(o.contactX)) continue;
+            ++kept;
             strikes += o.down == 10;
             pins += o.down;
             below += o.below;
@@ -388,15 +429,7 @@ void feel(int balls) {
                 ++splits;
                 ++leaves[split];
             }
-            if (o.contactX < 1e8f)
-                for (Zone& z : zones)
-                    if (std::abs(o.contactX) < z.upTo) {
-                        ++z.balls;
-                        z.strikes += o.down == 10;
-                        z.splits += !split.empty();
-                        break;
-                    }
-            if (k.curve == Curve::Straight && std::abs(k.targetX) == 1.0f) {
+            if (std::strncmp(k.name, "fast pocket", 11) == 0) {
                 strikeWall += o.strikeWall;
                 strikeFrames += o.strikeFrames;
             }
@@ -408,9 +441,9 @@ void feel(int balls) {
         std::string most;
         for (size_t i = 0; i < std::min<size_t>(4, top.size()); ++i)
             most += (i ? ", " : "") + top[i].second + " " + std::to_string(-top[i].first);
-        const float n = static_cast<float>(balls);
-        std::printf("%-18s %5d %6.0f%% %6.2f %6.0f%%  %-34s %5.2f/%5.2f/%5.2f %6d %6d\n", k.name, balls,
-                    100.0f * static_cast<float>(strikes) / n, static_cast<float>(pins) / n,
+        const float n = static_cast<float>(std::max(kept, 1));
+        std::printf("%-18s %6d %5d %6.0f%% %6.2f %6.0f%%  %-34s %5.2f/%5.2f/%5.2f %6d %6d\n", k.name, thrown,
+                    kept, 100.0f * static_cast<float>(strikes) / n, static_cast<float>(pins) / n,
                     100.0f * static_cast<float>(splits) / n, most.c_str(), percentile(rises, 0.5f),
                     percentile(rises, 0.99f), percentile(rises, 1.0f), below, early);
         std::fflush(stdout);
@@ -496,6 +529,10 @@ void games(int count) {
         const double n = std::max(1, f.sheets);
         std::printf("%-8s %d games: %s average %.1f, %.1f strikes a game\n", mode, f.sheets,
                     cpu ? "the computer's" : "the bot's", f.scoreSum / n, f.strikeSum / n);
+        if (!cpu)
+            std::printf("         the bot's spread at the rack: %.2f hook style, %.2f steered "
+                        "(the feel section rolls with %.2f and %.2f)\n",
+                        r.aimSpread[0], r.aimSpread[1], kHookAimSigma, kSteeredAimSigma);
     }
 }
 
@@ -519,6 +556,10 @@ void speed(int runs) {
 
 int main(int argc, char** argv) {
     registerGameTypes();
+    // The game's log (page names sent to the host and the like) goes to the error stream, so the
+    // tables stay readable.
+    pv::setLogSink(
+        [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); });
     std::map<std::string, int> sections;
     const std::map<std::string, int> defaults{{"feel", 200}, {"games", 50}, {"speed", 5}};
     for (int i = 1; i < argc; ++i) {

@@ -24,7 +24,9 @@ GUTTER_DEPTH, KICK_H, PIT_Y, BACK_TOP, CAP_Y = 0.6, 1.5, -4.5, 6.0, 0.01
 # The gutters' collision: one box per facet of the channel, from the lane's collider front
 # (z 25) to the pit, on the ground layer (the ball's shadow ray finds them). Four facets hold the
 # ball within 0.03 of the round channel; every facet is a pair to test for each pin beside it.
-GUTTER_COLLIDER_Z0, GUTTER_FACETS, GUTTER_SLAB, GROUND_LAYER, SEAM_OVERLAP = 25.0, 4, 1.0, 8, 0.025
+# Each slab is 3 deep: a pin driven into the channel at the end of the deck went through a
+# slab of 1 and fell out of the world.
+GUTTER_COLLIDER_Z0, GUTTER_FACETS, GUTTER_SLAB, GROUND_LAYER, SEAM_OVERLAP = 25.0, 4, 3.0, 8, 0.025
 
 BOARDS = 39
 PINS = [(0, 96), (-1.41, 98.44), (1.41, 98.44), (-2.82, 100.88), (0, 100.88), (2.82, 100.88),

@@ -8,6 +8,7 @@
 #include "platform/core/node.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace pvgame {
@@ -85,14 +86,20 @@ AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int game
     result.firstBallPins = f.firstBallPins;
     result.pocketBalls = f.pocketBalls;
     result.pocketStrikes = f.pocketStrikes;
-    char line[320];
+    for (int style = 0; style < 2; ++style)
+        if (f.aimedBalls[style] > 0)
+            result.aimSpread[style] =
+                static_cast<float>(std::sqrt(f.missSquares[style] / f.aimedBalls[style]));
+    char line[400];
     std::snprintf(line, sizeof line,
                   "bot: %d games, average score %.1f; first balls %d, average pins %.2f; pocket hits %d, "
-                  "strikes %d (%.0f%%); hook %d, steered %d; %.1f sim s per wall s\n",
+                  "strikes %d (%.0f%%); hook %d, steered %d; spread at the rack %.2f hook, %.2f steered; "
+                  "%.1f sim s per wall s\n",
                   result.games, result.humanSheets ? double(result.scoreSum) / result.humanSheets : 0.0,
                   f.firstBalls, f.firstBalls ? double(f.firstBallPins) / f.firstBalls : 0.0, f.pocketBalls,
                   f.pocketStrikes, f.pocketBalls ? 100.0 * f.pocketStrikes / f.pocketBalls : 0.0, f.hookBalls,
-                  f.steeredBalls, result.wallSeconds > 0 ? result.simSeconds / result.wallSeconds : 0.0);
+                  f.steeredBalls, result.aimSpread[0], result.aimSpread[1],
+                  result.wallSeconds > 0 ? result.simSeconds / result.wallSeconds : 0.0);
     err << line;
     return result;
 }

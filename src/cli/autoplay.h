@@ -18,6 +18,8 @@ struct AutoplayResult {
     int games = 0;
     double simSeconds = 0, wallSeconds = 0;
     int firstBalls = 0, firstBallPins = 0, pocketBalls = 0, pocketStrikes = 0;
+    // The bot's spread at the rack (root mean square miss of its first balls), hook and steered.
+    float aimSpread[2] = {0, 0};
     long long scoreSum = 0; // tenth-frame totals of the human slots
     int humanSheets = 0;
 };

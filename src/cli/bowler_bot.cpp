@@ -65,6 +65,9 @@ bool BowlerBot::myTurnToBowl() const {
 namespace {
 // How far a throw strays from the plan: 1 is a steady league bowler, larger is more human.
 constexpr float kAimError = 5.0f;
+// Where a first ball should meet the rack: between the head pin and the 3 (or the 2), the spot
+// that strikes most often.
+constexpr float kPocketX = 0.65f;
 } // namespace
 
 void BowlerBot::plan() {
@@ -77,7 +80,7 @@ void BowlerBot::plan() {
 
     const bool firstBall = game_.curShot == 0;
     if (firstBall) {
-        plan_.targetX = pocketSide_ * 1.0f;
+        plan_.targetX = pocketSide_ * kPocketX;
     } else {
         // The front of what is left: the nearest standing pins, a row deep.
         float frontZ = 1e9f;
@@ -280,8 +283,13 @@ void BowlerBot::afterFrame() {
     if (!watching_) return;
     if (!contactSeen_ && g.hitStarted) {
         contactSeen_ = true;
-        const float x = std::abs(g.node().position().x);
-        pocket_ = watchedFirstBall_ && x >= 0.6f && x <= 1.4f;
+        const float x = g.node().position().x;
+        pocket_ = watchedFirstBall_ && std::abs(x) >= 0.4f && std::abs(x) <= 1.2f;
+        if (watchedFirstBall_ && watchedHuman_) {
+            const int style = plan_.hook ? 0 : 1;
+            figures_.missSquares[style] += (x - plan_.targetX) * (x - plan_.targetX);
+            figures_.aimedBalls[style] += 1;
+        }
     }
     if (!gutterSeen_ && g.enteredGutterballTrigger) {
         gutterSeen_ = true;

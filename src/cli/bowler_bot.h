@@ -21,9 +21,13 @@ namespace pvgame {
 struct BotFigures {
     int firstBalls = 0;    // balls the bot threw at a full rack
     int firstBallPins = 0; // pins those balls knocked down
-    int pocketBalls = 0;   // first balls whose first pin contact was in the pocket (|x| 0.6..1.4)
+    int pocketBalls = 0;   // first balls whose first pin contact was in the pocket (|x| 0.4..1.2)
     int pocketStrikes = 0;
     int hookBalls = 0, steeredBalls = 0;
+    // How far first balls met the rack from where they were aimed, per spin style (0 hook,
+    // 1 steered): the sum of squared misses and the balls that touched a pin.
+    double missSquares[2] = {0, 0};
+    int aimedBalls[2] = {0, 0};
 };
 
 class BowlerBot {

@@ -104,6 +104,31 @@ TEST_F(GamePictures, ScorecardCellsShowTheirMarks) {
     EXPECT_GT(ink, 15) << "the cell's \"X\" is hidden";
 }
 
+// A ball thrown into the gutter rolls down inside it, its gutter shadow under it, and drops out
+// of sight into the pit at the end.
+TEST_F(GamePictures, GutterBallSitsInTheGutterAndLeavesThroughThePit) {
+    startSinglePlayerGame();
+    const float laneY = game->ballStartPos.y;
+    ExtensionMethods::SetPositionX(game->node(), 4.5f);
+    game->thisRigidbody->setVelocity({4, 0, 50});
+    game->shotStarted = true;
+    frames(40);
+    save("gutter");
+    ASSERT_TRUE(game->enteredGutterballTrigger);
+    const pv::Vec3 inGutter = game->node().position();
+    EXPECT_GT(inGutter.x, 5.5f) << "the ball is not beside the lane";
+    EXPECT_LT(inGutter.y, laneY - 0.3f) << "the ball hovers over the gutter";
+    EXPECT_TRUE(game->ballGutterShadowObj->activeInHierarchy());
+
+    for (int i = 0; i < 240 && !game->ballReachedEnd; ++i)
+        frames(1);
+    ASSERT_TRUE(game->ballReachedEnd);
+    frames(40);
+    save("gutter_pit");
+    EXPECT_LT(game->node().position().y, laneY - 2.0f) << "the ball still sits on the deck";
+    EXPECT_FALSE(game->hitStarted) << "a gutter ball touched a pin";
+}
+
 // A strike's badge at full size, with its burst drawn over the interface.
 TEST_F(GamePictures, StrikeBadge) {
     startSinglePlayerGame();

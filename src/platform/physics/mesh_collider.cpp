@@ -7,7 +7,7 @@
 // than the mesh has.
 #include "platform/physics/mesh_collider.h"
 
-#include "platform/physics/physics_object.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/render/mesh.h"
 
 #include <LinearMath/btConvexHullComputer.h>
@@ -138,11 +138,13 @@ Result<void> MeshCollider::checkShape() const {
     if (pts.size() < 4)
         return makeError(std::string(mesh_ ? "the mesh" : "points") + " must give at least 4 points (got " +
                          std::to_string(pts.size()) + ")");
+    if (!checked_.empty() && checked_ == pts) return {};
     Hull h;
     if (!computeHull(pts, Vec3(1), 0, h))
         return makeError(std::string(mesh_ ? "the mesh's" : "the") +
                          " points must enclose a volume (they are flat, "
                          "repeated or not finite)");
+    checked_ = pts;
     return {};
 }
 
@@ -178,11 +180,12 @@ Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
         built->inertiaPerMass = full.inertiaPerMass;
         cache_ = std::move(built);
     }
-    auto shape = std::make_unique<PaddedShape<btConvexHullShape>>();
+    auto shape = std::make_unique<HullShape>();
     for (const btVector3& p : cache_->points)
         shape->addPoint(p, false);
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();
+    shape->finish();
     BuiltShape b;
     b.shape = std::move(shape);
     b.volume = cache_->volume;

@@ -35,6 +35,9 @@ private:
     std::vector<Vec3> points_;
     struct CachedHull;
     mutable std::shared_ptr<const CachedHull> cache_;
+    // The last points found to enclose a volume: every collider is checked again whenever the
+    // world's set of colliders changes (a pin cleared or set), and the check computes a hull.
+    mutable std::vector<Vec3> checked_;
 };
 
 } // namespace pv

@@ -3,7 +3,9 @@
 // renderer_2d.cpp).
 #include "platform/render/renderer_parts.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 namespace pv {
 
@@ -36,8 +38,10 @@ Result<std::unique_ptr<Renderer>> Renderer::create(Engine& engine) {
     // decoding threads resident in their heaps (some 18 MB of a game's run). Fixing it fixes the
     // trim threshold too: a heap keeps 4 MB of free top, or every frame would give back and fault
     // in again the blocks it frees and takes.
+#if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
     return r;
 }
 

@@ -93,4 +93,30 @@ TEST_F(SceneFiles, BadColliderAddedFromCodeIsLeftOutWithALogLine) {
     EXPECT_TRUE(box.inWorld()) << "fixing the size brings the collider back";
 }
 
+TEST_F(SceneFiles, HullPointsAreCheckedAgainWheneverTheyChange) {
+    std::vector<std::string> lines;
+    pv::setLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    const std::vector<pv::Vec3> solid = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<pv::Vec3> flat = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    pv::Node& n = scene().createNode("hull");
+    auto& hull = n.addComponent<pv::MeshCollider>();
+    hull.setPoints(solid);
+    EXPECT_TRUE(hull.inWorld());
+    scene().createNode("other").addComponent<pv::SphereCollider>(); // every collider is checked again
+    EXPECT_TRUE(hull.inWorld());
+    hull.setPoints(flat);
+    EXPECT_FALSE(hull.inWorld()) << "flat points after solid ones";
+    hull.setPoints(solid);
+    EXPECT_TRUE(hull.inWorld());
+    std::vector<pv::Vec3> moved = solid;
+    moved[3] = {1, 1, 0}; // all four in the plane z = 0
+    hull.setPoints(moved);
+    EXPECT_FALSE(hull.inWorld()) << "one point moved into the others' plane";
+    pv::setLogSink({});
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& l : lines)
+        EXPECT_NE(l.find("node 'hull': MeshCollider: the points must enclose a volume"), std::string::npos)
+            << l;
+}
+
 } // namespace
