@@ -4,11 +4,13 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/render_world.h"
 #include "platform/render/sky_box.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 bool DiffuseReflection::s_InsideRendering = false;
@@ -59,7 +61,13 @@ void DiffuseReflection::onWillRenderObject(pv::Camera& camera) {
     reflectionCamera.node().setPosition(newPos);
     const pv::Vec3 euler = cam->node().eulerAngles();
     reflectionCamera.node().setEulerAngles({0, euler.y, euler.z});
+    // A mirror never shows the surface it lies in. What of a lane stands above it (capping, the
+    // pit's back wall) would only tint the reflection behind the pins by a level or two.
+    reflectionCamera.leftOut = rend;
+    reflectionCamera.cullPlanes = SeenThroughSurface(*rend, newPos);
     reflectionCamera.render();
+    reflectionCamera.leftOut = nullptr;
+    reflectionCamera.cullPlanes.clear();
     reflectionCamera.node().setPosition(oldPos);
     settings.invertCulling = false;
 
@@ -67,6 +75,41 @@ void DiffuseReflection::onWillRenderObject(pv::Camera& camera) {
         if (mat && mat->hasProperty("_ReflectionTex")) mat->setTexture("_ReflectionTex", m_ReflectionTexture);
     if (m_DisablePixelLights) settings.pixelLightCount = oldPixelLightCount;
     s_InsideRendering = false;
+}
+
+// The planes through the mirror's eye and the edges of the surface's reflecting parts: only
+// what lies within them shows in the surface.
+std::vector<pv::Vec4> DiffuseReflection::SeenThroughSurface(const pv::MeshRenderer& rend,
+                                                            pv::Vec3 eye) const {
+    const pv::Mesh& mesh = *rend.mesh;
+    bool any = false;
+    pv::Bounds b;
+    for (size_t s = 0; s < mesh.subMeshes().size(); ++s) {
+        const auto& mat = rend.sharedMaterials[std::min(s, rend.sharedMaterials.size() - 1)];
+        if (!mat || !mat->hasProperty("_ReflectionTex")) continue;
+        const pv::Bounds& part = mesh.subMeshBounds(s);
+        b = any ? pv::Bounds{glm::min(b.min, part.min), glm::max(b.max, part.max)} : part;
+        any = true;
+    }
+    if (!any) return {};
+    // The box laid flat in the surface's plane (y = 0 in its own frame, y along its normal), wound
+    // round: the reflecting parts lie in that plane.
+    const pv::Mat4& m = node().localToWorld();
+    pv::Vec3 quad[4];
+    const pv::Vec2 xz[4] = {{b.min.x, b.min.z}, {b.max.x, b.min.z}, {b.max.x, b.max.z}, {b.min.x, b.max.z}};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = pv::Vec3(m * pv::Vec4(xz[i].x, 0, xz[i].y, 1));
+    const pv::Vec3 centre = (quad[0] + quad[2]) * 0.5f;
+    std::vector<pv::Vec4> planes;
+    for (int i = 0; i < 4; ++i) {
+        pv::Vec3 n = glm::cross(quad[i] - eye, quad[(i + 1) % 4] - eye);
+        // An eye in the surface's plane sees it edge on: no plane to cut by.
+        if (glm::length(n) < 1e-6f) return {};
+        n = glm::normalize(n);
+        if (glm::dot(n, centre - eye) < 0) n = -n;
+        planes.emplace_back(n, -glm::dot(n, eye));
+    }
+    return planes;
 }
 
 pv::Camera* DiffuseReflection::CreateMirrorObjects(pv::Camera& currentCamera) {

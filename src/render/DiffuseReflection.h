@@ -15,6 +15,7 @@
 
 namespace pv {
 class Camera;
+class MeshRenderer;
 class RenderTexture;
 } // namespace pv
 
@@ -39,6 +40,7 @@ private:
     pv::Camera* CreateMirrorObjects(pv::Camera& currentCamera);
     void UpdateCameraModes(const pv::Camera& src, pv::Camera& dest);
     pv::Vec4 CameraSpacePlane(const pv::Camera& cam, pv::Vec3 pos, pv::Vec3 normal, float sideSign) const;
+    std::vector<pv::Vec4> SeenThroughSurface(const pv::MeshRenderer& rend, pv::Vec3 eye) const;
     int instanceId();
 
     // Drawing camera -> its mirror camera; both held weakly (either may be destroyed elsewhere).

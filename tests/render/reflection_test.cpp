@@ -1,5 +1,7 @@
 // The lane's planar reflection: a red ball over a reflective floor shows in it; layer 4 never
-// does; every drawing camera gets its own mirror camera; disabling frees what was made; and a
+// does; the mirror pass leaves out its own surface, the parts of meshes under it and what cannot
+// show in the surface; every
+// drawing camera gets its own mirror camera; disabling frees what was made; and a
 // surface without a usable renderer makes nothing.
 #include "picture_support.h"
 
@@ -13,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
 #include "platform/render/shader.h"
 #include "render/DiffuseReflection.h"
 
@@ -47,10 +50,9 @@ protected:
         floorMat = material("reflective", Vec4(0.3f, 0.3f, 0.3f, 1));
         floorMat->setFloat("_ReflectionStrength", 0.8f);
         floor = &object("floor", Mesh::plane({8, 8}), floorMat, {0, 0, 2});
-        object("ball", Mesh::sphere(0.6f), material("unlit", Vec4(1, 0, 0, 1)), {0, 0.9f, 2});
-        object("hidden", Mesh::sphere(0.4f), material("unlit", Vec4(0, 1, 0, 1)), {1.5f, 0.6f, 2})
-            .node()
-            .setLayer(4);
+        ball = &object("ball", Mesh::sphere(0.6f), material("unlit", Vec4(1, 0, 0, 1)), {0, 0.9f, 2});
+        hidden = &object("hidden", Mesh::sphere(0.4f), material("unlit", Vec4(0, 1, 0, 1)), {1.5f, 0.6f, 2});
+        hidden->node().setLayer(4);
     }
     std::shared_ptr<Material> material(const char* shader, Vec4 colour) {
         auto s = loadResourceFor<Shader>(*engine, shader);
@@ -90,7 +92,7 @@ protected:
     std::unique_ptr<Offscreen> offscreen;
     Scene* scene = nullptr;
     Camera* camera = nullptr;
-    MeshRenderer* floor = nullptr;
+    MeshRenderer *floor = nullptr, *ball = nullptr, *hidden = nullptr;
     std::shared_ptr<Material> floorMat;
     std::vector<uint8_t> pixels;
 };
@@ -108,6 +110,45 @@ TEST_F(Reflection, TheBallShowsInTheFloorAndLayerFourNever) {
     EXPECT_EQ(mirrorNodes(), 1);
     EXPECT_EQ(pv::graphicsSettings(*engine).pixelLightCount, 4) << "restored after the pass";
     EXPECT_FALSE(pv::graphicsSettings(*engine).invertCulling);
+}
+
+// Two boxes as one mesh of two sub-meshes.
+std::shared_ptr<Mesh> twoBoxes(Vec3 atA, Vec3 sizeA, Vec3 atB, Vec3 sizeB) {
+    MeshData d;
+    for (auto [at, size] : {std::pair{atA, sizeA}, std::pair{atB, sizeB}}) {
+        auto box = Mesh::box(size);
+        const uint32_t base = uint32_t(d.positions.size());
+        d.subMeshes.push_back({uint32_t(d.indices.size()), uint32_t(box->indices().size())});
+        for (Vec3 p : box->positions())
+            d.positions.push_back(p + at);
+        for (uint32_t i : box->indices())
+            d.indices.push_back(base + i);
+    }
+    auto m = Mesh::create(std::move(d));
+    EXPECT_TRUE(m.ok()) << m.error();
+    return *m;
+}
+
+TEST_F(Reflection, TheMirrorDrawsOnlyWhatCanShowInTheSurface) {
+    // The surface with a rim standing above it (a lane's capping), a mesh with one part above the
+    // surface and one under it (a gutter), and a sphere whose image lies beyond the surface.
+    floor->mesh = twoBoxes({0, -0.05f, 0}, {8, 0.1f, 8}, {2.9f, 0.2f, 0}, {0.2f, 0.4f, 8});
+    floor->sharedMaterials.push_back(material("unlit", Vec4(0.5f, 0.5f, 0.5f, 1)));
+    object("gutter", twoBoxes({0, 0.5f, 0}, Vec3(0.6f), {0, -0.6f, 0}, Vec3(0.6f)),
+           material("unlit", Vec4(1, 1, 0, 1)), {-1.4f, 0, 2});
+    // Beyond the floor's far edge: its image would meet the plane off the floor.
+    auto& beyond = object("beyond", Mesh::sphere(0.25f), material("unlit", Vec4(1, 1, 1, 1)), {0, 0.6f, 13});
+    floor->node().addComponent<DiffuseReflection>();
+    draw("lane_reflection_parts");
+    const int box = int(Mesh::box()->triangleCount());
+    const int sphere = int(ball->mesh->triangleCount()), layer4 = int(hidden->mesh->triangleCount());
+    const int seen = 2 * box + sphere + layer4 + int(beyond.mesh->triangleCount()) + 2 * box; // all
+    const int mirrored = sphere + box; // the ball, the gutter's upper part
+    EXPECT_EQ(offscreen->renderer().stats().cameras, 2);
+    EXPECT_EQ(offscreen->renderer().stats().triangles, seen + mirrored);
+    // Where the eye ray to the mirror image of the gutter's upper part meets the floor.
+    EXPECT_GT(at({-1.17f, 0, 0.83f}).y, at({-2.5f, 0, 3.0f}).y + 60)
+        << "the gutter's upper part is reflected";
 }
 
 TEST_F(Reflection, EachDrawingCameraGetsItsOwnMirrorAndDisablingFreesThem) {

@@ -15,9 +15,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pv {
 
+class MeshRenderer;
 class RenderTexture;
 
 enum class ClearFlags { Skybox = 1, SolidColour = 2, Depth = 3, Nothing = 4 };
@@ -56,6 +58,11 @@ public:
     bool overlay = false;
 
     std::shared_ptr<RenderTexture> targetTexture;
+    // A renderer the camera leaves out while set: a mirror's own surface, which it never shows.
+    const MeshRenderer* leftOut = nullptr;
+    // World planes (normal, offset): a renderer wholly on the back side of one is left out (what
+    // a mirror's eye cannot see through the mirror).
+    std::vector<Vec4> cullPlanes;
 
     // Width over height: the target's unless set.
     float aspect() const;

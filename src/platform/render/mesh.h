@@ -87,6 +87,8 @@ public:
     const std::vector<uint32_t>& indices() const { return data_.indices; }
     const std::vector<SubMesh>& subMeshes() const { return data_.subMeshes; }
     const Bounds& bounds() const { return bounds_; }
+    // The box around one sub-mesh's triangles.
+    const Bounds& subMeshBounds(size_t subMesh) const { return subMeshBounds_[subMesh]; }
     size_t triangleCount() const { return data_.indices.size() / 3; }
 
     // Coarser levels, finest first, and this mesh's own error (0: exact).
@@ -108,6 +110,7 @@ private:
 
     MeshData data_;
     Bounds bounds_;
+    std::vector<Bounds> subMeshBounds_;
     std::vector<MeshLod> lods_;
     float silhouetteError_ = 0;
     unsigned vao_ = 0;

@@ -181,9 +181,14 @@ void Renderer::renderCamera(Camera& cam) {
 std::vector<MeshRenderer*> Renderer::cullRenderers(const CameraPass& pass) const {
     std::vector<MeshRenderer*> visible;
     for (MeshRenderer* r : pass.world.renderers) {
-        if (!r->isActiveAndEnabled() || !r->mesh || r->sharedMaterials.empty()) continue;
+        if (!r->isActiveAndEnabled() || !r->mesh || r->sharedMaterials.empty() || r == pass.camera.leftOut)
+            continue;
         if (!(uint32_t(pass.camera.cullingMask) & (1u << r->node().layer()))) continue;
-        if (outsideFrustum(r->worldBounds(), pass.viewProj)) continue;
+        const Bounds b = r->worldBounds();
+        if (outsideFrustum(b, pass.viewProj)) continue;
+        if (std::any_of(pass.camera.cullPlanes.begin(), pass.camera.cullPlanes.end(),
+                        [&](const Vec4& p) { return behindPlane(b, p); }))
+            continue;
         visible.push_back(r);
     }
     return visible;
@@ -285,9 +290,12 @@ Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& vi
                                pixelsPerMeshUnit(pass.view, pass.proj, pass.viewportHeight, *r), lodError);
         size_t subs = mesh->subMeshes().size();
         float dist = glm::length(r->worldBounds().centre() - pass.eye);
+        const Mat4 toClip = pass.viewProj * r->node().localToWorld();
         for (size_t s = 0; s < subs; ++s) {
             Material* mat = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!mat || !mat->shader()) continue;
+            // A part out of view is left out too (a mirror's clip plane drops those under it).
+            if (subs > 1 && outsideFrustum(mesh->subMeshBounds(s), toClip)) continue;
             (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist});
         }
     }

@@ -1,8 +1,9 @@
 // Renderer: the draw pass, an engine service that exists only while a GL context is current
 // (window or offscreen). Each frame it draws the enabled cameras of the scene in order of depth
 // into the screen target; the interface's draw list goes over them after (drawUi). Per camera:
-// cull the renderers by layer mask and view volume, give the behaviours of each visible
-// renderer's node onWillRenderObject(camera) (which may render other cameras), clear, sky, opaque
+// cull the renderers by layer mask, view volume and the camera's cull planes (and the sub-meshes
+// of a mesh by the view volume; a camera's leftOut renderer is never drawn), give the behaviours of each
+// visible renderer's node onWillRenderObject(camera) (which may render other cameras), clear, sky, opaque
 // renderers in list order, transparent ones back to front, particle effects.
 #pragma once
 

@@ -51,6 +51,14 @@ inline bool outsideFrustum(const Bounds& b, const Mat4& viewProj) {
     return false;
 }
 
+// True when the box lies wholly on the back side of the world plane (normal, offset).
+inline bool behindPlane(const Bounds& b, const Vec4& plane) {
+    const Vec3 n(plane);
+    // The corner furthest along the normal.
+    const Vec3 far(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
+    return glm::dot(n, far) + plane.w < 0;
+}
+
 inline std::shared_ptr<Texture> softDisc() {
     const int n = 64;
     std::vector<uint8_t> px(n * n * 4);
