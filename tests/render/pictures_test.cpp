@@ -1,6 +1,7 @@
 // Offscreen pictures (SDL's offscreen driver, Mesa): each test builds a small scene, draws one
 // frame, writes <build>/pictures/<name>.png and checks a few pixels it must get right.
 #include "picture_support.h"
+#include "scene_objects.h"
 
 #include "platform/app/offscreen.h"
 #include "platform/core/behaviour.h"
@@ -58,20 +59,11 @@ protected:
     }
 
     std::shared_ptr<Material> material(const char* shader, Vec4 colour) {
-        auto s = loadResourceFor<Shader>(*engine_, shader);
-        EXPECT_TRUE(s.ok()) << s.error();
-        auto m = Material::create(*s);
-        m->setColour(colour);
-        return m;
+        return pvtest::colouredMaterial(*engine_, shader, colour);
     }
     MeshRenderer& object(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
                          Vec3 pos) {
-        Node& n = scene_->createNode(name);
-        n.setPosition(pos);
-        auto& r = n.addComponent<MeshRenderer>();
-        r.mesh = std::move(mesh);
-        r.sharedMaterials = {std::move(mat)};
-        return r;
+        return pvtest::addObject(*scene_, name, std::move(mesh), std::move(mat), pos);
     }
     // Makes the scene current, draws frames and writes the picture.
     void draw(const std::string& name, int frames = 1) {

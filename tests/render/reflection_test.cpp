@@ -4,6 +4,7 @@
 // drawing camera gets its own mirror camera; disabling frees what was made; and a
 // surface without a usable renderer makes nothing.
 #include "picture_support.h"
+#include "scene_objects.h"
 
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
@@ -55,20 +56,11 @@ protected:
         hidden->node().setLayer(4);
     }
     std::shared_ptr<Material> material(const char* shader, Vec4 colour) {
-        auto s = loadResourceFor<Shader>(*engine, shader);
-        EXPECT_TRUE(s.ok()) << s.error();
-        auto m = Material::create(*s);
-        m->setColour(colour);
-        return m;
+        return pvtest::colouredMaterial(*engine, shader, colour);
     }
     MeshRenderer& object(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat,
                          Vec3 pos) {
-        Node& n = scene->createNode(name);
-        n.setPosition(pos);
-        auto& r = n.addComponent<MeshRenderer>();
-        r.mesh = std::move(mesh);
-        r.sharedMaterials = {std::move(mat)};
-        return r;
+        return pvtest::addObject(*scene, name, std::move(mesh), std::move(mat), pos);
     }
     void draw(const std::string& name) {
         engine->frame(kHeadlessFrameStep);

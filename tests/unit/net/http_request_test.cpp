@@ -22,13 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using pvtest::HttpReply;
-
-HttpReply text(std::string body, int status = 200) {
-    HttpReply r;
-    r.status = status;
-    r.body = std::move(body);
-    return r;
-}
+using pvtest::textReply;
 
 HttpReply redirect(const std::string& location) {
     HttpReply r;
@@ -65,32 +59,32 @@ protected:
     }
 
     static HttpReply route(const std::string& path) {
-        if (path == "/promo") return text("https://127.0.0.1/p.png,unused,https://example.org/game\n");
-        if (path == "/pic.png") return text(*png_);
-        if (path == "/pic.jpg") return text(*jpeg_);
-        if (path == "/missing") return text("no such page", 404);
-        if (path == "/broken") return text("oops", 500);
+        if (path == "/promo") return textReply("https://127.0.0.1/p.png,unused,https://example.org/game\n");
+        if (path == "/pic.png") return textReply(*png_);
+        if (path == "/pic.jpg") return textReply(*jpeg_);
+        if (path == "/missing") return textReply("no such page", 404);
+        if (path == "/broken") return textReply("oops", 500);
         if (path == "/stall") return mode(HttpReply::Mode::Stall);
         if (path == "/drip") return mode(HttpReply::Mode::Drip);
         if (path == "/endless") return mode(HttpReply::Mode::Endless);
-        if (path == "/big-known") return text(std::string(100 * 1024, 'b'));
+        if (path == "/big-known") return textReply(std::string(100 * 1024, 'b'));
         if (path == "/big-unknown") {
-            HttpReply r = text(std::string(100 * 1024, 'b'));
+            HttpReply r = textReply(std::string(100 * 1024, 'b'));
             r.sendLength = false;
             return r;
         }
-        if (path == "/at-cap") return text(std::string(64 * 1024, 'c'));
+        if (path == "/at-cap") return textReply(std::string(64 * 1024, 'c'));
         if (path == "/to-http")
             return redirect("http://127.0.0.1:" + std::to_string(server_->port()) + "/promo");
         if (path == "/hop3") return redirect("/hop2");
         if (path == "/hop2") return redirect("/hop1");
         if (path == "/hop1") return redirect(server_->url("/promo"));
         if (path == "/hop4") return redirect("/hop3");
-        if (path == "/huge.png") return text(pvtest::pngHeaderOnly(5000, 5000));
-        if (path == "/huge.jpg") return text(pvtest::jpegHeaderOnly(5000, 5000));
-        if (path == "/forged.png") return text(pvtest::pngHeaderOnly(8, 8));
-        if (path == "/page.png") return text("<html>not a picture</html>");
-        return text("unknown test path", 404);
+        if (path == "/huge.png") return textReply(pvtest::pngHeaderOnly(5000, 5000));
+        if (path == "/huge.jpg") return textReply(pvtest::jpegHeaderOnly(5000, 5000));
+        if (path == "/forged.png") return textReply(pvtest::pngHeaderOnly(8, 8));
+        if (path == "/page.png") return textReply("<html>not a picture</html>");
+        return textReply("unknown test path", 404);
     }
 
     static pv::HttpClientDesc shortDesc() {

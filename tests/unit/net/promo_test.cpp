@@ -25,13 +25,7 @@
 namespace {
 
 using pvtest::HttpReply;
-
-HttpReply text(std::string body, int status = 200) {
-    HttpReply r;
-    r.status = status;
-    r.body = std::move(body);
-    return r;
-}
+using pvtest::textReply;
 
 // What the endpoint answers this test with.
 std::string gRecord;
@@ -48,16 +42,16 @@ protected:
         std::ofstream(*caFile_) << identity_->certPem;
         png_ = new std::string(pvtest::makePng(8, 6));
         server_ = new pvtest::TlsServer(*identity_, [](const std::string& path) {
-            if (path == "/gmg/tgng-promo.php?id=29") return text(gRecord, gRecordStatus);
+            if (path == "/gmg/tgng-promo.php?id=29") return textReply(gRecord, gRecordStatus);
             if (path == "/pic.png") {
                 if (gStallPicture) {
                     HttpReply r;
                     r.mode = HttpReply::Mode::Stall;
                     return r;
                 }
-                return text(*png_);
+                return textReply(*png_);
             }
-            return text("", 404);
+            return textReply("", 404);
         });
     }
     static void TearDownTestSuite() {

@@ -36,6 +36,14 @@ struct HttpReply {
     bool sendLength = true; // false: no Content-Length, the body ends when the connection closes
 };
 
+// A plain answer: the status and the body.
+inline HttpReply textReply(std::string body, int status = 200) {
+    HttpReply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
 class TlsServer {
 public:
     using Handler = std::function<HttpReply(const std::string& path)>;
