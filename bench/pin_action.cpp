@@ -414,13 +414,14 @@ void feel(int balls) {
                 t.vx = std::uniform_real_distribution<float>(2.5f, 3.5f)(rng);
             }
             const Outcome o = lab.roll(t);
+            const std::string split = splitName(*w.game, o.fallen);
             // Every ball counts by where it met the rack; only the kind's own balls count for it.
             if (o.contactX < 1e8f)
                 for (Zone& z : zones)
                     if (std::abs(o.contactX) < z.upTo) {
                         ++z.balls;
                         z.strikes += o.down == 10;
-                        z.splits += !splitName(*w.game, o.fallen).empty();
+                        z.splits += !split.empty();
                         break;
                     }
             if (!k.keeps(o.contactX)) continue;
@@ -430,7 +431,6 @@ void feel(int balls) {
             below += o.below;
             early += o.movedEarly;
             rises.push_back(o.maxRise / lab.pinHeight);
-            const std::string split = splitName(*w.game, o.fallen);
             if (!split.empty()) {
                 ++splits;
                 ++leaves[split];
