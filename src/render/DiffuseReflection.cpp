@@ -88,7 +88,10 @@ std::vector<pv::Vec4> DiffuseReflection::SeenThroughSurface(const pv::MeshRender
         const auto& mat = rend.sharedMaterials[std::min(s, rend.sharedMaterials.size() - 1)];
         if (!mat || !mat->hasProperty("_ReflectionTex")) continue;
         const pv::Bounds& part = mesh.subMeshBounds(s);
-        b = any ? pv::Bounds{glm::min(b.min, part.min), glm::max(b.max, part.max)} : part;
+        if (any)
+            b.include(part);
+        else
+            b = part;
         any = true;
     }
     if (!any) return {};

@@ -70,18 +70,14 @@ Result<std::shared_ptr<Mesh>> Mesh::create(MeshData data) {
 
     std::shared_ptr<Mesh> mesh(new Mesh());
     mesh->bounds_.min = mesh->bounds_.max = data.positions[0];
-    for (const Vec3& p : data.positions) {
-        mesh->bounds_.min = glm::min(mesh->bounds_.min, p);
-        mesh->bounds_.max = glm::max(mesh->bounds_.max, p);
-    }
+    for (const Vec3& p : data.positions)
+        mesh->bounds_.include(p);
     // Each part's own box: a pass leaves out the parts of a mesh it cannot see.
     for (const SubMesh& s : data.subMeshes) {
         Bounds b{data.positions[0], data.positions[0]};
         if (s.indexCount) b.min = b.max = data.positions[data.indices[s.firstIndex]];
-        for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i) {
-            b.min = glm::min(b.min, data.positions[data.indices[i]]);
-            b.max = glm::max(b.max, data.positions[data.indices[i]]);
-        }
+        for (uint32_t i = s.firstIndex; i < s.firstIndex + s.indexCount; ++i)
+            b.include(data.positions[data.indices[i]]);
         mesh->subMeshBounds_.push_back(b);
     }
     mesh->data_ = std::move(data);

@@ -29,6 +29,15 @@ struct Bounds {
     Vec3 max{0};
     Vec3 centre() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
+    // Grows the box to take in a point or another box.
+    void include(Vec3 p) {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
+    void include(const Bounds& b) {
+        include(b.min);
+        include(b.max);
+    }
 };
 
 class Mesh;

@@ -59,8 +59,7 @@ Bounds MeshRenderer::worldBounds() const {
         Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
         Vec3 w = Vec3(m * Vec4(corner, 1));
         if (first) out.min = out.max = w;
-        out.min = glm::min(out.min, w);
-        out.max = glm::max(out.max, w);
+        out.include(w);
         first = false;
     }
     return out;

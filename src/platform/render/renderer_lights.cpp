@@ -46,9 +46,7 @@ Bounds Renderer::coneBounds(const Light& key) {
     Bounds b{key.node().position(), key.node().position()};
     for (int i = 0; i < 4; ++i) {
         Vec4 c = toWorld * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, 1.0f, 1.0f);
-        Vec3 w = Vec3(c) / c.w;
-        b.min = glm::min(b.min, w);
-        b.max = glm::max(b.max, w);
+        b.include(Vec3(c) / c.w);
     }
     return b;
 }
@@ -102,7 +100,7 @@ void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass&
         if (!inKeyCone(bounds, light)) continue;
         const Bounds reached = overlap(bounds, light.keyBounds);
         if (isEmpty(reached)) continue;
-        reach = {glm::min(reach.min, reached.min), glm::max(reach.max, reached.max)};
+        reach.include(reached);
         lit.push_back(&item);
     }
     if (lit.empty()) return;
