@@ -5,6 +5,7 @@
 #include "platform/render/gl_context.h"
 
 #include <SDL.h>
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 namespace pv {
@@ -41,6 +42,10 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return makeError("cannot open a window: " + why);
     }
+    // Mesa's drivers take the GL calls on a thread of their own when asked: state checks, vertex
+    // work and triangle setup (most of a frame's cost on the software renderer) then leave the
+    // game's thread. Other drivers ignore the variable; one set by the user wins.
+    setenv("mesa_glthread", "true", 0);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         std::string why = SDL_GetError();

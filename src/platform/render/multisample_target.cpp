@@ -32,9 +32,12 @@ void MultisampleTarget::release() {
 }
 
 unsigned MultisampleTarget::prepare(int samples, int width, int height) {
-    GLint offered = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &offered);
-    samples = std::min(samples, int(offered));
+    // Asked once per context: a query waits for the driver's thread to catch up.
+    if (offeredGeneration_ != gl::generation()) {
+        glGetIntegerv(GL_MAX_SAMPLES, &offered_);
+        offeredGeneration_ = gl::generation();
+    }
+    samples = std::min(samples, int(offered_));
     if (samples < 2) {
         release();
         return 0;

@@ -38,6 +38,8 @@ private:
     bool needsPlain_ = false;
     int samples_ = 0, width_ = 0, height_ = 0;
     uint32_t glGeneration_ = 0;
+    int offered_ = 0;
+    uint32_t offeredGeneration_ = 0;
 };
 
 } // namespace pv
