@@ -39,8 +39,7 @@ void drawText(std::vector<uint8_t>& px, pv::Font& font, const std::string& text,
                     if (u < 0 || v < 0 || u >= overheadMonitor::kWidth || v >= overheadMonitor::kHeight)
                         continue;
                     const float a =
-                        c.a * atlas[(size_t(img->y + y) * pv::Font::pageSize + size_t(img->x + x)) * 4] /
-                        255.0f;
+                        c.a * atlas[size_t(img->y + y) * pv::Font::pageSize + size_t(img->x + x)] / 255.0f;
                     uint8_t* d = &px[(size_t(v) * overheadMonitor::kWidth + size_t(u)) * 4];
                     for (int k = 0; k < 3; ++k)
                         d[k] = uint8_t(d[k] + (c[k] * 255.0f - d[k]) * a);

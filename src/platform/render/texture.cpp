@@ -1,6 +1,6 @@
 // Texture: pixels made in code are kept on the CPU and uploaded (bottom row first, as GL wants
-// it) on the first glHandle() after a change. Pictures from files are decoded by SDL2_image
-// straight into upload-ready levels, with their mipmaps built on the decoding thread.
+// it) on the first glHandle() after a change, a band of rows at a time. Pictures from files are decoded by
+// SDL2_image straight into upload-ready levels, with their mipmaps built on the decoding thread.
 #include "platform/render/texture.h"
 
 #include "platform/core/background_task.h"
@@ -52,9 +52,10 @@ TextureLevels::Level halve(const TextureLevels::Level& a) {
     return b;
 }
 
-bool allOpaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        if (rgba[i] != 255) return false;
+// Every pixel's alpha (the last of its channels) is 255.
+bool allOpaque(const std::vector<uint8_t>& pixels, int channels = 4) {
+    for (size_t i = size_t(channels) - 1; i < pixels.size(); i += size_t(channels))
+        if (pixels[i] != 255) return false;
     return true;
 }
 
@@ -102,6 +103,16 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
         t->pixels_.assign(pixels, pixels + bytes);
     else
         t->pixels_.assign(bytes, 255);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::createCoverage(int width, int height, const TextureDesc& desc) {
+    std::shared_ptr<Texture> t(new Texture());
+    t->width_ = std::max(1, width);
+    t->height_ = std::max(1, height);
+    t->channels_ = 1;
+    t->desc_ = desc;
+    t->pixels_.assign(size_t(t->width_) * size_t(t->height_), 0);
     return t;
 }
 
@@ -160,7 +171,7 @@ Texture::~Texture() {
 }
 
 bool Texture::isOpaque() const {
-    if (opaque_ < 0 && file_.empty()) opaque_ = allOpaque(pixels_);
+    if (opaque_ < 0 && file_.empty()) opaque_ = allOpaque(pixels_, channels_);
     return opaque_ == 1;
 }
 
@@ -187,15 +198,16 @@ const std::vector<uint8_t>& Texture::pixels() {
     return pixels_;
 }
 
-void Texture::update(int x, int y, int w, int h, const uint8_t* rgba) {
+void Texture::update(int x, int y, int w, int h, const uint8_t* pixels) {
     // Clip to the picture; the source rows keep their full width w.
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
-    if (x0 >= x1 || y0 >= y1 || !rgba) return;
-    pixels();
+    if (x0 >= x1 || y0 >= y1 || !pixels) return;
+    this->pixels();
+    const size_t px = size_t(channels_);
     for (int row = y0; row < y1; ++row)
-        std::memcpy(&pixels_[(size_t(row) * width_ + x0) * 4], rgba + (size_t(row - y) * w + (x0 - x)) * 4,
-                    size_t(x1 - x0) * 4);
+        std::memcpy(&pixels_[(size_t(row) * width_ + x0) * px],
+                    pixels + (size_t(row - y) * w + (x0 - x)) * px, size_t(x1 - x0) * px);
     opaque_ = -1;
     if (!dirty_) {
         dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
@@ -231,22 +243,30 @@ unsigned Texture::glHandle() {
 
 void Texture::uploadPixels(bool whole) {
     if (whole) {
-        std::vector<uint8_t> flipped(pixels_.size());
-        flipRows(pixels_.data(), width_, height_, flipped.data());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     flipped.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, channels_ == 1 ? GL_R8 : GL_RGBA8, width_, height_, 0,
+                     channels_ == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         setSampling(mipmapped() ? 1000 : 1);
+        uploadRows(0, 0, width_, height_);
     } else {
-        // Only the changed rectangle, its rows turned bottom up like the rest.
-        const int w = dirtyX1_ - dirtyX0_, h = dirtyY1_ - dirtyY0_;
-        std::vector<uint8_t> part(size_t(w) * size_t(h) * 4);
-        for (int r = 0; r < h; ++r)
-            std::memcpy(&part[size_t(h - 1 - r) * size_t(w) * 4],
-                        &pixels_[(size_t(dirtyY0_ + r) * width_ + size_t(dirtyX0_)) * 4], size_t(w) * 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX0_, height_ - dirtyY1_, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        part.data());
+        uploadRows(dirtyX0_, dirtyY0_, dirtyX1_, dirtyY1_); // only what changed
     }
     if (mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void Texture::uploadRows(int x0, int y0, int x1, int y1) {
+    // The rectangle's rows turned bottom up, a band at a time: a whole page is never copied twice.
+    constexpr size_t kBandBytes = 256 * 1024;
+    const size_t px = size_t(channels_), row = size_t(x1 - x0) * px;
+    const int bandRows = int(std::clamp<size_t>(kBandBytes / row, 1, size_t(y1 - y0)));
+    std::vector<uint8_t> band(row * size_t(bandRows));
+    for (int top = y0; top < y1; top += bandRows) {
+        const int rows = std::min(bandRows, y1 - top);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(&band[size_t(rows - 1 - r) * row],
+                        &pixels_[(size_t(top + r) * width_ + size_t(x0)) * px], row);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, height_ - top - rows, x1 - x0, rows,
+                        channels_ == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+    }
 }
 
 void Texture::uploadFile() {
@@ -297,6 +317,10 @@ void Texture::setSampling(int levels) {
     GLint wrap = desc_.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (channels_ == 1) // coverage in every channel, as the shaders read an RGBA glyph page
+        for (GLenum c :
+             {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+            glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
 }
 
 } // namespace pv

@@ -1,4 +1,5 @@
-// Texture: an RGBA8 picture for the GPU. Created from pixels or loaded from a PNG or JPEG file.
+// Texture: an RGBA8 picture for the GPU, or one channel of coverage (glyph pages). Created from
+// pixels or loaded from a PNG or JPEG file.
 // A texture can be made and changed without a GL context (headless runs, worker threads
 // preparing pixels): it uploads on first use in a draw.
 //
@@ -50,6 +51,9 @@ public:
     // The same, taking over a buffer of exactly width * height * 4 bytes without a copy.
     static std::shared_ptr<Texture> createRgba(int width, int height, std::vector<uint8_t> pixels,
                                                const TextureDesc& desc = {});
+    // One channel of coverage, 0 everywhere to begin with; a draw samples it as that value in
+    // every channel. Its pixels() and update() take one byte per pixel.
+    static std::shared_ptr<Texture> createCoverage(int width, int height, const TextureDesc& desc = {});
     // Resource path ("BallTextures/3"): a PNG or JPEG under the assets folder.
     static Result<std::shared_ptr<Texture>> loadResource(Engine& engine, const std::string& path);
     // A PNG or JPEG file; an error now when it cannot be read or its header is not a picture's.
@@ -62,10 +66,13 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const TextureDesc& desc() const { return desc_; }
+    // Bytes per pixel of pixels() and update(): 4 (RGBA), or 1 for coverage.
+    int channels() const { return channels_; }
     // The file the pixels come from; empty for pixels made in code.
     const std::string& file() const { return file_; }
-    // Replaces a rectangle of pixels (rows from the top); uploaded before the next draw.
-    void update(int x, int y, int w, int h, const uint8_t* rgba);
+    // Replaces a rectangle of pixels (rows from the top, channels() bytes each); uploaded before
+    // the next draw.
+    void update(int x, int y, int w, int h, const uint8_t* pixels);
     // Rows from the top; a file texture decodes its file first (and keeps the pixels from then on).
     const std::vector<uint8_t>& pixels();
     // Whether a file texture's pixels are in memory, decoded and waiting for their upload.
@@ -85,11 +92,13 @@ private:
     Texture() = default;
     bool mipmapped() const { return desc_.mipmaps && desc_.filter != TextureFilter::Nearest; }
     void uploadPixels(bool whole);
+    void uploadRows(int x0, int y0, int x1, int y1);
     void uploadFile();
     void setSampling(int levels);
 
     int width_ = 0;
     int height_ = 0;
+    int channels_ = 4;
     TextureDesc desc_;
     std::vector<uint8_t> pixels_;
     std::string file_;

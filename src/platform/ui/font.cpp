@@ -85,12 +85,11 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
             return true;
         }
     }
-    std::vector<uint8_t> clear(static_cast<size_t>(pageSize) * pageSize * 4, 0);
     TextureDesc desc;
     desc.filter = TextureFilter::Linear;
     desc.wrap = TextureWrap::Clamp;
     desc.mipmaps = false;
-    pages_.push_back({Texture::createRgba(pageSize, pageSize, clear.data(), desc), {}, 0});
+    pages_.push_back({Texture::createCoverage(pageSize, pageSize, desc), {}, 0});
     return pack(w - pad, h - pad, page, x, y);
 }
 
@@ -111,13 +110,10 @@ const GlyphImage* Font::glyph(uint32_t glyphIndex, int pixelSize) {
         int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
         int page, x, y;
         if (w > 0 && h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY && pack(w, h, page, x, y)) {
-            std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+            std::vector<uint8_t> coverage(static_cast<size_t>(w) * h);
             for (int r = 0; r < h; ++r)
-                for (int c = 0; c < w; ++c) {
-                    uint8_t v = bm.buffer[r * bm.pitch + c];
-                    std::fill_n(&rgba[(static_cast<size_t>(r) * w + c) * 4], 4, v);
-                }
-            pages_[static_cast<size_t>(page)].texture->update(x, y, w, h, rgba.data());
+                std::copy_n(bm.buffer + r * bm.pitch, w, &coverage[static_cast<size_t>(r) * w]);
+            pages_[static_cast<size_t>(page)].texture->update(x, y, w, h, coverage.data());
             img = {page, x, y, w, h, face->glyph->bitmap_left, face->glyph->bitmap_top};
         }
     }

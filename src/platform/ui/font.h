@@ -1,7 +1,6 @@
 // Fonts: a FreeType face for glyph pictures and a HarfBuzz font for shaping, over one file.
 // Glyphs are rasterised on first use at the pixel size a text needs and packed into atlas pages
-// (coverage in every channel of an RGBA texture, drawn with alphaTexture). Chinese glyphs thus
-// arrive on demand.
+// (one channel of coverage, drawn with alphaTexture). Chinese glyphs thus arrive on demand.
 //
 // FontLibrary (an engine service, installed on first use) owns FreeType and the default font:
 // the file named by its desc, else $PV_FONT_FILE, else "Noto Sans CJK SC" found through
