@@ -136,13 +136,23 @@ struct PairHit {
     bool trigger = false;
 };
 
+// A lane has a few dozen touching pairs at most (47 contact manifolds over whole games): Bullet's
+// default pools of 4096 each take 3.6 MB, every page written as the pools are built. Past these,
+// Bullet allocates each further one on the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorldImpl {
     explicit PhysicsWorldImpl(PhysicsWorld& owner, Scene& scene);
     ~PhysicsWorldImpl();
 
     PhysicsWorld& owner;
     Scene& scene;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config}; // its near callback is skipTriggerPairs
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

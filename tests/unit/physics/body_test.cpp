@@ -166,6 +166,21 @@ TEST_F(Bodies, NonFiniteVelocityIsRefusedWithALogLine) {
     EXPECT_NE(lines[0].find("non-finite velocity"), std::string::npos);
 }
 
+// More bodies touch at once than the world keeps contact records pooled for: the ones past the
+// pool are made on the heap and hold their bodies up just the same.
+TEST_F(Bodies, MoreTouchingPairsThanPooledAllRest) {
+    createFloor();
+    std::vector<pv::RigidBody*> balls;
+    for (int i = 0; i < 320; ++i)
+        balls.push_back(
+            &createBall("ball" + std::to_string(i), {-15.0f + 1.5f * (i % 20), 1, 1.5f * (i / 20)}, 0.5f));
+    simulate(2);
+    int resting = 0;
+    for (const pv::RigidBody* b : balls)
+        resting += std::abs(b->position().y - 0.5f) < 0.02f;
+    EXPECT_EQ(resting, 320);
+}
+
 TEST_F(Bodies, DeactivatingTheNodeRemovesItsBody) {
     createFloor();
     pv::RigidBody& ball = createBall("ball", {0, 5, 0});
