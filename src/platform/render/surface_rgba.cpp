@@ -2,26 +2,32 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <string>
 
 namespace pv {
 
 Result<RgbaPixels> surfaceToRgba(SDL_Surface* loaded) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return makeError(std::string("cannot convert picture: ") + SDL_GetError());
     RgbaPixels out;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    const size_t rowBytes = size_t(out.width) * 4;
-    out.rgba.resize(rowBytes * size_t(out.height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.rgba.data() + rowBytes * size_t(y),
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(rgba->pitch) * size_t(y), rowBytes);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    out.width = loaded->w;
+    out.height = loaded->h;
+    const int rowBytes = out.width * 4;
+    out.rgba.resize(size_t(rowBytes) * size_t(out.height));
+    // Straight into the rows kept, with no converted copy of the picture beside them; palette
+    // pictures, which SDL_ConvertPixels does not take, go through one.
+    SDL_Surface* source = loaded;
+    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format))
+        source = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    int converted = -1;
+    if (source) {
+        SDL_LockSurface(source);
+        converted = SDL_ConvertPixels(out.width, out.height, source->format->format, source->pixels,
+                                      source->pitch, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), rowBytes);
+        SDL_UnlockSurface(source);
+    }
+    std::string error = converted == 0 ? "" : SDL_GetError();
+    if (source && source != loaded) SDL_FreeSurface(source);
+    SDL_FreeSurface(loaded);
+    if (converted != 0) return makeError("cannot convert picture: " + error);
     return out;
 }
 

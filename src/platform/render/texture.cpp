@@ -59,11 +59,15 @@ bool allOpaque(const std::vector<uint8_t>& pixels, int channels = 4) {
     return true;
 }
 
-// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them.
-void flipRows(const uint8_t* top, int width, int height, uint8_t* bottom) {
+// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them (and
+// back), in place: a large picture is never held twice.
+void flipRows(std::vector<uint8_t>& rgba, int width, int height) {
     const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(bottom + size_t(height - 1 - y) * row, top + size_t(y) * row, row);
+    for (int y = 0; y < height / 2; ++y) {
+        auto a = rgba.begin() + std::ptrdiff_t(size_t(y) * row);
+        std::swap_ranges(a, a + std::ptrdiff_t(row),
+                         rgba.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row));
+    }
 }
 
 // Immutable storage: GL ES 3.0, GL 4.2, or the extension (Mesa offers it in 3.3 contexts).
@@ -116,7 +120,19 @@ std::shared_ptr<Texture> Texture::createCoverage(int width, int height, const Te
     return t;
 }
 
-Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmaps) {
+// RGBA8 into 16-bit 5-6-5, each channel rounded to its nearest step.
+std::vector<uint8_t> toRgb565(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> out(rgba.size() / 2);
+    for (size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        const uint16_t v =
+            uint16_t((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 | (p[2] * 31 + 127) / 255);
+        std::memcpy(&out[i * 2], &v, 2);
+    }
+    return out;
+}
+
+Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmaps, bool sixteenBit) {
     auto bytes = readFileBytes(file);
     if (!bytes) return makeError(bytes.error());
     auto picture = decodePicture(bytes->data(), bytes->size(), kMaxPictureSide);
@@ -127,12 +143,16 @@ Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmap
     TextureLevels::Level& base = out.levels.emplace_back();
     base.width = picture->width;
     base.height = picture->height;
-    base.rgba.resize(picture->rgba.size());
-    flipRows(picture->rgba.data(), base.width, base.height, base.rgba.data());
-    picture->rgba = {};
+    base.rgba = std::move(picture->rgba);
+    flipRows(base.rgba, base.width, base.height);
     out.opaque = allOpaque(base.rgba);
     while (mipmaps && (out.levels.back().width > 1 || out.levels.back().height > 1))
         out.levels.push_back(halve(out.levels.back()));
+    if (sixteenBit && out.opaque) {
+        for (TextureLevels::Level& l : out.levels)
+            l.rgba = toRgb565(l.rgba);
+        out.rgb565 = true;
+    }
     return out;
 }
 
@@ -149,7 +169,7 @@ Result<std::shared_ptr<Texture>> Texture::loadFile(const std::string& file, cons
     t->desc_ = desc;
     t->file_ = file;
     t->decode_ = std::make_shared<Lazy<Result<TextureLevels>>>(
-        [file, mips = t->mipmapped()] { return decodeLevels(file, mips); });
+        [file, mips = t->mipmapped(), bits16 = desc.sixteenBit] { return decodeLevels(file, mips, bits16); });
     return t;
 }
 
@@ -157,7 +177,10 @@ Result<std::shared_ptr<Texture>> Texture::loadResource(Engine& engine, const std
     auto file = engine.resources().resolve(path, {".png", ".jpg", ".jpeg"});
     if (!file)
         return makeError("texture '" + path + "' not found under " + engine.resources().assetsDir().string());
-    return loadFile(file->string());
+    // The surfaces of the 3D scene; sprites and ball pictures keep all their bits.
+    TextureDesc desc;
+    desc.sixteenBit = path.rfind("textures/", 0) == 0;
+    return loadFile(file->string(), desc);
 }
 
 void Texture::decodeSoon(Resources& resources) {
@@ -184,12 +207,14 @@ const std::vector<uint8_t>& Texture::pixels() {
     // From now on the pixels live here, as for a texture made in code.
     auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, false);
     decode_.reset();
-    pixels_.assign(size_t(width_) * height_ * 4, 255);
-    if (levels && levels->levels[0].width == width_ && levels->levels[0].height == height_)
-        flipRows(levels->levels[0].rgba.data(), width_, height_,
-                 pixels_.data()); // the flip is its own inverse
-    else
+    if (levels && levels->rgb565) levels = decodeLevels(file_, false); // all 8 bits of each channel
+    if (levels && levels->levels[0].width == width_ && levels->levels[0].height == height_) {
+        pixels_ = std::move(levels->levels[0].rgba);
+        flipRows(pixels_, width_, height_);
+    } else {
+        pixels_.assign(size_t(width_) * height_ * 4, 255);
         log(levels ? file_ + ": picture size differs from its header" : levels.error());
+    }
     file_.clear();
     dirty_ = true;
     // Its GL storage was made immutable for the file's levels; the pixels get a new name.
@@ -271,7 +296,7 @@ void Texture::uploadRows(int x0, int y0, int x1, int y1) {
 
 void Texture::uploadFile() {
     // Decoded ahead, or now; a second context decodes the file again.
-    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, mipmapped());
+    auto levels = decode_ ? std::move(decode_->get()) : decodeLevels(file_, mipmapped(), desc_.sixteenBit);
     decode_.reset();
     if (!levels || levels->levels[0].width != width_ || levels->levels[0].height != height_) {
         log(levels ? file_ + ": picture size differs from its header" : levels.error());
@@ -283,14 +308,16 @@ void Texture::uploadFile() {
     opaque_ = levels->opaque;
     // Storage for every level at once: the driver neither regrows nor copies it level by level.
     const GLsizei count = GLsizei(levels->levels.size());
-    if (hasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, width_, height_);
+    // Opaque surfaces in 16 bits come as 5-6-5 levels, which GL ES takes only as RGB shorts.
+    const GLenum internal = levels->rgb565 ? GL_RGB565 : GL_RGBA8, format = levels->rgb565 ? GL_RGB : GL_RGBA,
+                 type = levels->rgb565 ? GL_UNSIGNED_SHORT_5_6_5 : GL_UNSIGNED_BYTE;
+    if (hasTextureStorage()) glTexStorage2D(GL_TEXTURE_2D, count, internal, width_, height_);
     for (GLsizei i = 0; i < count; ++i) {
         TextureLevels::Level& l = levels->levels[size_t(i)];
         if (hasTextureStorage())
-            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                            l.rgba.data());
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, format, type, l.rgba.data());
         else
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, i, GLint(internal), l.width, l.height, 0, format, type,
                          l.rgba.data());
         l.rgba = {}; // the GL has its copy: the picture is never held twice over
     }

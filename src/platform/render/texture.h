@@ -31,16 +31,20 @@ struct TextureDesc {
     TextureFilter filter = TextureFilter::Trilinear;
     TextureWrap wrap = TextureWrap::Repeat;
     bool mipmaps = true;
+    // An opaque picture is kept in 16 bits a pixel (5-6-5) on the GPU: half the memory, for
+    // surfaces such as wood grain where the finer steps cannot be seen. Set for textures/.
+    bool sixteenBit = false;
 };
 
 // A picture as the GPU takes it: mipmap levels, each with its rows from the bottom up.
 struct TextureLevels {
     struct Level {
         int width = 0, height = 0;
-        std::vector<uint8_t> rgba;
+        std::vector<uint8_t> rgba; // 4 bytes a pixel, or 2 (native-endian 5-6-5) when rgb565
     };
     std::vector<Level> levels;
     bool opaque = false; // every pixel's alpha is 255
+    bool rgb565 = false;
 };
 
 class Texture {
@@ -85,8 +89,9 @@ public:
     // The GL name, uploading first when needed. Needs a current GL context.
     unsigned glHandle();
 
-    // Decodes a picture file into upload-ready levels (mipmaps when asked for); any thread.
-    static Result<TextureLevels> decodeLevels(const std::string& file, bool mipmaps);
+    // Decodes a picture file into upload-ready levels (mipmaps when asked for); any thread. An
+    // opaque picture asked for in sixteenBit comes as 5-6-5 levels.
+    static Result<TextureLevels> decodeLevels(const std::string& file, bool mipmaps, bool sixteenBit = false);
 
 private:
     Texture() = default;

@@ -89,6 +89,46 @@ TEST_F(TextureFiles, LevelsRunBottomUpAndHalveToOnePixel) {
     EXPECT_EQ(flat->levels.size(), 1u);
 }
 
+// Opaque pictures asked for in 16 bits come as 5-6-5 levels (channels rounded to their nearest
+// step); a picture with any translucent pixel keeps all its bits, and so do the pixels read back.
+TEST_F(TextureFiles, SixteenBitLevelsOnlyForOpaquePictures) {
+    struct Case {
+        const char* name;
+        bool translucent, sixteenBit, expect565;
+    };
+    for (const Case& c : {Case{"opaque", false, true, true}, Case{"translucent", true, true, false},
+                          Case{"full", false, false, false}}) {
+        std::string file = writePicture(std::string(c.name) + ".png");
+        if (c.translucent) {
+            std::vector<uint8_t> px(4 * 2 * 4, 200);
+            px[4 * 4 + 3] = 10;
+            ASSERT_TRUE(pv::writePng(file, 4, 2, px).ok());
+        }
+        auto levels = pv::Texture::decodeLevels(file, true, c.sixteenBit);
+        ASSERT_TRUE(levels.ok()) << levels.error();
+        EXPECT_EQ(levels->rgb565, c.expect565) << c.name;
+        ASSERT_EQ(levels->levels.size(), 3u) << c.name;
+        for (const auto& l : levels->levels)
+            EXPECT_EQ(l.rgba.size(), size_t(l.width * l.height * (c.expect565 ? 2 : 4))) << c.name;
+        if (c.expect565) {
+            uint16_t v[8];
+            std::memcpy(v, levels->levels[0].rgba.data(), sizeof v);
+            EXPECT_EQ(v[0], 0x0000u); // bottom row black, first up
+            EXPECT_EQ(v[4], 0xF800u); // then red,
+            EXPECT_EQ(v[5], 0x07E0u); // green,
+            EXPECT_EQ(v[6], 0x001Fu); // blue
+            EXPECT_EQ(v[7], 0xFFFFu); // and white
+            std::memcpy(v, levels->levels[1].rgba.data(), 2);
+            EXPECT_EQ(v[0], (8u << 11) | (16u << 5)); // (64, 64, 0) rounds to 8/31 and 16/63
+        }
+        pv::TextureDesc desc;
+        desc.sixteenBit = c.sixteenBit;
+        auto t = pv::Texture::loadFile(file, desc);
+        ASSERT_TRUE(t.ok()) << t.error();
+        EXPECT_EQ((*t)->pixels()[0], c.translucent ? 200 : 255) << c.name; // 8 bits still
+    }
+}
+
 // Files refused at load are PictureFiles' cases; a picture whose structure checks out but whose
 // compressed data is broken is found only when decoded: logged by name, and white.
 TEST_F(TextureFiles, DamageFoundAtDecodeIsLoggedByNameAndShowsWhite) {
