@@ -54,6 +54,7 @@ struct FreeTypeLibrary {
 Font::~Font() {
     if (hbFont_) hb_font_destroy(hbFont_);
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (file_blob_) hb_blob_destroy(file_blob_);
 }
 
 Result<std::shared_ptr<Font>> Font::loadResource(Engine& engine, const std::string& path) {
@@ -131,13 +132,25 @@ FontLibrary& FontLibrary::of(Engine& engine) {
 
 Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int faceIndex) {
     if (!library_->lib) return makeError("FreeType could not start");
+    // One mapping of the file for both libraries: FreeType reads from HarfBuzz's, so the pages of
+    // the tables both use are in memory once.
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+    if (!blob) return makeError("cannot open font file " + file + " (cannot read it)");
+    unsigned length = 0;
+    const char* bytes = hb_blob_get_data(blob, &length);
     FT_Face face = nullptr;
-    if (FT_Error err = FT_New_Face(library_->lib, file.c_str(), faceIndex, &face); err != 0)
+    if (FT_Error err = FT_New_Memory_Face(library_->lib, reinterpret_cast<const FT_Byte*>(bytes),
+                                          FT_Long(length), faceIndex, &face);
+        err != 0) {
+        hb_blob_destroy(blob);
         return makeError("cannot open font file " + file + " (" + freeTypeError(err) + ")");
-    if (!FT_IS_SCALABLE(face)) {
-        FT_Done_Face(face);
-        return makeError("font file " + file + " has no outlines");
     }
+    std::shared_ptr<Font> font(new Font());
+    font->library_ = library_;
+    font->face_ = face;
+    font->file_blob_ = blob;
+    font->file_ = file;
+    if (!FT_IS_SCALABLE(face)) return makeError("font file " + file + " has no outlines");
     // A cut-off file can open and still hold no glyph that draws, which leaves every text blank.
     bool drawable = false;
     for (FT_ULong ch : {FT_ULong('A'), FT_ULong('0'), FT_ULong(0x73A9)}) { // 玩
@@ -147,18 +160,9 @@ Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int
             break;
         }
     }
-    if (!drawable) {
-        FT_Done_Face(face);
+    if (!drawable)
         return makeError("font file " + file + " has no glyph that can be drawn (damaged or cut off?)");
-    }
-    std::shared_ptr<Font> font(new Font());
-    font->library_ = library_;
-    font->face_ = face;
-    font->file_ = file;
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
-    if (!blob) return makeError("cannot read font file " + file);
     hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(faceIndex));
-    hb_blob_destroy(blob);
     if (hb_face_get_glyph_count(hbFace) == 0) {
         hb_face_destroy(hbFace);
         return makeError("font file " + file + " has no glyphs for shaping");

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+struct hb_blob_t;
 struct hb_font_t;
 
 namespace pv {
@@ -68,7 +69,8 @@ private:
     bool pack(int w, int h, int& page, int& x, int& y);
 
     std::shared_ptr<FreeTypeLibrary> library_;
-    void* face_ = nullptr; // FT_Face
+    void* face_ = nullptr;           // FT_Face, over the bytes of file_blob_
+    hb_blob_t* file_blob_ = nullptr; // the font file, mapped once
     hb_font_t* hbFont_ = nullptr;
     std::string file_;
     int unitsPerEm_ = 1000;
