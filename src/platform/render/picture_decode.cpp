@@ -132,7 +132,7 @@ Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide
     return header;
 }
 
-Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide) {
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide, bool rgb565WhenOpaque) {
     auto header = checkPicture(data, size, maxSide);
     if (!header) return makeError(header.error());
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
@@ -140,7 +140,9 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
     const char* type = header->format == PictureFormat::Png ? "PNG" : "JPG";
     SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, type);
     if (!loaded) return makeError(std::string("cannot decode ") + type + " picture: " + IMG_GetError());
-    auto pixels = surfaceToRgba(loaded);
+    RgbaPixels packed;
+    const bool rgb565 = rgb565WhenOpaque && surfaceToRgb565(loaded, packed);
+    auto pixels = rgb565 ? Result<RgbaPixels>(std::move(packed)) : surfaceToRgba(loaded);
     if (!pixels) return makeError(pixels.error());
     // The decoder must agree with the header we checked; anything else is a forged file.
     if (pixels->width != header->width || pixels->height != header->height)
@@ -149,6 +151,7 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
     out.width = pixels->width;
     out.height = pixels->height;
     out.rgba = std::move(pixels->rgba);
+    out.rgb565 = rgb565;
     return out;
 }
 

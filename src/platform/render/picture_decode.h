@@ -24,6 +24,7 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba; // width * height * 4, rows from the top
+    bool rgb565 = false;       // rgba holds 5-6-5 pixels instead, 2 bytes each
 };
 
 // Reads the format and the size from the first bytes; an error for anything else.
@@ -33,7 +34,9 @@ Result<PictureHeader> readPictureHeader(const uint8_t* data, size_t size);
 // (PNG chunks inside the file, at most 256 JPEG scans).
 Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide);
 
-// The checks above, then a decode with the matching decoder only.
-Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide);
+// The checks above, then a decode with the matching decoder only. With rgb565WhenOpaque a
+// picture without alpha comes straight as 5-6-5 pixels, never held in 32 bits.
+Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide,
+                                     bool rgb565WhenOpaque = false);
 
 } // namespace pv

@@ -20,4 +20,14 @@ struct RgbaPixels {
 // Takes ownership of loaded (freed in every case).
 Result<RgbaPixels> surfaceToRgba(SDL_Surface* loaded);
 
+// A 16-bit 5-6-5 pixel, each channel rounded to its nearest step.
+inline uint16_t packRgb565(unsigned r, unsigned g, unsigned b) {
+    return uint16_t((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 | (b * 31 + 127) / 255);
+}
+
+// A surface of RGB24 rows (how the decoders give a picture without alpha) into 5-6-5 rows (top
+// row first, 2 bytes a pixel, native order) in out.rgba, taking and freeing it; false, with
+// loaded untouched, for any other format.
+bool surfaceToRgb565(SDL_Surface* loaded, RgbaPixels& out);
+
 } // namespace pv

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/picture_decode.h"
+#include "platform/render/surface_rgba.h"
 
 #include <epoxy/gl.h>
 
@@ -52,6 +53,43 @@ TextureLevels::Level halve(const TextureLevels::Level& a) {
     return b;
 }
 
+// The mipmaps under a 5-6-5 base. Each level is the mean of the four pixels below it in 8-bit
+// values (the first level from the base's steps) and is rounded to steps once: the rounding does
+// not compound from level to level.
+void addLevels565(TextureLevels& out) {
+    std::vector<uint8_t> below; // the level below in 8-bit RGB; empty for the base
+    while (out.levels.back().width > 1 || out.levels.back().height > 1) {
+        const TextureLevels::Level& a = out.levels.back();
+        auto channel = [&](int x, int y, int c) -> unsigned {
+            const size_t i =
+                size_t(std::min(y, a.height - 1)) * size_t(a.width) + size_t(std::min(x, a.width - 1));
+            if (!below.empty()) return below[i * 3 + size_t(c)];
+            uint16_t v;
+            std::memcpy(&v, &a.rgba[i * 2], 2);
+            return c == 0   ? ((v >> 11) * 255u + 15) / 31u
+                   : c == 1 ? (((v >> 5) & 63u) * 255u + 31) / 63u
+                            : ((v & 31u) * 255u + 15) / 31u;
+        };
+        TextureLevels::Level b;
+        b.width = std::max(1, a.width / 2);
+        b.height = std::max(1, a.height / 2);
+        b.rgba.resize(size_t(b.width) * size_t(b.height) * 2);
+        std::vector<uint8_t> level(size_t(b.width) * size_t(b.height) * 3);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                uint8_t* p = &level[(size_t(y) * size_t(b.width) + size_t(x)) * 3];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t((channel(2 * x, 2 * y, c) + channel(2 * x + 1, 2 * y, c) +
+                                    channel(2 * x, 2 * y + 1, c) + channel(2 * x + 1, 2 * y + 1, c) + 2) /
+                                   4);
+                const uint16_t v = packRgb565(p[0], p[1], p[2]);
+                std::memcpy(&b.rgba[(size_t(y) * size_t(b.width) + size_t(x)) * 2], &v, 2);
+            }
+        below = std::move(level);
+        out.levels.push_back(std::move(b));
+    }
+}
+
 // Every pixel's alpha (the last of its channels) is 255.
 bool allOpaque(const std::vector<uint8_t>& pixels, int channels = 4) {
     for (size_t i = size_t(channels) - 1; i < pixels.size(); i += size_t(channels))
@@ -61,8 +99,8 @@ bool allOpaque(const std::vector<uint8_t>& pixels, int channels = 4) {
 
 // Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them (and
 // back), in place: a large picture is never held twice.
-void flipRows(std::vector<uint8_t>& rgba, int width, int height) {
-    const size_t row = size_t(width) * 4;
+void flipRows(std::vector<uint8_t>& rgba, int width, int height, int bytesPerPixel = 4) {
+    const size_t row = size_t(width) * size_t(bytesPerPixel);
     for (int y = 0; y < height / 2; ++y) {
         auto a = rgba.begin() + std::ptrdiff_t(size_t(y) * row);
         std::swap_ranges(a, a + std::ptrdiff_t(row),
@@ -120,13 +158,12 @@ std::shared_ptr<Texture> Texture::createCoverage(int width, int height, const Te
     return t;
 }
 
-// RGBA8 into 16-bit 5-6-5, each channel rounded to its nearest step.
+// RGBA8 into 16-bit 5-6-5.
 std::vector<uint8_t> toRgb565(const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out(rgba.size() / 2);
     for (size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
         const uint8_t* p = &rgba[i * 4];
-        const uint16_t v =
-            uint16_t((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 | (p[2] * 31 + 127) / 255);
+        const uint16_t v = packRgb565(p[0], p[1], p[2]);
         std::memcpy(&out[i * 2], &v, 2);
     }
     return out;
@@ -135,7 +172,7 @@ std::vector<uint8_t> toRgb565(const std::vector<uint8_t>& rgba) {
 Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmaps, bool sixteenBit) {
     auto bytes = readFileBytes(file);
     if (!bytes) return makeError(bytes.error());
-    auto picture = decodePicture(bytes->data(), bytes->size(), kMaxPictureSide);
+    auto picture = decodePicture(bytes->data(), bytes->size(), kMaxPictureSide, sixteenBit);
     if (!picture) return makeError(file + ": " + picture.error());
     bytes->clear();
     bytes->shrink_to_fit();
@@ -144,6 +181,12 @@ Result<TextureLevels> Texture::decodeLevels(const std::string& file, bool mipmap
     base.width = picture->width;
     base.height = picture->height;
     base.rgba = std::move(picture->rgba);
+    if (picture->rgb565) {
+        flipRows(base.rgba, base.width, base.height, 2);
+        out.opaque = out.rgb565 = true;
+        if (mipmaps) addLevels565(out);
+        return out;
+    }
     flipRows(base.rgba, base.width, base.height);
     out.opaque = allOpaque(base.rgba);
     while (mipmaps && (out.levels.back().width > 1 || out.levels.back().height > 1))

@@ -10,6 +10,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,15 +92,28 @@ TEST_F(TextureFiles, LevelsRunBottomUpAndHalveToOnePixel) {
 }
 
 // Opaque pictures asked for in 16 bits come as 5-6-5 levels (channels rounded to their nearest
-// step); a picture with any translucent pixel keeps all its bits, and so do the pixels read back.
+// step), whether the file has an alpha channel or none (decoded straight to 16 bits); a picture
+// with any translucent pixel keeps all its bits, and so do the pixels read back.
 TEST_F(TextureFiles, SixteenBitLevelsOnlyForOpaquePictures) {
     struct Case {
         const char* name;
-        bool translucent, sixteenBit, expect565;
+        bool translucent, rgbFile, sixteenBit, expect565;
     };
-    for (const Case& c : {Case{"opaque", false, true, true}, Case{"translucent", true, true, false},
-                          Case{"full", false, false, false}}) {
+    for (const Case& c :
+         {Case{"opaque", false, false, true, true}, Case{"rgb", false, true, true, true},
+          Case{"translucent", true, false, true, false}, Case{"full", false, false, false, false},
+          Case{"rgb_full", false, true, false, false}}) {
         std::string file = writePicture(std::string(c.name) + ".png");
+        if (c.rgbFile) { // the same picture, saved without alpha
+            SDL_Surface* rgba = IMG_Load(file.c_str());
+            ASSERT_NE(rgba, nullptr);
+            SDL_Surface* rgb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGB24, 0);
+            ASSERT_NE(rgb, nullptr);
+            ASSERT_EQ(IMG_SavePNG(rgb, file.c_str()), 0);
+            SDL_FreeSurface(rgb);
+            SDL_FreeSurface(rgba);
+            ASSERT_EQ(readAll(file)[25], 2) << "PNG colour type: RGB";
+        }
         if (c.translucent) {
             std::vector<uint8_t> px(4 * 2 * 4, 200);
             px[4 * 4 + 3] = 10;
