@@ -1,7 +1,7 @@
 // Fragment-stage parts of a lit surface (after lights.glsl): per-pixel lighting by the main
-// light, the key light with its soft shadow (drawn in a pass of its own, only where it reaches:
-// a software renderer runs both sides of every branch), and texture lookups that stay sharp on
-// surfaces seen at a slant.
+// light, the key light with its soft shadow (drawn in a pass of its own, only where it reaches,
+// or in the draw of a small item wholly in its reach: a software renderer runs both sides of
+// every branch), and texture lookups that stay sharp on surfaces seen at a slant.
 uniform vec3 uCameraPos;
 uniform int uKeyShadows;
 // World position to shadow map coordinates: xy 0..1 across the map, z the depth to compare. All

@@ -165,8 +165,9 @@ void Renderer::renderCamera(Camera& cam) {
         DrawLists lists = sortDrawItems(visible, pass);
         const ShaderVariant lit =
             graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
+        if (lit == ShaderVariant::Base) takeKeyLightInDraw(lists.opaque, pass.light);
         for (const DrawItem& d : lists.opaque)
-            drawItem(d, pass, lit);
+            drawItem(d, pass, d.keyLightInDraw ? ShaderVariant::WithKeyLight : lit);
         drawKeyLightPass(lists.opaque, pass);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
@@ -289,14 +290,17 @@ Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& vi
                          : &r->mesh->levelFor(
                                pixelsPerMeshUnit(pass.view, pass.proj, pass.viewportHeight, *r), lodError);
         size_t subs = mesh->subMeshes().size();
-        float dist = glm::length(r->worldBounds().centre() - pass.eye);
-        const Mat4 toClip = pass.viewProj * r->node().localToWorld();
+        const Bounds whole = r->worldBounds();
+        float dist = glm::length(whole.centre() - pass.eye);
+        const Mat4& model = r->node().localToWorld();
+        const Mat4 toClip = pass.viewProj * model;
         for (size_t s = 0; s < subs; ++s) {
             Material* mat = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!mat || !mat->shader()) continue;
             // A part out of view is left out too (a mirror's clip plane drops those under it).
             if (subs > 1 && outsideFrustum(mesh->subMeshBounds(s), toClip)) continue;
-            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist});
+            const Bounds part = subs > 1 ? toWorld(mesh->subMeshBounds(s), model) : whole;
+            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist, part});
         }
     }
     auto byQueue = [](const DrawItem& a, const DrawItem& b, bool backToFront) {
