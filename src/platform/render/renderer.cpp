@@ -52,8 +52,9 @@ Result<void> Renderer::reload() {
     Impl& m = *impl_;
     for (auto [name, slot] : {std::pair{"standard", &m.standard}, std::pair{"skybox", &m.skybox},
                               std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui},
-                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve}}) {
-        if (slot == &m.resolve && gl::isEs()) continue; // GL ES resolves by a blit
+                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve},
+                              std::pair{"resolve4", &m.resolve4}}) {
+        if ((slot == &m.resolve || slot == &m.resolve4) && gl::isEs()) continue; // GL ES resolves by a blit
         auto s = loadResourceFor<Shader>(engine, name);
         if (!s) return makeError(s.error());
         *slot = *s;
@@ -116,7 +117,8 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (hiddenByInterface) return;
     drawCameras(scene, false);
-    if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
+    if (multisampled)
+        m.msaa.resolve(m.screenFbo, (m.msaa.samples() == 4 ? m.resolve4 : m.resolve).get(), m.emptyVao);
     m.drawFbo = m.screenFbo;
 }
 

@@ -173,7 +173,7 @@ struct Renderer::DrawLists {
 constexpr int kShadowUnit = 7;
 
 struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve;
+    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve, resolve4;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;
