@@ -257,17 +257,18 @@ void Renderer::drawSky(const CameraPass& pass) {
     if (!sky || !sky->material || !sky->material->shader()) return;
     Material& mat = *sky->material;
     Shader& sh = *mat.shader();
-    unsigned prog = sh.program();
+    auto tex = mat.mainTexture();
+    const ShaderVariant variant =
+        tex && sh.hasVariant(ShaderVariant::Picture) ? ShaderVariant::Picture : ShaderVariant::Base;
+    unsigned prog = sh.program(variant);
     if (!prog) return;
     glUseProgram(prog);
     Mat4 rotOnly = Mat4(glm::mat3(pass.view));
-    glUniformMatrix4fv(sh.uniform("uInvViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(sh.uniform("uInvViewProj", variant), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(pass.proj * rotOnly)));
-    glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
+    glUniform4fv(sh.uniform("_Color", variant), 1, glm::value_ptr(mat.colour()));
     for (const std::string& v : sh.vectorProperties())
-        if (v != "_Color") glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
-    auto tex = mat.mainTexture();
-    glUniform1i(sh.uniform("uHasMainTex"), tex ? 1 : 0);
+        if (v != "_Color") glUniform4fv(sh.uniform(v, variant), 1, glm::value_ptr(mat.getVector(v)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : white_->glHandle());
     glDepthMask(GL_FALSE);
