@@ -130,26 +130,23 @@ TEST_F(Pictures, SkyShowsItsGradientOrItsPicture) {
         Rgb picture;
     };
     const Case cases[] = {{-60, {234, 21, 0}, {255, 0, 255}}, {60, {0, 14, 241}, {255, 255, 0}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pitch);
-        const Rgb g = centreLooking(c.pitch, "sky_gradient");
-        EXPECT_NEAR(g.r, c.gradient.r, 3);
-        EXPECT_NEAR(g.g, c.gradient.g, 3);
-        EXPECT_NEAR(g.b, c.gradient.b, 3);
-    }
+    auto expectSeen = [&](Rgb Case::*want, const std::string& name) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " at pitch " + std::to_string(c.pitch));
+            const Rgb got = centreLooking(c.pitch, name);
+            EXPECT_NEAR(got.r, (c.*want).r, 3);
+            EXPECT_NEAR(got.g, (c.*want).g, 3);
+            EXPECT_NEAR(got.b, (c.*want).b, 3);
+        }
+    };
+    expectSeen(&Case::gradient, "sky_gradient");
     std::vector<uint8_t> px(4 * 8 * 4, 255);
     for (int i = 0; i < 4 * 8; ++i)
         px[size_t(i) * 4 + (i < 16 ? 1 : 2)] = 0; // rows from the top: magenta, then yellow
     TextureDesc flat;
     flat.mipmaps = false;
     sky.material->setMainTexture(Texture::createRgba(4, 8, px.data(), flat));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pitch);
-        const Rgb p = centreLooking(c.pitch, "sky_picture");
-        EXPECT_NEAR(p.r, c.picture.r, 3);
-        EXPECT_NEAR(p.g, c.picture.g, 3);
-        EXPECT_NEAR(p.b, c.picture.b, 3);
-    }
+    expectSeen(&Case::picture, "sky_picture");
 }
 
 TEST_F(Pictures, LitTexturedSphereAndBoxOnAPlane) {
