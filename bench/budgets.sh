@@ -17,14 +17,17 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 # min and median of the numbers on stdin
 stats() { sort -g | awk '{v[NR]=$1} END {printf "min %.1f  median %.1f", v[1], v[int((NR+1)/2)]}'; }
 
-# Frame benches: one line per repetition, wall and main-thread CPU in ms.
+# Frame benches: one line per repetition, wall, main-thread CPU and the GL driver's thread's CPU
+# in ms (the driver's thread takes the GL calls off the main thread where Mesa offers one).
 "$BUILD/bench/bench_game_frame" --benchmark_repetitions=$RUNS --benchmark_format=csv \
     --benchmark_report_aggregates_only=false 2>/dev/null | grep -v '_mean\|_median\|_stddev\|_cv' |
-    awk -F, 'NR > 1 && $1 ~ /BM_/ {gsub(/"/, "", $1); print $1, $3, $4}' > "$OUT/frames"
+    awk -F, 'NR == 1 {for (i = 1; i <= NF; i++) if ($i == "\"driverThreadMs\"") d = i}
+             NR > 1 && $1 ~ /BM_/ {gsub(/"/, "", $1); print $1, $3, $4, $d}' > "$OUT/frames"
 for name in $(cut -d' ' -f1 "$OUT/frames" | sort -u); do
-    printf "%-28s wall ms: %s   main-thread CPU ms: %s\n" "$name" \
+    printf "%-20s wall ms: %s   main-thread CPU ms: %s   driver thread ms: %s\n" "$name" \
         "$(awk -v n="$name" '$1 == n {print $2}' "$OUT/frames" | stats)" \
-        "$(awk -v n="$name" '$1 == n {print $3}' "$OUT/frames" | stats)"
+        "$(awk -v n="$name" '$1 == n {print $3}' "$OUT/frames" | stats)" \
+        "$(awk -v n="$name" '$1 == n {print $4}' "$OUT/frames" | stats)"
 done
 
 # wall ms of a command

@@ -15,6 +15,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -46,6 +49,21 @@ bool open(GameRun& run, benchmark::State& state) {
     return run.game != nullptr;
 }
 
+// CPU time in ms so far of the GL driver's own thread (Mesa names it "<program>:gl0"), 0 without.
+double driverThreadMs() {
+    double ms = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ":gl0") != 0) continue;
+        double ns = 0; // schedstat: time on a CPU in ns, first
+        std::ifstream(task.path() / "schedstat") >> ns;
+        ms += ns * 1e-6;
+    }
+    return ms;
+}
+
 void measure(GameRun& run, benchmark::State& state) {
     for (int i = 0; i < 5; ++i)
         run.engine->frame(pv::kHeadlessFrameStep); // warm: uploads, first draws
@@ -54,14 +72,18 @@ void measure(GameRun& run, benchmark::State& state) {
     // shared machine, and what the frame costs the software renderer in all.
     timespec t0{}, t1{};
     const int shadowDraws0 = run.offscreen->renderer().shadowMapDraws();
+    const double driver0 = driverThreadMs();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t0);
     for (auto _ : state) {
         run.engine->frame(pv::kHeadlessFrameStep);
         glFinish();
     }
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t1);
+    const double frames = double(std::max<int64_t>(1, state.iterations()));
     const double ms = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) * 1e-6;
-    state.counters["allThreadsMs"] = ms / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["allThreadsMs"] = ms / frames;
+    // The driver's thread takes the GL calls off the main thread: what it spends per frame.
+    state.counters["driverThreadMs"] = (driverThreadMs() - driver0) / frames;
     // Shadow map draws per frame: 0 while nothing in the key light's cone moves.
     state.counters["shadowDraws"] = double(run.offscreen->renderer().shadowMapDraws() - shadowDraws0) /
                                     double(std::max<int64_t>(1, state.iterations()));

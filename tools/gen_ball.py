@@ -4,10 +4,11 @@
 each level's shape error), and the sixteen ball looks (assets/resources/BallTextures/0..15.png, 512x256 equirectangular).
 
 Sub-mesh 0 "ball_shell": the sphere, UV equirectangular (v = 0 at the +y pole, u = 0.5 facing -z),
-on a grid that is fine only around the finger holes (whose rims need it) and coarse elsewhere
-(the round outline does not): about 6,000 triangles instead of 26,000, the same picture.
-Sub-mesh 1 "ball_holes": the hole walls and bottoms plus a slightly smaller inner sphere, for a
-dark material. The holes are grouped around the direction (0, 0.3, -1): thumb below, two fingers
+on a grid that is fine only in the cells round the finger holes (whose rims need it) and coarse
+elsewhere (the round outline does not), the two joined without cracks: about 3,900 triangles at
+the finest level instead of 26,000 for a fine grid everywhere, the same picture.
+Sub-mesh 1 "ball_holes": the hole walls and bottoms plus a slightly smaller inner sphere round
+them, for a dark material. The holes are grouped around the direction (0, 0.3, -1): thumb below, two fingers
 above, symmetric in x so the loader's x mirror changes nothing.
 """
 import json
@@ -50,62 +51,102 @@ def frame(axis):
     return e1, np.cross(axis, e1)
 
 
-def axis_samples(lo, hi, fine, coarse):
-    """0..1 in steps of 1/fine inside [lo, hi] (the finger holes' region) and about 1/coarse
-    outside: the rims need the fine steps, the round outline only the coarse ones."""
-    def span(a, b, step):
-        n = max(1, int(round((b - a) / step)))
-        return np.linspace(a, b, n + 1)
-    return np.unique(np.concatenate([span(0, lo, 1 / coarse), span(lo, hi, 1 / fine), span(hi, 1, 1 / coarse)]))
+# Detail levels, finest first: the coarse grid (columns, rows), how many fine cells each coarse
+# cell splits into around the finger holes (across, down), the segments round each hole and the
+# inner sphere's grid.
+LEVELS = (((48, 24), (4, 3), 28, (24, 12)),
+          ((32, 16), (3, 4), 16, (12, 6)),
+          ((20, 10), (3, 3), 8, (6, 3)))
+
+# The finger holes lie in u 0.44..0.56, v 0.27..0.62 (see hole_axes); the fine grid covers the
+# coarse cells over this window and no more, so the rest of the ball stays coarse.
+HOLE_WINDOW = ((67 / 160, 93 / 160), (20 / 80, 52 / 80))
 
 
-# Detail levels, finest first: the grid inside the holes' window, the grid outside it, the
-# segments round each hole and the inner sphere's grid.
-LEVELS = (((160, 80), (48, 24), 28, (24, 12)),
-          ((96, 48), (32, 16), 16, (12, 6)),
-          ((40, 20), (16, 8), 8, (6, 3)))
+def zip_edges(shell, a, b):
+    """Triangles between two vertex runs a and b along the same edge (same direction, same
+    ends in parameter): the strip that joins a coarse cell to the fine cells beside it."""
+    i = j = 0
+    while i < len(a) - 1 or j < len(b) - 1:
+        if j == len(b) - 1 or (i < len(a) - 1 and (i + 1) / (len(a) - 1) <= (j + 1) / (len(b) - 1)):
+            shell.tri(a[i], a[i + 1], b[j])
+            i += 1
+        else:
+            shell.tri(a[i], b[j + 1], b[j])
+            j += 1
 
 
-def build_mesh(fine=(160, 80), coarse=(48, 24), segs=28, inner=(24, 12)):
+def build_mesh(coarse=(48, 24), split=(4, 4), segs=28, inner=(24, 12)):
     holes = hole_axes()
-    # Holes span u 0.44..0.56, v 0.27..0.62; the window around them keeps the fine grid's own
-    # lines, so the rims come out as on a whole fine grid at a fraction of the triangles.
-    u = axis_samples(67 / 160, 93 / 160, fine[0], coarse[0])
-    v = axis_samples(20 / 80, 52 / 80, fine[1], coarse[1])
-    cols, rows = len(u) - 1, len(v) - 1
-    U, V = np.meshgrid(u, v)
-    P = sphere_dir(U, V)
-    UV = np.stack([U, V], axis=-1)
-    inside = np.zeros(P.shape[:2], bool)
-    for axis, r, _ in holes:
-        alpha = np.arcsin(r)
-        d = np.arccos(np.clip(P @ axis, -1, 1))
-        m = d < alpha
-        inside |= m
-        # Vertices inside a hole move out to its rim, so the shell ends on a clean circle.
-        t = P[m] - np.outer(P[m] @ axis, axis)
-        t /= np.linalg.norm(t, axis=1, keepdims=True)
-        P[m] = np.cos(alpha) * axis + np.sin(alpha) * t
-        for k in zip(*np.nonzero(m)):
-            UV[k] = uv_of(P[k])
+    cu, cv = coarse
+    mu, mv = split
+    (ulo, uhi), (vlo, vhi) = HOLE_WINDOW
+    # The window in coarse cells: columns ja..jb, rows ia..ib.
+    ja, jb = int(np.floor(ulo * cu)), int(np.ceil(uhi * cu))
+    ia, ib = int(np.floor(vlo * cv)), int(np.ceil(vhi * cv))
     shell = Prim("ball_shell")
-    base = 0
-    for i in range(rows + 1):
-        for j in range(cols + 1):
-            shell.vert(P[i, j], P[i, j], UV[i, j])
-    w = cols + 1
-    for i in range(rows):
-        for j in range(cols):
-            a = base + i * w + j
-            quad = [(i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j)]
-            if all(inside[q] for q in quad):
+    verts = {}
+
+    # Vertices on one lattice of fine steps, shared by the coarse and the fine cells.
+    def vert(ku, kv):
+        if (ku, kv) not in verts:
+            u, v = ku / (cu * mu), kv / (cv * mv)
+            p = sphere_dir(np.array(u), np.array(v))
+            uv = (u, v)
+            for axis, r, _ in holes:
+                alpha = np.arcsin(r)
+                if np.arccos(np.clip(p @ axis, -1, 1)) < alpha:
+                    # Inside a hole: out to its rim, so the shell ends on a clean circle.
+                    t = p - (p @ axis) * axis
+                    t /= np.linalg.norm(t)
+                    p = np.cos(alpha) * axis + np.sin(alpha) * t
+                    uv = uv_of(p)
+                    break
+            verts[(ku, kv)] = (shell.vert(p, p, uv), inside_hole(u, v))
+        return verts[(ku, kv)][0]
+
+    def inside_hole(u, v):
+        p = sphere_dir(np.array(u), np.array(v))
+        return any(np.arccos(np.clip(p @ axis, -1, 1)) < np.arcsin(r) for axis, r, _ in holes)
+
+    def cell(k00, k10, k11, k01):
+        corners = [k00, k10, k11, k01]
+        idx = [vert(*k) for k in corners]
+        inside = [verts[k][1] for k in corners]
+        if all(inside):
+            return
+        # Skip the half that lies wholly inside a hole.
+        if not (inside[0] and inside[1] and inside[2]):
+            shell.tri(idx[0], idx[1], idx[2])
+        if not (inside[0] and inside[2] and inside[3]):
+            shell.tri(idx[0], idx[2], idx[3])
+
+    for i in range(cv):
+        for j in range(cu):
+            if ia <= i < ib and ja <= j < jb:
+                for a in range(mv):
+                    for b in range(mu):
+                        ku, kv = j * mu + b, i * mv + a
+                        cell((ku, kv), (ku + 1, kv), (ku + 1, kv + 1), (ku, kv + 1))
                 continue
-            b, c, d = a + 1, a + w + 1, a + w
-            # Skip triangles that lie wholly inside a hole.
-            if not (inside[i, j] and inside[i, j + 1] and inside[i + 1, j + 1]):
-                shell.tri(a, b, c)
-            if not (inside[i, j] and inside[i + 1, j + 1] and inside[i + 1, j]):
-                shell.tri(a, c, d)
+            ku0, ku1, kv0, kv1 = j * mu, (j + 1) * mu, i * mv, (i + 1) * mv
+            # A coarse cell beside the window meets its fine steps along the shared edge.
+            if ia <= i < ib and j in (ja - 1, jb):
+                near = ku1 if j == ja - 1 else ku0
+                far = ku0 if j == ja - 1 else ku1
+                zip_edges(shell, [vert(far, kv0), vert(far, kv1)], [vert(near, k) for k in range(kv0, kv1 + 1)])
+            elif ja <= j < jb and i in (ia - 1, ib):
+                near = kv1 if i == ia - 1 else kv0
+                far = kv0 if i == ia - 1 else kv1
+                zip_edges(shell, [vert(ku0, far), vert(ku1, far)], [vert(k, near) for k in range(ku0, ku1 + 1)])
+            else:
+                cell((ku0, kv0), (ku1, kv0), (ku1, kv1), (ku0, kv1))
+    # Faces wound outwards; the ones at the poles, with two corners on the pole, have no area.
+    shell.orient()
+    p = np.asarray(shell.pos)
+    tri = np.asarray(shell.idx).reshape(-1, 3)
+    area = np.linalg.norm(np.cross(p[tri[:, 1]] - p[tri[:, 0]], p[tri[:, 2]] - p[tri[:, 0]]), axis=1)
+    shell.idx = tri[area > 1e-9].ravel().tolist()
 
     dark = Prim("ball_holes")
     for axis, r, depth in holes:
@@ -137,11 +178,25 @@ def build_mesh(fine=(160, 80), coarse=(48, 24), segs=28, inner=(24, 12)):
     n = np.cross(p[dark.idx[-2]] - p[dark.idx[-3]], p[dark.idx[-1]] - p[dark.idx[-3]])
     if n.dot(dark.nrm[dark.idx[-3]]) < 0:
         raise AssertionError("hole cap winding")
-    # Inner sphere: hides any hairline gap between the shell rim and the hole walls.
+    # Inner sphere, round the holes only (elsewhere the shell hides it): hides any hairline gap
+    # between the shell rim and the hole walls.
     ic, ir = inner
+    reach = max(np.arccos(np.clip(axis @ CENTRE, -1, 1)) + np.arcsin(r) for axis, r, _ in holes) + 0.25
     uu, vv = np.meshgrid(np.linspace(0, 1, ic + 1), np.linspace(0, 1, ir + 1))
     q = sphere_dir(uu, vv)
-    dark.grid(q * 0.97, q, np.stack([uu, vv], -1))
+    near = np.arccos(np.clip(q @ CENTRE, -1, 1)) < reach
+    base = len(dark.pos)
+    for i in range(ir + 1):
+        for j in range(ic + 1):
+            dark.vert(q[i, j] * 0.97, q[i, j], (uu[i, j], vv[i, j]))
+    for i in range(ir):
+        for j in range(ic):
+            if not (near[i, j] or near[i, j + 1] or near[i + 1, j] or near[i + 1, j + 1]):
+                continue
+            a = base + i * (ic + 1) + j
+            b, c, d = a + 1, a + ic + 2, a + ic + 1
+            dark.tri(a, b, c)
+            dark.tri(a, c, d)
     return shell, dark
 
 
@@ -334,8 +389,8 @@ def looks():
 
 if __name__ == "__main__":
     errors = []
-    for k, (fine, coarse, segs, inner) in enumerate(LEVELS):
-        shell, dark = build_mesh(fine, coarse, segs, inner)
+    for k, (coarse, split, segs, inner) in enumerate(LEVELS):
+        shell, dark = build_mesh(coarse, split, segs, inner)
         name = "ball" if k == 0 else "ball_lod%d" % k
         write_glb(out_path("meshes", name + ".glb"), [("ball", [shell, dark])])
         errors.append(round(shape_error(shell, segs), 5))

@@ -11,6 +11,15 @@
 namespace pv {
 
 Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
+    // Mesa's drivers take the GL calls on a thread of their own when asked: state checks, vertex
+    // work and triangle setup (most of a frame's cost on the software renderer) then leave the
+    // game's thread. Read when the display is first opened, so before SDL's video starts. Other
+    // drivers ignore the variable; one set by the user wins. Mesa would print a note that the
+    // option came from the environment: ours, not the player's business.
+    if (!std::getenv("mesa_glthread")) {
+        setenv("mesa_glthread", "true", 0);
+        setenv("MESA_DEBUG", "silent", 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return makeError(std::string("cannot start SDL video (no display and no offscreen driver?): ") +
                          SDL_GetError());
@@ -42,10 +51,6 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return makeError("cannot open a window: " + why);
     }
-    // Mesa's drivers take the GL calls on a thread of their own when asked: state checks, vertex
-    // work and triangle setup (most of a frame's cost on the software renderer) then leave the
-    // game's thread. Other drivers ignore the variable; one set by the user wins.
-    setenv("mesa_glthread", "true", 0);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         std::string why = SDL_GetError();
