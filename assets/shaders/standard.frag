@@ -15,9 +15,15 @@ out vec4 fragColour;
 
 void main() {
     vec4 base = sharpTexture(_MainTex, vUv) * _Color;
+    vec3 n = normalize(vNormal);
 #ifdef KEY_LIGHT_PASS
-    fragColour = vec4(keyLight(base.rgb, normalize(vNormal), vWorld, _Glossiness), 0.0);
+    fragColour = vec4(keyLight(base.rgb, n, vWorld, _Glossiness), 0.0);
 #else
-    fragColour = vec4(litSurface(base.rgb, normalize(vNormal), vWorld, _Glossiness, vVertexLight), base.a);
+    vec3 colour = litSurface(base.rgb, n, vWorld, _Glossiness, vVertexLight);
+#ifdef WITH_KEY_LIGHT
+    // What the key light's pass would have added over this draw.
+    colour += keyLight(base.rgb, n, vWorld, _Glossiness);
+#endif
+    fragColour = vec4(colour, base.a);
 #endif
 }

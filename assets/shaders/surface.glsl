@@ -1,7 +1,7 @@
 // Fragment-stage parts of a lit surface (after lights.glsl): per-pixel lighting by the main
-// light, the key light with its soft shadow (drawn in a pass of its own, only where it reaches:
-// a software renderer runs both sides of every branch), and texture lookups that stay sharp on
-// surfaces seen at a slant.
+// light, the key light with its soft shadow (drawn in a pass of its own, only where it reaches,
+// or in the draw of a small item wholly in its reach: a software renderer runs both sides of
+// every branch), and texture lookups that stay sharp on surfaces seen at a slant.
 uniform vec3 uCameraPos;
 uniform int uKeyShadows;
 // World position to shadow map coordinates: xy 0..1 across the map, z the depth to compare. All
@@ -35,8 +35,10 @@ vec4 sharpTexture(sampler2D t, vec2 uv) {
     return textureLod(t, uv, 0.5 * log2(max(min(a, b), max(a, b) / 16.0)));
 }
 
+// The highlight c^k (c = n.h) as e^(k(c - 1)): within half an 8-bit level of it for every
+// gloss, and one exponential instead of pow's logarithm and exponential.
 float specular(vec3 n, vec3 h, float gloss) {
-    return pow(max(dot(n, h), 0.0), mix(8.0, 128.0, gloss)) * gloss;
+    return exp2((min(dot(n, h), 1.0) - 1.0) * (1.442695 * mix(8.0, 128.0, gloss))) * gloss;
 }
 
 // The colour of a surface of colour base at p with normal n in the main light and the ambient,

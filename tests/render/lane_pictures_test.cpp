@@ -1,5 +1,6 @@
 // The real lane drawn as a player sees it, with multisampling off and on, and the pin deck under
-// the key light with and without its shadows (pictures/lane_msaa_*.png, deck_*.png).
+// the key light with and without its shadows, its pins lit in one draw or two
+// (pictures/lane_msaa_*.png, deck_*.png).
 #include "picture_support.h"
 
 #include "match/ExtensionMethods.h"
@@ -8,16 +9,42 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shader.h"
 #include "platform/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 namespace {
+
+std::string shaderText(const std::string& file) {
+    std::ifstream in(PV_SOURCE_DIR "/assets/shaders/" + file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The standard shader as it would be without its one-draw key light: small items then get the
+// key light in a pass of their own, as large ones do.
+std::shared_ptr<pv::Shader> standardWithoutKeyLightInDraw() {
+    auto expand = [](std::string text) {
+        for (const char* part : {"lights.glsl", "surface.glsl"})
+            text = std::regex_replace(text, std::regex("#include \"" + std::string(part) + "\""),
+                                      shaderText(part));
+        return std::regex_replace(text, std::regex("WITH_KEY_LIGHT"), "NEVER_DEFINED");
+    };
+    return pv::Shader::fromSource("standard_two_passes", expand(shaderText("standard.vert")),
+                                  expand(shaderText("standard.frag")));
+}
 
 class LanePictures : public pvtest::GameSceneTest {
 protected:
@@ -153,6 +180,24 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
         }
     ASSERT_GT(both, 50);
     EXPECT_EQ(tooDark, 0);
+
+    // The pins take the key light in their own draw; drawn again in the key light's pass instead,
+    // they look the same.
+    auto drawnOnce = shoot();
+    const int oneDrawEach = offscreen->renderer().stats().drawCalls;
+    auto twoPasses = standardWithoutKeyLightInDraw();
+    for (pv::Node* p : game->pinsArray)
+        for (auto& m : p->getComponent<pv::MeshRenderer>()->sharedMaterials)
+            m->setShader(twoPasses);
+    auto drawnTwice = shoot("deck_pins_in_two_passes");
+    EXPECT_EQ(offscreen->renderer().stats().drawCalls, oneDrawEach + int(game->pinsArray.size()));
+    int unlike = 0, worst = 0;
+    for (size_t i = 0; i < drawnOnce.size(); ++i) {
+        const int d = std::abs(int(drawnOnce[i]) - int(drawnTwice[i]));
+        worst = std::max(worst, d);
+        unlike += d > 2; // the second pass rounds to 8 bits once more
+    }
+    EXPECT_EQ(unlike, 0) << "worst difference " << worst;
 
     // The ball rolls on: its shadow goes with it and the map is drawn again.
     engine->time().timeScale = 1;

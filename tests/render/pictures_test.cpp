@@ -15,6 +15,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/render_world.h"
 #include "platform/render/shader.h"
+#include "platform/render/sky_box.h"
 #include "platform/render/texture.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,47 @@ std::shared_ptr<Texture> checker(Rgb a, Rgb b) {
             p[3] = 255;
         }
     return Texture::createRgba(64, 64, px.data());
+}
+
+// A sky of three colours, seen up and down 60 degrees from the horizon: the gradient of its
+// colours, or with a main texture the picture's upper and lower halves.
+TEST_F(Pictures, SkyShowsItsGradientOrItsPicture) {
+    camera_->clearFlags = ClearFlags::Skybox;
+    auto& sky = scene_->createNode("sky").addComponent<SkyBox>();
+    sky.material = material("skybox", Vec4(1));
+    sky.material->setVector("_SkyTop", {1, 0, 0, 1});
+    sky.material->setVector("_SkyHorizon", {0, 1, 0, 1});
+    sky.material->setVector("_SkyBottom", {0, 0, 1, 1});
+    Node& eye = camera_->node();
+    eye.setPosition({0, 0, 0});
+    auto centreLooking = [&](float pitch, const std::string& name) {
+        eye.setEulerAngles({pitch, 0, 0});
+        draw(name);
+        return at(W / 2, H / 2);
+    };
+    struct Case {
+        float pitch;
+        Rgb gradient; // horizon to top or bottom by |sin(pitch)| to the power 0.6 (up) or 0.4
+        Rgb picture;
+    };
+    const Case cases[] = {{-60, {234, 21, 0}, {255, 0, 255}}, {60, {0, 14, 241}, {255, 255, 0}}};
+    auto expectSeen = [&](Rgb Case::*want, const std::string& name) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name + " at pitch " + std::to_string(c.pitch));
+            const Rgb got = centreLooking(c.pitch, name);
+            EXPECT_NEAR(got.r, (c.*want).r, 3);
+            EXPECT_NEAR(got.g, (c.*want).g, 3);
+            EXPECT_NEAR(got.b, (c.*want).b, 3);
+        }
+    };
+    expectSeen(&Case::gradient, "sky_gradient");
+    std::vector<uint8_t> px(4 * 8 * 4, 255);
+    for (int i = 0; i < 4 * 8; ++i)
+        px[size_t(i) * 4 + (i < 16 ? 1 : 2)] = 0; // rows from the top: magenta, then yellow
+    TextureDesc flat;
+    flat.mipmaps = false;
+    sky.material->setMainTexture(Texture::createRgba(4, 8, px.data(), flat));
+    expectSeen(&Case::picture, "sky_picture");
 }
 
 TEST_F(Pictures, LitTexturedSphereAndBoxOnAPlane) {

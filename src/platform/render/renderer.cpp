@@ -52,8 +52,9 @@ Result<void> Renderer::reload() {
     Impl& m = *impl_;
     for (auto [name, slot] : {std::pair{"standard", &m.standard}, std::pair{"skybox", &m.skybox},
                               std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui},
-                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve}}) {
-        if (slot == &m.resolve && gl::isEs()) continue; // GL ES resolves by a blit
+                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve},
+                              std::pair{"resolve4", &m.resolve4}}) {
+        if ((slot == &m.resolve || slot == &m.resolve4) && gl::isEs()) continue; // GL ES resolves by a blit
         auto s = loadResourceFor<Shader>(engine, name);
         if (!s) return makeError(s.error());
         *slot = *s;
@@ -116,7 +117,8 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (hiddenByInterface) return;
     drawCameras(scene, false);
-    if (multisampled) m.msaa.resolve(m.screenFbo, m.resolve.get(), m.emptyVao);
+    if (multisampled)
+        m.msaa.resolve(m.screenFbo, (m.msaa.samples() == 4 ? m.resolve4 : m.resolve).get(), m.emptyVao);
     m.drawFbo = m.screenFbo;
 }
 
@@ -165,8 +167,9 @@ void Renderer::renderCamera(Camera& cam) {
         DrawLists lists = sortDrawItems(visible, pass);
         const ShaderVariant lit =
             graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
+        if (lit == ShaderVariant::Base) takeKeyLightInDraw(lists.opaque, pass.light);
         for (const DrawItem& d : lists.opaque)
-            drawItem(d, pass, lit);
+            drawItem(d, pass, d.keyLightInDraw ? ShaderVariant::WithKeyLight : lit);
         drawKeyLightPass(lists.opaque, pass);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
@@ -254,17 +257,18 @@ void Renderer::drawSky(const CameraPass& pass) {
     if (!sky || !sky->material || !sky->material->shader()) return;
     Material& mat = *sky->material;
     Shader& sh = *mat.shader();
-    unsigned prog = sh.program();
+    auto tex = mat.mainTexture();
+    const ShaderVariant variant =
+        tex && sh.hasVariant(ShaderVariant::Picture) ? ShaderVariant::Picture : ShaderVariant::Base;
+    unsigned prog = sh.program(variant);
     if (!prog) return;
     glUseProgram(prog);
     Mat4 rotOnly = Mat4(glm::mat3(pass.view));
-    glUniformMatrix4fv(sh.uniform("uInvViewProj"), 1, GL_FALSE,
+    glUniformMatrix4fv(sh.uniform("uInvViewProj", variant), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(pass.proj * rotOnly)));
-    glUniform4fv(sh.uniform("_Color"), 1, glm::value_ptr(mat.colour()));
+    glUniform4fv(sh.uniform("_Color", variant), 1, glm::value_ptr(mat.colour()));
     for (const std::string& v : sh.vectorProperties())
-        if (v != "_Color") glUniform4fv(sh.uniform(v), 1, glm::value_ptr(mat.getVector(v)));
-    auto tex = mat.mainTexture();
-    glUniform1i(sh.uniform("uHasMainTex"), tex ? 1 : 0);
+        if (v != "_Color") glUniform4fv(sh.uniform(v, variant), 1, glm::value_ptr(mat.getVector(v)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex->glHandle() : white_->glHandle());
     glDepthMask(GL_FALSE);
@@ -289,14 +293,17 @@ Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& vi
                          : &r->mesh->levelFor(
                                pixelsPerMeshUnit(pass.view, pass.proj, pass.viewportHeight, *r), lodError);
         size_t subs = mesh->subMeshes().size();
-        float dist = glm::length(r->worldBounds().centre() - pass.eye);
-        const Mat4 toClip = pass.viewProj * r->node().localToWorld();
+        const Bounds whole = r->worldBounds();
+        float dist = glm::length(whole.centre() - pass.eye);
+        const Mat4& model = r->node().localToWorld();
+        const Mat4 toClip = pass.viewProj * model;
         for (size_t s = 0; s < subs; ++s) {
             Material* mat = r->sharedMaterials[std::min(s, r->sharedMaterials.size() - 1)].get();
             if (!mat || !mat->shader()) continue;
             // A part out of view is left out too (a mirror's clip plane drops those under it).
             if (subs > 1 && outsideFrustum(mesh->subMeshBounds(s), toClip)) continue;
-            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist});
+            const Bounds part = subs > 1 ? toWorld(mesh->subMeshBounds(s), model) : whole;
+            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist, part});
         }
     }
     auto byQueue = [](const DrawItem& a, const DrawItem& b, bool backToFront) {

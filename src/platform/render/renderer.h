@@ -93,9 +93,11 @@ private:
     DrawLists sortDrawItems(const std::vector<MeshRenderer*>& visible, const CameraPass& pass);
     void drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant = ShaderVariant::Base);
     void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
+    static void takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightState& light);
     void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
     static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
     static bool inKeyCone(const Bounds& b, const LightState& light);
+    static Bounds keyLitPart(const Bounds& b, const LightState& light);
     static Bounds coneBounds(const Light& key);
     void bindMaterialTextures(const Material& mat, const Shader& sh);
     void drawParticles(const CameraPass& pass);

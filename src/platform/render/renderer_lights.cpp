@@ -87,18 +87,34 @@ unsigned Renderer::shadowFallback() {
     return m.noShadow;
 }
 
-// The key light, added over the opaque items it can reach, each drawn again only inside the
-// screen rectangle where the item and the light's cone overlap: most of the lane costs nothing.
+// The part of a box the key light can light: empty when the box and its cone do not meet.
+Bounds Renderer::keyLitPart(const Bounds& b, const LightState& light) {
+    Bounds reached = overlap(b, light.keyBounds);
+    if (!isEmpty(reached) && !inKeyCone(reached, light)) reached.min = reached.max + Vec3(1);
+    return reached;
+}
+
+// Small items wholly inside the key light's reach (the pins) take the key light in their own
+// draw: drawing them again costs the software renderer more than the light's few extra lookups.
+void Renderer::takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightState& light) {
+    if (!light.hasKey) return;
+    for (DrawItem& item : opaque)
+        item.keyLightInDraw = item.material->shader()->hasVariant(ShaderVariant::WithKeyLight) &&
+                              contains(light.keyBounds, item.bounds) && inKeyCone(item.bounds, light);
+}
+
+// The key light, added over the opaque items it can reach that did not take it in their own
+// draw, each drawn again only inside the screen rectangle where the items and the light's cone
+// overlap: most of the lane costs nothing.
 void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
     const LightState& light = pass.light;
     if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
     std::vector<const DrawItem*> lit;
     Bounds reach{Vec3(1e9f), Vec3(-1e9f)};
     for (const DrawItem& item : opaque) {
-        if (!item.material->shader()->hasVariant(ShaderVariant::KeyLightPass)) continue;
-        const Bounds bounds = item.renderer->worldBounds();
-        if (!inKeyCone(bounds, light)) continue;
-        const Bounds reached = overlap(bounds, light.keyBounds);
+        if (item.keyLightInDraw || !item.material->shader()->hasVariant(ShaderVariant::KeyLightPass))
+            continue;
+        const Bounds reached = keyLitPart(item.bounds, light);
         if (isEmpty(reached)) continue;
         reach.include(reached);
         lit.push_back(&item);
@@ -141,8 +157,7 @@ glm::ivec4 Renderer::screenRect(const Bounds& b, const CameraPass& pass) {
     const glm::ivec4& v = pass.viewport;
     Vec2 lo(1e9f), hi(-1e9f);
     for (int i = 0; i < 8; ++i) {
-        Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vec4 p = pass.viewProj * Vec4(c, 1);
+        Vec4 p = pass.viewProj * Vec4(corner(b, i), 1);
         if (p.w <= 1e-4f) return v;
         Vec2 ndc = Vec2(p) / p.w;
         lo = glm::min(lo, ndc);

@@ -33,12 +33,25 @@
 
 namespace pv {
 
+// Corner i (0..7) of a box: bit 0 picks max x, bit 1 max y, bit 2 max z.
+inline Vec3 corner(const Bounds& b, int i) {
+    return {(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+}
+
+// The world box around a box of a node's own space.
+inline Bounds toWorld(const Bounds& b, const Mat4& localToWorld) {
+    const Vec3 first(localToWorld * Vec4(corner(b, 0), 1));
+    Bounds out{first, first};
+    for (int i = 1; i < 8; ++i)
+        out.include(Vec3(localToWorld * Vec4(corner(b, i), 1)));
+    return out;
+}
+
 // True when the box lies wholly outside one side of the view volume.
 inline bool outsideFrustum(const Bounds& b, const Mat4& viewProj) {
     int outside[6] = {0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
-        Vec3 c((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vec4 p = viewProj * Vec4(c, 1);
+        Vec4 p = viewProj * Vec4(corner(b, i), 1);
         outside[0] += p.x < -p.w;
         outside[1] += p.x > p.w;
         outside[2] += p.y < -p.w;
@@ -120,6 +133,10 @@ inline Bounds overlap(const Bounds& a, const Bounds& b) {
 inline bool isEmpty(const Bounds& b) {
     return b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z;
 }
+inline bool contains(const Bounds& outer, const Bounds& inner) {
+    return glm::all(glm::lessThanEqual(outer.min, inner.min)) &&
+           glm::all(glm::lessThanEqual(inner.max, outer.max));
+}
 
 // The scene's lights as the shaders take them: the main light with the ambient, the key light.
 struct Renderer::LightState {
@@ -143,6 +160,9 @@ struct Renderer::DrawItem {
     size_t subMesh;
     Material* material;
     float distance;
+    Bounds bounds; // world box of the part drawn
+    // Lit by the key light in its own draw, not in the key light's pass.
+    bool keyLightInDraw = false;
 };
 
 struct Renderer::DrawLists {
@@ -153,7 +173,7 @@ struct Renderer::DrawLists {
 constexpr int kShadowUnit = 7;
 
 struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve;
+    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve, resolve4;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;

@@ -4,9 +4,11 @@
 // #include "lights.glsl" takes in a shared piece from the same folder. The texture properties a
 // material can set are the sampler2D uniforms the sources declare, known without a GL context.
 //
-// Variants: sources that test KEY_LIGHT_PASS or VERTEX_LIT (#ifdef) are built again with it
-// defined, for the renderer's pass that adds the key light where it reaches, and for passes that
-// light per vertex (the pixel-light count at 0). A software renderer runs both sides of every
+// Variants: sources that test KEY_LIGHT_PASS, WITH_KEY_LIGHT, VERTEX_LIT or WITH_PICTURE (#ifdef)
+// are built again with it defined, for the renderer's pass that adds the key light where it
+// reaches, for small items wholly in its reach that take it in their own draw instead, for passes
+// that light per vertex (the pixel-light count at 0), and for materials with a main texture where
+// the sources draw without one otherwise (the sky). A software renderer runs both sides of every
 // branch, so what a pass does not need is left out of its program rather than skipped in it.
 #pragma once
 
@@ -21,7 +23,7 @@ namespace pv {
 
 class Engine;
 
-enum class ShaderVariant { Base = 0, KeyLightPass = 1, VertexLit = 2 };
+enum class ShaderVariant { Base = 0, KeyLightPass = 1, VertexLit = 2, WithKeyLight = 3, Picture = 4 };
 
 class Shader {
 public:
@@ -71,8 +73,9 @@ private:
     std::vector<std::string> samplers_;
     std::vector<std::string> floats_;
     std::vector<std::string> vectors_;
-    bool variants_[3] = {true, false, false};
-    Program programs_[3];
+    static constexpr int kVariants = 5;
+    bool variants_[kVariants] = {true, false, false, false, false};
+    Program programs_[kVariants];
 };
 
 } // namespace pv
