@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <epoxy/gl.h>
 
 namespace pv {
@@ -20,6 +23,12 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         setenv("mesa_glthread", "true", 0);
         setenv("MESA_DEBUG", "silent", 0);
     }
+#if defined(__GLIBC__)
+    // The driver's threads (its GL thread, the rasteriser's) would each take a heap of their own
+    // and keep the blocks they free in it; one shared heap keeps 2-5 MB less resident. Set
+    // before the context starts them.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return makeError(std::string("cannot start SDL video (no display and no offscreen driver?): ") +
                          SDL_GetError());
