@@ -85,8 +85,8 @@ void measure(GameRun& run, benchmark::State& state) {
     // The driver's thread takes the GL calls off the main thread: what it spends per frame.
     state.counters["driverThreadMs"] = (driverThreadMs() - driver0) / frames;
     // Shadow map draws per frame: 0 while nothing in the key light's cone moves.
-    state.counters["shadowDraws"] = double(run.offscreen->renderer().shadowMapDraws() - shadowDraws0) /
-                                    double(std::max<int64_t>(1, state.iterations()));
+    state.counters["shadowDraws"] =
+        double(run.offscreen->renderer().shadowMapDraws() - shadowDraws0) / frames;
     const pv::RenderStats& s = run.offscreen->renderer().stats();
     state.counters["cameras"] = s.cameras;
     state.counters["draws"] = s.drawCalls;

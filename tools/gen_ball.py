@@ -93,6 +93,7 @@ def build_mesh(coarse=(48, 24), split=(4, 4), segs=28, inner=(24, 12)):
             u, v = ku / (cu * mu), kv / (cv * mv)
             p = sphere_dir(np.array(u), np.array(v))
             uv = (u, v)
+            inside = False
             for axis, r, _ in holes:
                 alpha = np.arcsin(r)
                 if np.arccos(np.clip(p @ axis, -1, 1)) < alpha:
@@ -101,13 +102,10 @@ def build_mesh(coarse=(48, 24), split=(4, 4), segs=28, inner=(24, 12)):
                     t /= np.linalg.norm(t)
                     p = np.cos(alpha) * axis + np.sin(alpha) * t
                     uv = uv_of(p)
+                    inside = True
                     break
-            verts[(ku, kv)] = (shell.vert(p, p, uv), inside_hole(u, v))
+            verts[(ku, kv)] = (shell.vert(p, p, uv), inside)
         return verts[(ku, kv)][0]
-
-    def inside_hole(u, v):
-        p = sphere_dir(np.array(u), np.array(v))
-        return any(np.arccos(np.clip(p @ axis, -1, 1)) < np.arcsin(r) for axis, r, _ in holes)
 
     def cell(k00, k10, k11, k01):
         corners = [k00, k10, k11, k01]

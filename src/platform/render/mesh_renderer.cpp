@@ -52,17 +52,7 @@ Bounds MeshRenderer::worldBounds() const {
         out.min = out.max = node().position();
         return out;
     }
-    const Bounds& b = mesh->bounds();
-    const Mat4& m = node().localToWorld();
-    bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        Vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
-        Vec3 w = Vec3(m * Vec4(corner, 1));
-        if (first) out.min = out.max = w;
-        out.include(w);
-        first = false;
-    }
-    return out;
+    return toWorld(mesh->bounds(), node().localToWorld());
 }
 
 void MeshRenderer::onEnable() {

@@ -33,20 +33,6 @@
 
 namespace pv {
 
-// Corner i (0..7) of a box: bit 0 picks max x, bit 1 max y, bit 2 max z.
-inline Vec3 corner(const Bounds& b, int i) {
-    return {(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
-}
-
-// The world box around a box of a node's own space.
-inline Bounds toWorld(const Bounds& b, const Mat4& localToWorld) {
-    const Vec3 first(localToWorld * Vec4(corner(b, 0), 1));
-    Bounds out{first, first};
-    for (int i = 1; i < 8; ++i)
-        out.include(Vec3(localToWorld * Vec4(corner(b, i), 1)));
-    return out;
-}
-
 // True when the box lies wholly outside one side of the view volume.
 inline bool outsideFrustum(const Bounds& b, const Mat4& viewProj) {
     int outside[6] = {0, 0, 0, 0, 0, 0};

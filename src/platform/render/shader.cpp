@@ -87,10 +87,7 @@ Result<std::string> expandIncludes(const Resources& res, const std::string& text
 std::string Shader::header(bool es, bool fragment, ShaderVariant variant) {
     std::string h = es ? "#version 300 es\n" : "#version 330 core\n";
     if (fragment) h += "precision mediump float;\n";
-    if (variant == ShaderVariant::KeyLightPass) h += "#define KEY_LIGHT_PASS 1\n";
-    if (variant == ShaderVariant::VertexLit) h += "#define VERTEX_LIT 1\n";
-    if (variant == ShaderVariant::WithKeyLight) h += "#define WITH_KEY_LIGHT 1\n";
-    if (variant == ShaderVariant::Picture) h += "#define WITH_PICTURE 1\n";
+    if (const char* name = kVariantDefines[int(variant)]) h += std::string("#define ") + name + " 1\n";
     return h + "#line 1\n";
 }
 
@@ -127,10 +124,8 @@ std::shared_ptr<Shader> Shader::fromSource(std::string label, std::string vertex
     s->floats_ = findUniforms(vertex, fragment, floats);
     s->vectors_ = findUniforms(vertex, fragment, vectors);
     const std::string all = vertex + fragment;
-    s->variants_[int(ShaderVariant::KeyLightPass)] = all.find("KEY_LIGHT_PASS") != std::string::npos;
-    s->variants_[int(ShaderVariant::VertexLit)] = all.find("VERTEX_LIT") != std::string::npos;
-    s->variants_[int(ShaderVariant::WithKeyLight)] = all.find("WITH_KEY_LIGHT") != std::string::npos;
-    s->variants_[int(ShaderVariant::Picture)] = all.find("WITH_PICTURE") != std::string::npos;
+    for (int v = 1; v < kVariants; ++v)
+        s->variants_[v] = all.find(kVariantDefines[v]) != std::string::npos;
     s->vertex_ = std::move(vertex);
     s->fragment_ = std::move(fragment);
     return s;

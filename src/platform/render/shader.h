@@ -74,6 +74,9 @@ private:
     std::vector<std::string> floats_;
     std::vector<std::string> vectors_;
     static constexpr int kVariants = 5;
+    // The name each variant defines in its sources (ShaderVariant order; the base defines none).
+    static constexpr const char* kVariantDefines[kVariants] = {nullptr, "KEY_LIGHT_PASS", "VERTEX_LIT",
+                                                               "WITH_KEY_LIGHT", "WITH_PICTURE"};
     bool variants_[kVariants] = {true, false, false, false, false};
     Program programs_[kVariants];
 };

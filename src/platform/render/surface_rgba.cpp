@@ -32,20 +32,22 @@ Result<RgbaPixels> surfaceToRgba(SDL_Surface* loaded) {
     return out;
 }
 
+void packRgb565Pixels(const uint8_t* in, int bytesPerPixel, size_t count, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i, in += bytesPerPixel) {
+        const uint16_t v = packRgb565(in[0], in[1], in[2]);
+        std::memcpy(out + i * 2, &v, 2);
+    }
+}
+
 bool surfaceToRgb565(SDL_Surface* loaded, RgbaPixels& out) {
     if (loaded->format->format != SDL_PIXELFORMAT_RGB24) return false;
     out.width = loaded->w;
     out.height = loaded->h;
     out.rgba.resize(size_t(out.width) * size_t(out.height) * 2);
     SDL_LockSurface(loaded);
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t* in = static_cast<const uint8_t*>(loaded->pixels) + size_t(loaded->pitch) * size_t(y);
-        uint8_t* row = &out.rgba[size_t(y) * size_t(out.width) * 2];
-        for (int x = 0; x < out.width; ++x, in += 3) {
-            const uint16_t v = packRgb565(in[0], in[1], in[2]);
-            std::memcpy(row + size_t(x) * 2, &v, 2);
-        }
-    }
+    for (int y = 0; y < out.height; ++y)
+        packRgb565Pixels(static_cast<const uint8_t*>(loaded->pixels) + size_t(loaded->pitch) * size_t(y), 3,
+                         size_t(out.width), &out.rgba[size_t(y) * size_t(out.width) * 2]);
     SDL_UnlockSurface(loaded);
     SDL_FreeSurface(loaded);
     return true;

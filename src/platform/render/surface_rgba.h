@@ -25,6 +25,10 @@ inline uint16_t packRgb565(unsigned r, unsigned g, unsigned b) {
     return uint16_t((r * 31 + 127) / 255 << 11 | (g * 63 + 127) / 255 << 5 | (b * 31 + 127) / 255);
 }
 
+// count pixels of 8-bit R, G, B (bytesPerPixel apart: 3 for RGB, 4 for RGBA) into 5-6-5 pixels,
+// 2 bytes each in native order.
+void packRgb565Pixels(const uint8_t* in, int bytesPerPixel, size_t count, uint8_t* out);
+
 // A surface of RGB24 rows (how the decoders give a picture without alpha) into 5-6-5 rows (top
 // row first, 2 bytes a pixel, native order) in out.rgba, taking and freeing it; false, with
 // loaded untouched, for any other format.

@@ -161,11 +161,7 @@ std::shared_ptr<Texture> Texture::createCoverage(int width, int height, const Te
 // RGBA8 into 16-bit 5-6-5.
 std::vector<uint8_t> toRgb565(const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out(rgba.size() / 2);
-    for (size_t i = 0, n = rgba.size() / 4; i < n; ++i) {
-        const uint8_t* p = &rgba[i * 4];
-        const uint16_t v = packRgb565(p[0], p[1], p[2]);
-        std::memcpy(&out[i * 2], &v, 2);
-    }
+    packRgb565Pixels(rgba.data(), 4, rgba.size() / 4, out.data());
     return out;
 }
 
