@@ -10,6 +10,7 @@
 #include "platform/host/host_bridge.h"
 #include "platform/net/http_client.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/program_cache.h"
 #include "platform/scene/scene_file.h"
 
 #include <cstdio>
@@ -37,6 +38,8 @@ void installServices(Engine& engine, const AppOptions& opts) {
     installAudio(engine, opts.headless || !opts.screenshot.empty());
     installHttpClient(engine);
     installHost(engine);
+    // Runs that draw keep their linked shaders for the next start.
+    if (!opts.headless) program_cache::setFolder(program_cache::defaultFolder(opts.dataDir));
     // Headless runs (bots, checks) leave the player's own store alone unless told otherwise.
     if (opts.headless && opts.dataDir.empty())
         engine.setService(std::make_unique<PrefsStore>(std::filesystem::path()));

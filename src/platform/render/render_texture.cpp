@@ -6,7 +6,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace pv {
 
@@ -83,14 +82,16 @@ std::vector<uint8_t> RenderTexture::readPixels() {
     GLint prev = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    std::vector<uint8_t> raw(size_t(width_) * height_ * 4);
+    out.resize(size_t(width_) * height_ * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
-    out.resize(raw.size());
+    // GL's rows run bottom-up; swapped in place, so a picture is held once, not twice.
     const size_t row = size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&out[size_t(y) * row], &raw[size_t(height_ - 1 - y) * row], row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* top = &out[size_t(y) * row];
+        std::swap_ranges(top, top + row, &out[size_t(height_ - 1 - y) * row]);
+    }
     return out;
 }
 

@@ -52,9 +52,7 @@ Result<void> Renderer::reload() {
     Impl& m = *impl_;
     for (auto [name, slot] : {std::pair{"standard", &m.standard}, std::pair{"skybox", &m.skybox},
                               std::pair{"particle", &m.particle}, std::pair{"ui", &m.ui},
-                              std::pair{"shadow_depth", &m.shadowDepth}, std::pair{"resolve", &m.resolve},
-                              std::pair{"resolve4", &m.resolve4}}) {
-        if ((slot == &m.resolve || slot == &m.resolve4) && gl::isEs()) continue; // GL ES resolves by a blit
+                              std::pair{"shadow_depth", &m.shadowDepth}}) {
         auto s = loadResourceFor<Shader>(engine, name);
         if (!s) return makeError(s.error());
         *slot = *s;
@@ -117,13 +115,28 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (hiddenByInterface) return;
     drawCameras(scene, false);
-    if (multisampled)
-        m.msaa.resolve(m.screenFbo, (m.msaa.samples() == 4 ? m.resolve4 : m.resolve).get(), m.emptyVao);
+    if (multisampled) m.msaa.resolve(m.screenFbo, resolveShader(m.msaa.samples()), m.emptyVao);
     m.drawFbo = m.screenFbo;
 }
 
 void Renderer::drawOverlays(Scene& scene) {
     if (live()) drawCameras(scene, true);
+}
+
+// Each linked program holds on to driver memory (about a megabyte on Mesa), so only the resolve
+// the sample count uses is built. GL ES resolves by a blit and needs neither.
+Shader* Renderer::resolveShader(int samples) {
+    Impl& m = *impl_;
+    if (gl::isEs()) return nullptr;
+    std::shared_ptr<Shader>& slot = samples == 4 ? m.resolve4 : m.resolve;
+    bool& failed = samples == 4 ? m.resolve4Failed : m.resolveFailed;
+    if (!slot && !failed) {
+        auto s = loadResourceFor<Shader>(engine_, samples == 4 ? "resolve4" : "resolve");
+        if (s) slot = *s;
+        failed = !s;
+        if (!s) log("multisampling: ", s.error());
+    }
+    return slot.get();
 }
 
 // The scene's enabled cameras of one kind (overlays or not), lower depth first.

@@ -78,6 +78,7 @@ private:
     explicit Renderer(Engine& engine);
     bool live() const;
     void drawCameras(Scene& scene, bool overlays);
+    Shader* resolveShader(int samples);
     // The steps of renderCamera, in order.
     std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
     void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);

@@ -159,7 +159,11 @@ struct Renderer::DrawLists {
 constexpr int kShadowUnit = 7;
 
 struct Renderer::Impl {
-    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth, resolve, resolve4;
+    std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth;
+    // The multisample resolve for 4 samples and for any other count, loaded when first used (a
+    // run needs one of them) and not asked for again once it has failed.
+    std::shared_ptr<Shader> resolve, resolve4;
+    bool resolveFailed = false, resolve4Failed = false;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;

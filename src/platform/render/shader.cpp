@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/program_cache.h"
 
 #include <epoxy/gl.h>
 
@@ -150,13 +151,11 @@ bool Shader::hasTextureProperty(const std::string& name) const {
     return std::find(samplers_.begin(), samplers_.end(), name) != samplers_.end();
 }
 
-Result<void> Shader::compile(bool es, ShaderVariant variant) {
-    if (!gl::hasContext()) return makeError(label_ + ": no GL context to compile in");
-    const bool check = es && !gl::isEs();
-    es = es || gl::isEs();
-    auto vs = compileStage(GL_VERTEX_SHADER, header(es, false, variant) + vertex_, label_ + ".vert");
+// Compiles and links the two stages; the error names the file and quotes the compiler.
+Result<unsigned> Shader::link(const std::string& vertex, const std::string& fragment) const {
+    auto vs = compileStage(GL_VERTEX_SHADER, vertex, label_ + ".vert");
     if (!vs) return makeError(vs.error());
-    auto fs = compileStage(GL_FRAGMENT_SHADER, header(es, true, variant) + fragment_, label_ + ".frag");
+    auto fs = compileStage(GL_FRAGMENT_SHADER, fragment, label_ + ".frag");
     if (!fs) {
         glDeleteShader(*vs);
         return makeError(fs.error());
@@ -164,7 +163,11 @@ Result<void> Shader::compile(bool es, ShaderVariant variant) {
     GLuint p = glCreateProgram();
     glAttachShader(p, *vs);
     glAttachShader(p, *fs);
+    program_cache::prepareLink(p);
     glLinkProgram(p);
+    // Detached, the compiled stages (and the compiler's tree of each) go with the delete.
+    glDetachShader(p, *vs);
+    glDetachShader(p, *fs);
     glDeleteShader(*vs);
     glDeleteShader(*fs);
     GLint ok = 0;
@@ -177,10 +180,27 @@ Result<void> Shader::compile(bool es, ShaderVariant variant) {
         glDeleteProgram(p);
         return makeError(label_ + ": shader does not link: " + msg);
     }
-    if (check) {
-        // A check only: the desktop program stays the one in use.
-        glDeleteProgram(p);
-        return {};
+    return unsigned(p);
+}
+
+Result<void> Shader::compile(bool es, ShaderVariant variant) {
+    if (!gl::hasContext()) return makeError(label_ + ": no GL context to compile in");
+    const bool check = es && !gl::isEs();
+    es = es || gl::isEs();
+    const std::string vertex = header(es, false, variant) + vertex_;
+    const std::string fragment = header(es, true, variant) + fragment_;
+    // A check compiles for real; a program for use comes from an earlier run's binary if it can.
+    GLuint p = check ? 0 : program_cache::load(vertex, fragment);
+    if (!p) {
+        auto linked = link(vertex, fragment);
+        if (!linked) return makeError(linked.error());
+        p = *linked;
+        if (check) {
+            // A check only: the desktop program stays the one in use.
+            glDeleteProgram(p);
+            return {};
+        }
+        program_cache::store(p, vertex, fragment);
     }
     Program& prog = programs_[int(variant)];
     release(prog);

@@ -66,6 +66,7 @@ private:
     };
     Shader() = default;
     void release(Program& p);
+    Result<unsigned> link(const std::string& vertex, const std::string& fragment) const;
 
     std::string label_;
     std::string vertex_;

@@ -1,0 +1,225 @@
+#include "platform/render/program_cache.h"
+
+#include "platform/core/log.h"
+#include "platform/render/gl_context.h"
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace pv::program_cache {
+
+namespace {
+
+constexpr char kMagic[8] = {'P', 'V', 'P', 'R', 'O', 'G', '1', '\n'};
+// A program's binary is tens of kilobytes; anything near this is not one of ours.
+constexpr uint32_t kMaxBinary = 64u << 20;
+
+// The file's header, in the machine's own byte order (the file never leaves the machine).
+struct Header {
+    char magic[8];
+    uint64_t key;
+    uint32_t vertexLength;
+    uint32_t fragmentLength;
+    uint32_t format;
+    uint32_t length;
+    uint64_t checksum;
+};
+static_assert(sizeof(Header) == 40, "the header is written as it lies in memory");
+
+fs::path folder_;
+// What the current context offers, asked once per context.
+uint32_t askedGeneration = 0;
+bool offered = false;
+std::string driver;
+bool writeFailureLogged = false;
+Counts counts_;
+
+uint64_t fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string glString(GLenum name) {
+    const auto* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+void askContext() {
+    if (askedGeneration == gl::generation()) return;
+    askedGeneration = gl::generation();
+    offered = false;
+    // Core in GL ES 3.0 and GL 4.1; an extension on a 3.3 context.
+    if (gl::isEs() || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary")) {
+        GLint formats = 0;
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+        offered = formats > 0;
+    }
+    driver = glString(GL_VENDOR) + '\n' + glString(GL_RENDERER) + '\n' + glString(GL_VERSION) + '\n';
+}
+
+uint64_t keyOf(const std::string& vertex, const std::string& fragment) {
+    uint64_t h = fnv1a(driver.data(), driver.size());
+    h = fnv1a("", 1, h);
+    h = fnv1a(vertex.data(), vertex.size(), h);
+    h = fnv1a("", 1, h);
+    return fnv1a(fragment.data(), fragment.size(), h);
+}
+
+fs::path fileFor(uint64_t key) {
+    static const char* digits = "0123456789abcdef";
+    std::string name(16, '0');
+    for (int i = 15; i >= 0; --i, key >>= 4)
+        name[size_t(i)] = digits[key & 15];
+    return folder_ / (name + ".bin");
+}
+
+// Why a file cannot be used, or empty when header and binary check out.
+std::string check(const Header& h, uint64_t key, const std::string& vertex, const std::string& fragment) {
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0) return "not a program file";
+    if (h.key != key || h.vertexLength != vertex.size() || h.fragmentLength != fragment.size())
+        return "made from other sources";
+    if (h.length == 0 || h.length > kMaxBinary) return "implausible binary length";
+    return {};
+}
+
+void discard(const fs::path& file, const std::string& why) {
+    log("program cache: ", file.string(), ": ", why, "; compiling from the sources");
+    std::error_code ec;
+    fs::remove(file, ec);
+    ++counts_.discarded;
+}
+
+} // namespace
+
+void setFolder(fs::path dir) {
+    folder_ = std::move(dir);
+    writeFailureLogged = false;
+}
+
+const fs::path& folder() {
+    return folder_;
+}
+
+Counts counts() {
+    return counts_;
+}
+
+fs::path defaultFolder(const fs::path& dataDir) {
+    if (!dataDir.empty()) return dataDir / "programs";
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return fs::path(xdg) / "pinvale3d" / "programs";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return fs::path(home) / ".cache" / "pinvale3d" / "programs";
+    return {};
+}
+
+bool usable() {
+    if (folder_.empty() || !gl::hasContext()) return false;
+    askContext();
+    return offered;
+}
+
+void prepareLink(unsigned program) {
+    if (usable()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+}
+
+unsigned load(const std::string& vertex, const std::string& fragment) {
+    if (!usable()) return 0;
+    const uint64_t key = keyOf(vertex, fragment);
+    const fs::path file = fileFor(key);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return 0;
+    Header h{};
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+        discard(file, "shorter than its header");
+        return 0;
+    }
+    if (std::string why = check(h, key, vertex, fragment); !why.empty()) {
+        discard(file, why);
+        return 0;
+    }
+    std::vector<char> binary(h.length);
+    if (!in.read(binary.data(), std::streamsize(binary.size())) ||
+        in.peek() != std::char_traits<char>::eof()) {
+        discard(file, "binary length does not match the file");
+        return 0;
+    }
+    if (fnv1a(binary.data(), binary.size()) != h.checksum) {
+        discard(file, "damaged (checksum)");
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, GLenum(h.format), binary.data(), GLsizei(binary.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // A driver update, typically: its binaries from before are no longer taken.
+        glDeleteProgram(p);
+        discard(file, "the driver no longer takes this binary");
+        return 0;
+    }
+    ++counts_.loaded;
+    return p;
+}
+
+void store(unsigned program, const std::string& vertex, const std::string& fragment) {
+    if (!usable()) return;
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || uint32_t(length) > kMaxBinary) return;
+    std::vector<char> binary(static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei got = 0;
+    glGetProgramBinary(program, length, &got, &format, binary.data());
+    if (got <= 0) return;
+    binary.resize(size_t(got));
+
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.key = keyOf(vertex, fragment);
+    h.vertexLength = uint32_t(vertex.size());
+    h.fragmentLength = uint32_t(fragment.size());
+    h.format = format;
+    h.length = uint32_t(binary.size());
+    h.checksum = fnv1a(binary.data(), binary.size());
+
+    // Written aside and renamed, so a run that reads the folder meanwhile (another copy of the
+    // game) sees a whole file or none.
+    const fs::path file = fileFor(h.key);
+    const fs::path temp = file.string() + ".tmp" + std::to_string(::getpid());
+    std::error_code dirError;
+    fs::create_directories(folder_, dirError);
+    bool written = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(binary.data(), std::streamsize(binary.size()));
+        written = bool(out.flush());
+    }
+    std::error_code ec;
+    if (written) fs::rename(temp, file, ec);
+    if (written && !ec) {
+        ++counts_.stored;
+    } else {
+        fs::remove(temp, ec);
+        if (!writeFailureLogged)
+            log("program cache: cannot write under ", folder_.string(),
+                "; shaders are compiled at each start");
+        writeFailureLogged = true;
+    }
+}
+
+} // namespace pv::program_cache
