@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -206,6 +207,31 @@ TEST_F(ProgramCacheTest, UnwritableFolderOnlyCostsTheCompile) {
     EXPECT_EQ(program_cache::counts().loaded, before.loaded);
     EXPECT_EQ(log.count("program cache: cannot write under"), 1) << "said once, not per program";
     fs::remove(folder_);
+}
+
+TEST_F(ProgramCacheTest, OldestFilesGoOnceTheFolderIsFull) {
+    // Left by earlier versions of the shaders: 205 files, the first ones the oldest.
+    fs::create_directories(folder_);
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 205; ++i) {
+        const fs::path f = folder_ / ("old" + std::to_string(i) + ".bin");
+        std::ofstream(f) << "stale";
+        fs::last_write_time(f, now - std::chrono::hours(1000 - i));
+    }
+    std::ofstream(folder_ / "notes.txt") << "not ours to remove";
+    auto s = make();
+    ASSERT_NE(s->program(), 0u);
+    std::vector<fs::path> left = files();
+    EXPECT_EQ(left.size(), 201u) << "200 programs and the file that is not one";
+    EXPECT_TRUE(fs::exists(folder_ / "notes.txt"));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(fs::exists(folder_ / ("old" + std::to_string(i) + ".bin"))) << "old" << i;
+    EXPECT_TRUE(fs::exists(folder_ / "old6.bin"));
+    // The program just kept is among those left, and loads.
+    auto again = make();
+    const auto before = program_cache::counts();
+    EXPECT_TRUE(near(draw(*again, 1.0f, 0.0f, 0.0f), {255, 0, 0, 255}));
+    EXPECT_EQ(program_cache::counts().loaded, before.loaded + 1);
 }
 
 } // namespace

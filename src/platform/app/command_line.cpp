@@ -48,7 +48,7 @@ std::string usageText(const std::string& gameSection) {
            "Pinvale 3D, ten-pin bowling.\n\n"
            "  --help                 show this text\n"
            "  --version              print the version\n"
-           "  --data-dir DIR         keep the preferences store in DIR\n"
+           "  --data-dir DIR         keep the preferences store and the shader cache in DIR\n"
            "  --assets DIR           read assets from DIR (default: next to the program, or the installed\n"
            "                         data folder; also $PV_ASSETS)\n"
            "  --seed N               seed the shared random generator\n"

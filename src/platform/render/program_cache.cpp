@@ -5,12 +5,14 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -22,6 +24,8 @@ namespace {
 constexpr char kMagic[8] = {'P', 'V', 'P', 'R', 'O', 'G', '1', '\n'};
 // A program's binary is tens of kilobytes; anything near this is not one of ours.
 constexpr uint32_t kMaxBinary = 64u << 20;
+// The game links a few dozen programs; files past this many are from earlier versions or drivers.
+constexpr size_t kMaxFiles = 200;
 
 // The file's header, in the machine's own byte order (the file never leaves the machine).
 struct Header {
@@ -100,6 +104,19 @@ void discard(const fs::path& file, const std::string& why) {
     std::error_code ec;
     fs::remove(file, ec);
     ++counts_.discarded;
+}
+
+// Removes the oldest files while there are more than kMaxFiles, so that the folder does not grow
+// with every new version of the shaders or of the driver.
+void pruneOldest() {
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> files;
+    for (const auto& e : fs::directory_iterator(folder_, ec))
+        if (e.path().extension() == ".bin") files.emplace_back(e.last_write_time(ec), e.path());
+    if (files.size() <= kMaxFiles) return;
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i + kMaxFiles < files.size(); ++i)
+        fs::remove(files[i].second, ec);
 }
 
 } // namespace
@@ -213,6 +230,7 @@ void store(unsigned program, const std::string& vertex, const std::string& fragm
     if (written) fs::rename(temp, file, ec);
     if (written && !ec) {
         ++counts_.stored;
+        pruneOldest();
     } else {
         fs::remove(temp, ec);
         if (!writeFailureLogged)
