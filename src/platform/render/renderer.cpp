@@ -104,7 +104,13 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
             r->requestTextures();
     }
     // Asking for one sample lets the multisampled buffers go; a hidden scene draws nothing.
-    const unsigned multisampled = m.msaa.prepare(graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);
+    unsigned multisampled =
+        m.msaa.prepare(m.singleSampled ? 1 : graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);
+    if (multisampled && !gl::isEs() && !resolveShader(m.msaa.samples())) {
+        // Without its resolve program (logged) the samples would never reach the screen.
+        m.singleSampled = true;
+        multisampled = m.msaa.prepare(1, m.screenW, m.screenH);
+    }
     m.drawFbo = multisampled && !hiddenByInterface ? multisampled : m.screenFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
