@@ -4,12 +4,10 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/user_folder.h"
 #include "platform/prefs/prefs_sqlite.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -174,15 +172,7 @@ void PrefsStore::reportWriteFailure(const std::string& error, Fault fault) {
 }
 
 fs::path defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return fs::path(xdg) / "pinvale3d";
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return {};
-    return fs::path(home) / ".local" / "share" / "pinvale3d";
+    return userFolder("XDG_DATA_HOME", ".local/share");
 }
 
 PrefsStore& installPrefs(Engine& engine) {

@@ -1,13 +1,13 @@
 #include "platform/render/program_cache.h"
 
 #include "platform/core/log.h"
+#include "platform/core/user_folder.h"
 #include "platform/render/gl_context.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -126,21 +126,14 @@ void setFolder(fs::path dir) {
     writeFailureLogged = false;
 }
 
-const fs::path& folder() {
-    return folder_;
-}
-
 Counts counts() {
     return counts_;
 }
 
 fs::path defaultFolder(const fs::path& dataDir) {
     if (!dataDir.empty()) return dataDir / "programs";
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return fs::path(xdg) / "pinvale3d" / "programs";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return fs::path(home) / ".cache" / "pinvale3d" / "programs";
-    return {};
+    const fs::path cache = userFolder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? cache : cache / "programs";
 }
 
 bool usable() {

@@ -16,7 +16,6 @@ namespace pv::program_cache {
 
 // Where the binaries go; empty turns the cache off.
 void setFolder(std::filesystem::path dir);
-const std::filesystem::path& folder();
 
 // The folder for a run: DIR/programs with --data-dir DIR, else $XDG_CACHE_HOME/pinvale3d/programs
 // or ~/.cache/pinvale3d/programs; empty when there is no home to put it in.
@@ -34,7 +33,7 @@ unsigned load(const std::string& vertex, const std::string& fragment);
 // the cache only saves time.
 void store(unsigned program, const std::string& vertex, const std::string& fragment);
 
-// What the cache has done this run (for the log and the tests).
+// What the cache has done this run.
 struct Counts {
     int loaded = 0;    // programs handed back from files
     int stored = 0;    // files written

@@ -2,10 +2,9 @@
 
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
+#include "platform/render/surface_rgba.h"
 
 #include <epoxy/gl.h>
-
-#include <algorithm>
 
 namespace pv {
 
@@ -86,12 +85,7 @@ std::vector<uint8_t> RenderTexture::readPixels() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
-    // GL's rows run bottom-up; swapped in place, so a picture is held once, not twice.
-    const size_t row = size_t(width_) * 4;
-    for (int y = 0; y < height_ / 2; ++y) {
-        uint8_t* top = &out[size_t(y) * row];
-        std::swap_ranges(top, top + row, &out[size_t(height_ - 1 - y) * row]);
-    }
+    flipRows(out, width_, height_); // GL's rows run bottom-up
     return out;
 }
 

@@ -135,12 +135,10 @@ Shader* Renderer::resolveShader(int samples) {
     Impl& m = *impl_;
     if (gl::isEs()) return nullptr;
     std::shared_ptr<Shader>& slot = samples == 4 ? m.resolve4 : m.resolve;
-    bool& failed = samples == 4 ? m.resolve4Failed : m.resolveFailed;
-    if (!slot && !failed) {
+    if (!slot) {
         auto s = loadResourceFor<Shader>(engine_, samples == 4 ? "resolve4" : "resolve");
-        if (s) slot = *s;
-        failed = !s;
         if (!s) log("multisampling: ", s.error());
+        if (s) slot = *s;
     }
     return slot.get();
 }

@@ -161,10 +161,9 @@ constexpr int kShadowUnit = 7;
 struct Renderer::Impl {
     std::shared_ptr<Shader> standard, skybox, particle, ui, shadowDepth;
     // The multisample resolve for 4 samples and for any other count, loaded when first used (a
-    // run needs one of them) and not asked for again once it has failed; frames are then drawn
-    // single-sampled.
+    // run needs one of them). Once one fails to build, frames are drawn single-sampled.
     std::shared_ptr<Shader> resolve, resolve4;
-    bool resolveFailed = false, resolve4Failed = false, singleSampled = false;
+    bool singleSampled = false;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,6 +52,15 @@ bool surfaceToRgb565(SDL_Surface* loaded, RgbaPixels& out) {
     SDL_UnlockSurface(loaded);
     SDL_FreeSurface(loaded);
     return true;
+}
+
+void flipRows(std::vector<uint8_t>& pixels, int width, int height, int bytesPerPixel) {
+    const size_t row = size_t(width) * size_t(bytesPerPixel);
+    for (int y = 0; y < height / 2; ++y) {
+        auto a = pixels.begin() + std::ptrdiff_t(size_t(y) * row);
+        std::swap_ranges(a, a + std::ptrdiff_t(row),
+                         pixels.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row));
+    }
 }
 
 } // namespace pv

@@ -34,4 +34,8 @@ void packRgb565Pixels(const uint8_t* in, int bytesPerPixel, size_t count, uint8_
 // loaded untouched, for any other format.
 bool surfaceToRgb565(SDL_Surface* loaded, RgbaPixels& out);
 
+// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes and gives
+// them (and back), in place: a large picture is never held twice.
+void flipRows(std::vector<uint8_t>& pixels, int width, int height, int bytesPerPixel = 4);
+
 } // namespace pv

@@ -97,17 +97,6 @@ bool allOpaque(const std::vector<uint8_t>& pixels, int channels = 4) {
     return true;
 }
 
-// Rows from the top, as pictures are stored, into rows from the bottom, as GL takes them (and
-// back), in place: a large picture is never held twice.
-void flipRows(std::vector<uint8_t>& rgba, int width, int height, int bytesPerPixel = 4) {
-    const size_t row = size_t(width) * size_t(bytesPerPixel);
-    for (int y = 0; y < height / 2; ++y) {
-        auto a = rgba.begin() + std::ptrdiff_t(size_t(y) * row);
-        std::swap_ranges(a, a + std::ptrdiff_t(row),
-                         rgba.begin() + std::ptrdiff_t(size_t(height - 1 - y) * row));
-    }
-}
-
 // Immutable storage: GL ES 3.0, GL 4.2, or the extension (Mesa offers it in 3.3 contexts).
 bool hasTextureStorage() {
     static uint32_t askedIn = 0;
