@@ -13,7 +13,8 @@ void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList
     UiSystem& ui = scene.system<UiSystem>();
     ui.refresh();
     UiMeshBuilder mesh(list);
-    for (Canvas* canvas : ui.canvases())
+    for (Canvas* canvas : ui.canvases()) {
+        mesh.setClip(canvas->clipRect(screenWidth, screenHeight));
         ui.walk(*canvas, screenWidth, screenHeight, [&](const UiVisit& v) {
             if (v.alpha <= 0) return;
             for (Graphic* g : v.node.getComponents<Graphic>()) {
@@ -22,6 +23,7 @@ void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList
                 g->populate(mesh, v.alpha);
             }
         });
+    }
 }
 
 } // namespace pv
