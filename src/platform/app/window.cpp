@@ -32,6 +32,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     // before the context starts them.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // The window manager matches the window to the menu entry (StartupWMClass) by this class.
+    setenv("SDL_VIDEO_X11_WMCLASS", "pinvale3d", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return makeError(std::string("cannot start SDL video (no display and no offscreen driver?): ") +
                          SDL_GetError());
