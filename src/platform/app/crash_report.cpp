@@ -18,6 +18,7 @@ namespace {
 char gVersion[64];
 char gMarker[4096];
 bool gHaveMarker = false;
+char gLogPath[4096];
 volatile std::sig_atomic_t gCrashing = 0;
 
 void put(int fd, const char* text) {
@@ -61,7 +62,9 @@ void writeReport(const char* cause) {
     if (fd != 2) {
         put(2, "pinvale3d: crashed (");
         put(2, cause);
-        put(2, "); the report is in the log file\n");
+        put(2, "); the report is in ");
+        put(2, gLogPath);
+        put(2, "\n");
     }
     if (gHaveMarker) {
         int m = ::open(gMarker, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -73,7 +76,7 @@ void writeReport(const char* cause) {
     }
 }
 
-void onFatalSignal(int sig) {
+[[maybe_unused]] void onFatalSignal(int sig) {
     if (!gCrashing) {
         gCrashing = 1;
         writeReport(signalName(sig));
@@ -107,6 +110,7 @@ void installCrashHandler(const std::string& version, const std::filesystem::path
     const std::string m = marker.string();
     gHaveMarker = !m.empty() && m.size() < sizeof gMarker;
     if (gHaveMarker) std::memcpy(gMarker, m.c_str(), m.size() + 1);
+    std::snprintf(gLogPath, sizeof gLogPath, "%s", logFilePath().c_str());
     // backtrace() loads its unwinder on first use, which allocates: do it now, not in the handler.
     void* warm[2];
     ::backtrace(warm, 2);

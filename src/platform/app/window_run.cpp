@@ -50,7 +50,9 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     }
     Window& win = **window;
     log("window ", win.drawableWidth(), "x", win.drawableHeight(), ", ", win.glDescription());
-    Lifecycle& lifecycle = engine.setService(std::make_unique<Lifecycle>());
+    // A recording replays only its input: a pause or a skipped frame that came from the window
+    // manager would not replay, so a recorded session has no lifecycle and runs every frame.
+    Lifecycle* lifecycle = listener ? nullptr : &engine.setService(std::make_unique<Lifecycle>());
     WindowControl& control = engine.setService(std::make_unique<WindowControl>());
     control.fullscreen = win.fullscreen();
     control.setFullscreen = [&win](bool on) { win.setFullscreen(on); };
@@ -94,7 +96,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
         if (listener) listener->frameBegins(engine);
         if (!win.pollEvents(engine, listener)) break;
         remember();
-        if (!lifecycle.drawing()) {
+        if (lifecycle && !lifecycle->drawing()) {
             // Minimised or hidden: no frames, no drawing; sleep until the window manager calls.
             // The game clock skips the time away (as a paused phone app does).
             win.waitForEvent(250);

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Lifecycle, ListenersHearEachChangeOnceAndCanLeaveWhileTold) {
+TEST(AppPhases, ListenersHearEachChangeOnceAndCanLeaveWhileTold) {
     pv::Lifecycle lc;
     std::vector<int> heard;
     int second = 0;
