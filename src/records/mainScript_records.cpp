@@ -6,13 +6,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/text.h"
 
 #include <climits>
 
 namespace {
-const std::string kHighscoreDefaultName = "玩家";
-
 std::string indexed(const char* stem, size_t i) {
     return stem + std::to_string(i);
 }
@@ -52,11 +51,15 @@ void mainScript::countUp(int& counter, const char* key, int by) {
     storeInt(key, counter);
 }
 
+std::string mainScript::defaultPlayerName(size_t i) {
+    return pv::tr(engine(), "player.defaultName", {std::to_string(i + 1)});
+}
+
 void mainScript::loadSavedData() {
     startupCounter = saturatingAdd(readInt("startupCounter", 0), 1);
     storeInt("startupCounter", startupCounter);
     for (size_t i = 0; i < playerNames.size(); ++i)
-        playerNames[i] = readString(indexed("playerName", i), "玩家" + std::to_string(i + 1));
+        playerNames[i] = readString(indexed("playerName", i), defaultPlayerName(i));
     soundEnabled = readInt("soundEnabled", 1) == 1;
     soundCheersEnabled = readInt("soundCheersEnabled", 1) == 1;
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
@@ -98,7 +101,8 @@ void mainScript::saveSettings() {
 
 void mainScript::readHighScores() {
     for (size_t i = 0; i < highscoresArray.size(); ++i) {
-        highscoresNamesArray[i] = readString(indexed("highscoresName", i), kHighscoreDefaultName);
+        highscoresNamesArray[i] =
+            readString(indexed("highscoresName", i), pv::tr(engine(), "highScores.noName"));
         highscoresArray[i] = readInt(indexed("highscoresVal", i), 0);
     }
 }
@@ -145,7 +149,7 @@ void mainScript::onClickGameOverStats() {
 }
 
 void mainScript::askResetStats() {
-    messageBoxCancelYes("您确定要重置统计数据吗？", "", "callbackResetStats", {"取消", "是的"});
+    messageBoxCancelYes(pv::tr(engine(), "message.resetStats"), "", "callbackResetStats", cancelYesTexts());
 }
 
 void mainScript::callbackResetStats() {

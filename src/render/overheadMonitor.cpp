@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout.h"
 
@@ -62,7 +63,7 @@ void overheadMonitor::start() {
 
 void overheadMonitor::lines(std::string& name, std::string& score) const {
     const int player = std::clamp(game_->currentTurn, 0, 3);
-    name = game_->gameMode == mainScript::VS_CPU && player == 1 ? "电脑"
+    name = game_->gameMode == mainScript::VS_CPU && player == 1 ? pv::tr(engine(), "player.cpu")
                                                                 : mainScript::playerNames[size_t(player)];
     int total = 0;
     for (int t : game_->runningTotalScoreArray[size_t(player)])

@@ -4,8 +4,11 @@
 #include "platform/core/log.h"
 #include "platform/json/json_file.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace pv {
 
@@ -95,6 +98,30 @@ std::vector<std::string> Catalogue::languages() const {
         if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+const std::string& tr(Engine& engine, const std::string& key) {
+    return Catalogue::of(engine).text(key);
+}
+
+std::string tr(Engine& engine, const std::string& key, std::initializer_list<std::string_view> args) {
+    return Catalogue::of(engine).format(key, args);
+}
+
+bool Catalogue::hasLanguage(const std::string& code) const {
+    const auto all = languages();
+    return std::find(all.begin(), all.end(), code) != all.end();
+}
+
+std::string systemLanguage() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first = locales[0].language ? locales[0].language : "";
+        SDL_free(locales);
+        if (!first.empty()) return languageOfLocale(first);
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); v && *v) return languageOfLocale(v);
+    return "en";
 }
 
 std::string languageOfLocale(std::string_view locale) {

@@ -43,6 +43,15 @@ public:
 
     // Codes of the languages with a file, sorted.
     std::vector<std::string> languages() const;
+    bool hasLanguage(const std::string& code) const;
+
+    // What a run starts in: the run's own language (--language) before the player's stored
+    // choice, and the default language when there is neither (the system's in a player's
+    // window; the game's own language in tests and other reproducible runs).
+    void setRunLanguage(std::string code) { runLanguage_ = std::move(code); }
+    const std::string& runLanguage() const { return runLanguage_; }
+    void setDefaultLanguage(std::string code) { defaultLanguage_ = std::move(code); }
+    const std::string& defaultLanguage() const { return defaultLanguage_; }
     // The texts of one language's file, for checks over whole catalogues.
     static Result<std::map<std::string, std::string>> read(const std::filesystem::path& file);
 
@@ -50,11 +59,20 @@ private:
     void ensureLoaded();
     std::filesystem::path dir_;
     std::string language_ = kFirstLanguage;
+    std::string runLanguage_, defaultLanguage_ = kFirstLanguage;
     bool loaded_ = false;
     uint32_t generation_ = 1;
     std::map<std::string, std::string, std::less<>> texts_;
     std::set<std::string, std::less<>> reportedMissing_;
 };
+
+// Shorthands for code: the text of key in the language of the moment, with "{n}" filled.
+const std::string& tr(Engine& engine, const std::string& key);
+std::string tr(Engine& engine, const std::string& key, std::initializer_list<std::string_view> args);
+
+// The system's language as the game knows it: "zh" when the first preferred locale
+// (SDL_GetPreferredLocales, else $LC_ALL, $LC_MESSAGES, $LANG) is Chinese, else "en".
+std::string systemLanguage();
 
 // "zh" for a Chinese locale name ("zh_CN.UTF-8", "zh-Hans"), "en" for anything else; empty for
 // an empty name.
