@@ -119,8 +119,8 @@ struct CodeText {
     const char* key;
 };
 const CodeText kCodeTexts[] = {
-    {"Canvas/MessageBox/BG/Box/Text", "message.restartGame"},
-    {"Canvas/MessageBox/BG/Box/Text", "message.noBallForCpu"},
+    {"Canvas/MessageBox/BG/Message", "message.restartGame"},
+    {"Canvas/MessageBox/BG/Message", "message.noBallForCpu"},
     {"Canvas/MessageBox/BG/Buttons/Btn1/Text", "message.cancel"},
     {"Canvas/MessageBox/BG/Buttons/Btn2/Text", "message.yes"},
     {"Canvas/InGame/BottomBlinkingText", "turn.thinking"},
@@ -168,9 +168,11 @@ TEST(Language, EveryTextFitsItsRectangleInEveryLanguageOnAPhoneAndATablet) {
             walk(f->scene().root());
             // The message box grows with its text: lay it out as the box does.
             for (const CodeText& c : kCodeTexts) {
-                pv::Text* t = f->scene().find(c.path)->getComponent<pv::Text>();
+                pv::Node* node = f->scene().find(c.path);
+                ASSERT_TRUE(node && node->getComponent<pv::Text>()) << c.path;
+                pv::Text* t = node->getComponent<pv::Text>();
                 t->setKey(c.key);
-                if (std::string(c.path) == "Canvas/MessageBox/BG/Box/Text") {
+                if (std::string(c.path) == "Canvas/MessageBox/BG/Message") {
                     f->game->messageBoxOk(t->text, "");
                     f->settle();
                     f->frames(2);
