@@ -394,6 +394,7 @@ public:
     void loadSavedData();
     // "Player 1" ... in the language of the moment, for slot i.
     std::string defaultPlayerName(size_t i);
+    void renameDefaultPlayers();
     void savePlayersData();
     // The four settings, written when the settings screen is left.
     void saveSettings();

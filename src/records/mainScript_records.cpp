@@ -55,11 +55,25 @@ std::string mainScript::defaultPlayerName(size_t i) {
     return pv::tr(engine(), "player.defaultName", {std::to_string(i + 1)});
 }
 
+void mainScript::renameDefaultPlayers() {
+    // A name the game gave in one language ("玩家1") reads as the player's default in another.
+    pv::Catalogue& texts = pv::Catalogue::of(engine());
+    std::vector<std::string> patterns = texts.inEveryLanguage("player.defaultName");
+    for (const std::string& p : texts.inEveryLanguage("player.blankName"))
+        patterns.push_back(p);
+    for (size_t i = 0; i < playerNames.size(); ++i) {
+        const std::string slot = std::to_string(i + 1);
+        for (const std::string& p : patterns)
+            if (playerNames[i] == pv::Catalogue::fill(p, {slot})) playerNames[i] = defaultPlayerName(i);
+    }
+}
+
 void mainScript::loadSavedData() {
     startupCounter = saturatingAdd(readInt("startupCounter", 0), 1);
     storeInt("startupCounter", startupCounter);
     for (size_t i = 0; i < playerNames.size(); ++i)
         playerNames[i] = readString(indexed("playerName", i), defaultPlayerName(i));
+    renameDefaultPlayers();
     soundEnabled = readInt("soundEnabled", 1) == 1;
     soundCheersEnabled = readInt("soundCheersEnabled", 1) == 1;
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();

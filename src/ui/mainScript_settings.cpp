@@ -11,6 +11,7 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -76,6 +77,11 @@ void mainScript::applyLanguage(const std::string& code) {
         setHighScoresText();
     }
     if (gameMode == VS_CPU && aiPlaying) playerNameString = pv::tr(engine(), "player.cpu");
+    if (sceneBound_) {
+        renameDefaultPlayers();
+        for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
+            enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+    }
     // The chosen language's button stands out.
     if (languageButtonsObj)
         for (size_t i = 0; i < languageButtonsObj->childCount(); ++i) {

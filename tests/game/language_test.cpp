@@ -4,6 +4,7 @@
 // on a 4:3 tablet.
 #include "game_fixture.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "support/log_capture.h"
 
 #include "platform/prefs/prefs_store.h"
@@ -87,6 +88,20 @@ TEST(Language, ARunsOwnLanguageWinsOverTheStoredOneAndIsNotStored) {
     f.reset();
     f = startOn(carried);
     EXPECT_EQ(pv::Catalogue::of(f->engine).language(), "zh");
+}
+
+TEST(Language, ANameTheGameGaveInOneLanguageIsTheDefaultOfTheOther) {
+    pv::PrefsStore carried{std::filesystem::path()};
+    carried.setString("language", "en");
+    carried.setString("playerName0", "玩家1");
+    carried.setString("playerName1", "Bo");
+    carried.setString("playerName2", "玩家 3");
+    carried.setString("playerName3", "玩家1"); // another slot's default is a name like any other
+    auto f = startOn(carried);
+    EXPECT_EQ(mainScript::playerNames, (std::array<std::string, 4>{"Player 1", "Bo", "Player 3", "玩家1"}));
+    f->game->onClickLanguage("zh");
+    EXPECT_EQ(mainScript::playerNames, (std::array<std::string, 4>{"玩家1", "Bo", "玩家3", "玩家1"}));
+    EXPECT_EQ(f->game->enterNamePlayerTexts[0]->text, "玩家1");
 }
 
 TEST(Language, AgainstTheComputerItsNameFollowsTheLanguage) {

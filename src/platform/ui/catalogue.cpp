@@ -73,7 +73,18 @@ const std::string& Catalogue::text(const std::string& key) {
 }
 
 std::string Catalogue::format(const std::string& key, std::initializer_list<std::string_view> args) {
-    const std::string& pattern = text(key);
+    return fill(text(key), args);
+}
+
+std::vector<std::string> Catalogue::inEveryLanguage(const std::string& key) const {
+    std::vector<std::string> out;
+    for (const std::string& code : languages())
+        if (auto texts = read(dir_ / (code + ".json")))
+            if (auto it = texts->find(key); it != texts->end()) out.push_back(it->second);
+    return out;
+}
+
+std::string Catalogue::fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
     std::string out;
     for (size_t i = 0; i < pattern.size(); ++i) {
         // "{n}" with one digit; anything else is copied as it stands.

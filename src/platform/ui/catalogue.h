@@ -54,6 +54,11 @@ public:
     const std::string& defaultLanguage() const { return defaultLanguage_; }
     // The texts of one language's file, for checks over whole catalogues.
     static Result<std::map<std::string, std::string>> read(const std::filesystem::path& file);
+    // The key's text in every language that has it (read from the files), for telling whether
+    // a stored value is one of the game's own defaults.
+    std::vector<std::string> inEveryLanguage(const std::string& key) const;
+    // "{n}" in pattern replaced by args[n].
+    static std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 
 private:
     void ensureLoaded();
