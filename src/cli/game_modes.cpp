@@ -9,6 +9,7 @@
 #include "cli/rolls.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/catalogue.h"
 
@@ -37,11 +38,14 @@ bool chooseRunLanguage(pv::Engine& engine, const pv::AppOptions& app, const CliO
     const bool playersWindow =
         !app.headless && app.screenshot.empty() && !cli.rolls && cli.autoplay.empty() && cli.replay.empty();
     if (playersWindow) texts.setDefaultLanguage(pv::systemLanguage());
-    if (!cli.record.empty() && texts.runLanguage().empty()) {
-        const pv::PrefsStore* store = engine.service<pv::PrefsStore>();
-        const std::string stored = store ? store->getString("language", "") : "";
-        texts.setRunLanguage(texts.hasLanguage(stored) ? stored : texts.defaultLanguage());
-    }
+    // The splash already speaks it; the controller's start-up comes to the same choice.
+    const pv::PrefsStore* store = engine.service<pv::PrefsStore>();
+    const std::string stored = store ? store->getString("language", "") : "";
+    const std::string start = !texts.runLanguage().empty() ? texts.runLanguage()
+                              : texts.hasLanguage(stored)  ? stored
+                                                           : texts.defaultLanguage();
+    if (!cli.record.empty()) texts.setRunLanguage(start);
+    if (auto r = texts.setLanguage(start); !r) pv::log("texts: ", r.error());
     return true;
 }
 

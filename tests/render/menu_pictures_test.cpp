@@ -82,6 +82,20 @@ protected:
         pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
         settle();
     }
+    // A one-player game to its result screen: the test mode ends it after the first ball.
+    void finishAGame() {
+        startGame();
+        game->CHEAT_ENABLED = true;
+        for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
+            for (int pin = 0; pin < 3; ++pin)
+                game->fallTriggerOnExit(pin);
+            game->resetBall();
+            frames(1);
+        }
+        ASSERT_TRUE(game->bGameComplete);
+        settle();
+        frames(60);
+    }
 
     std::unique_ptr<pv::Engine> engine;
     std::unique_ptr<pv::Offscreen> offscreen;
@@ -147,18 +161,7 @@ protected:
         saveShowing("BallSelect", "Canvas/BallSelect/HelpHand");
         game->onClickBallSelectOk();
         settle();
-        // The test name strikes every ball: the game is over after the first.
-        startGame();
-        game->CHEAT_ENABLED = true;
-        for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
-            for (int pin = 0; pin < 3; ++pin)
-                game->fallTriggerOnExit(pin);
-            game->resetBall();
-            frames(1);
-        }
-        ASSERT_TRUE(game->bGameComplete);
-        settle();
-        frames(60);
+        finishAGame();
         saveShowing("GameOver", "Canvas/GameOver/Panels/SinglePlayer/NewBestScore");
     }
 };
@@ -282,17 +285,7 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     EXPECT_GT(pixelsShownBy("cameraUI/menuParticle", H), 100) << "the menu particles are hidden";
 
     // The result screen's confetti.
-    startGame();
-    game->CHEAT_ENABLED = true;
-    for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
-        for (int pin = 0; pin < 3; ++pin)
-            game->fallTriggerOnExit(pin);
-        game->resetBall();
-        frames(1);
-    }
-    ASSERT_TRUE(game->bGameComplete);
-    settle();
-    frames(60);
+    finishAGame();
     save("GameOver");
     // The upper half: the spinner below pulses on its own.
     EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)
