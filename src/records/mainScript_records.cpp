@@ -9,7 +9,9 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 std::string indexed(const char* stem, size_t i) {
@@ -114,9 +116,13 @@ void mainScript::saveSettings() {
 }
 
 void mainScript::readHighScores() {
+    // An empty row's name, moved down the table and stored, is the empty row's name in any language.
+    const std::string& noName = pv::tr(engine(), "highScores.noName");
+    const std::vector<std::string> noNames = pv::Catalogue::of(engine()).inEveryLanguage("highScores.noName");
     for (size_t i = 0; i < highscoresArray.size(); ++i) {
-        highscoresNamesArray[i] =
-            readString(indexed("highscoresName", i), pv::tr(engine(), "highScores.noName"));
+        highscoresNamesArray[i] = readString(indexed("highscoresName", i), noName);
+        if (std::find(noNames.begin(), noNames.end(), highscoresNamesArray[i]) != noNames.end())
+            highscoresNamesArray[i] = noName;
         highscoresArray[i] = readInt(indexed("highscoresVal", i), 0);
     }
 }

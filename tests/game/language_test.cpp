@@ -96,9 +96,12 @@ TEST(Language, ANameTheGameGaveInOneLanguageIsTheDefaultOfTheOther) {
     carried.setString("playerName0", "玩家1");
     carried.setString("playerName1", "Bo");
     carried.setString("playerName2", "玩家 3");
-    carried.setString("playerName3", "玩家1"); // another slot's default is a name like any other
+    carried.setString("playerName3", "玩家1");    // another slot's default is a name like any other
+    carried.setString("highscoresName4", "玩家"); // an empty row moved down the table
     auto f = startOn(carried);
     EXPECT_EQ(mainScript::playerNames, (std::array<std::string, 4>{"Player 1", "Bo", "Player 3", "玩家1"}));
+    const std::string& table = f->game->highScoreText->text;
+    EXPECT_EQ(table.substr(table.rfind('\n') + 1), "Player :  --");
     f->game->onClickLanguage("zh");
     EXPECT_EQ(mainScript::playerNames, (std::array<std::string, 4>{"玩家1", "Bo", "玩家3", "玩家1"}));
     EXPECT_EQ(f->game->enterNamePlayerTexts[0]->text, "玩家1");
