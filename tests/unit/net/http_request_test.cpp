@@ -62,6 +62,10 @@ protected:
         if (path == "/promo") return textReply("https://127.0.0.1/p.png,unused,https://example.org/game\n");
         if (path == "/pic.png") return textReply(*png_);
         if (path == "/pic.jpg") return textReply(*jpeg_);
+        if (path == "/poster.png") {
+            static const std::string huge = pvtest::makePng(4096, 2048);
+            return textReply(huge);
+        }
         if (path == "/missing") return textReply("no such page", 404);
         if (path == "/broken") return textReply("oops", 500);
         if (path == "/stall") return mode(HttpReply::Mode::Stall);
@@ -176,6 +180,20 @@ TEST_F(HttpTest, PicturesBecomeTextures) {
     EXPECT_EQ(jpg->texture()->width(), 16);
     EXPECT_EQ(jpg->texture()->height(), 8);
     EXPECT_EQ(png->body(), ""); // the picture's bytes are not kept twice
+}
+
+TEST_F(HttpTest, LargePicturesArriveScaledDownToTheirPanel) {
+    // A few tens of kilobytes of PNG would otherwise hold 32 MB for as long as it is shown.
+    auto r = client.getTexture(url("/poster.png"));
+    ASSERT_TRUE(waitDone(*r, 30));
+    ASSERT_FALSE(r->isNetworkError()) << r->error();
+    auto tex = r->texture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 1024);
+    EXPECT_EQ(tex->height(), 512);
+    ASSERT_EQ(tex->pixels().size(), 1024u * 512u * 4u);
+    const uint8_t* mid = &tex->pixels()[(256u * 1024u + 512u) * 4u];
+    EXPECT_EQ((std::vector<int>{mid[0], mid[1], mid[2], mid[3]}), (std::vector<int>{0, 255, 0, 255}));
 }
 
 TEST_F(HttpTest, RedirectsWithinHttpsAreFollowedUpToThree) {
