@@ -1,37 +1,33 @@
-// Edge smoothing after the scene is drawn (FXAA-class): where the four diagonal neighbours show a
-// luminance step, the pixel is blended along the edge, so the outlines of the ball, the pins and
-// the gutters come out as smooth as with multisampling, for one screen-sized fill. Written
-// without branches: a software renderer would run both sides.
+// Edge smoothing after the scene is drawn (FXAA-class): where a pixel and its four neighbours show
+// a luminance step, the pixel is blended towards the neighbour across the edge, as far as it
+// stands out from their mean, so the stairs along the outlines of the ball, the pins and the
+// gutters soften for one screen-sized fill. Five unfiltered fetches: a software renderer's
+// filtered lookups cost three times as much. Written without branches: it would run both sides.
 uniform sampler2D uColour;
-uniform vec2 uTexel; // 1 / the screen's size
 
 out vec4 fragColour;
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
 void main() {
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    // Each diagonal lookup lands between four pixels: the filter averages them.
-    vec3 nw = texture(uColour, uv + vec2(-0.5, -0.5) * uTexel).rgb;
-    vec3 ne = texture(uColour, uv + vec2(0.5, -0.5) * uTexel).rgb;
-    vec3 sw = texture(uColour, uv + vec2(-0.5, 0.5) * uTexel).rgb;
-    vec3 se = texture(uColour, uv + vec2(0.5, 0.5) * uTexel).rgb;
-    vec4 m = texture(uColour, uv);
-    float lNw = luma(nw), lNe = luma(ne), lSw = luma(sw), lSe = luma(se), lM = luma(m.rgb);
-    float lMin = min(lM, min(min(lNw, lNe), min(lSw, lSe)));
-    float lMax = max(lM, max(max(lNw, lNe), max(lSw, lSe)));
-    // The edge runs square to the luminance gradient.
-    vec2 dir = vec2(-((lNw + lNe) - (lSw + lSe)), (lNw + lSw) - (lNe + lSe));
-    float reduce = max((lNw + lNe + lSw + lSe) * (0.25 / 8.0), 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uColour, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(uColour, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uColour, uv - dir * 0.5).rgb + texture(uColour, uv + dir * 0.5).rgb);
-    float lB = luma(b);
-    // The wider blend reached past the neighbourhood's range: it crossed another edge.
-    vec3 colour = mix(b, a, float(lB < lMin || lB > lMax));
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uColour, 0) - 1;
+    vec4 m = texelFetch(uColour, p, 0);
+    vec3 n = texelFetch(uColour, min(p + ivec2(0, 1), last), 0).rgb;
+    vec3 s = texelFetch(uColour, max(p - ivec2(0, 1), ivec2(0)), 0).rgb;
+    vec3 e = texelFetch(uColour, min(p + ivec2(1, 0), last), 0).rgb;
+    vec3 w = texelFetch(uColour, max(p - ivec2(1, 0), ivec2(0)), 0).rgb;
+    float lm = luma(m.rgb), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+    float lo = min(lm, min(min(ln, ls), min(le, lw)));
+    float hi = max(lm, max(max(ln, ls), max(le, lw)));
+    float range = hi - lo;
+    // The edge runs along the rows when luminance bends more up and down than sideways; the
+    // pixel takes from the side with the larger step.
+    bool rows = abs(ln + ls - 2.0 * lm) >= abs(le + lw - 2.0 * lm);
+    vec3 across = rows ? (abs(ln - lm) >= abs(ls - lm) ? n : s) : (abs(le - lm) >= abs(lw - lm) ? e : w);
+    float stands = clamp(abs((ln + ls + le + lw) * 0.25 - lm) / max(range, 1e-4), 0.0, 1.0);
+    float blend = stands * stands * (3.0 - 2.0 * stands);
     // Flat areas (no step above a sixteenth of the brightest) keep their own pixel exactly.
-    float edge = float(lMax - lMin >= max(1.0 / 24.0, lMax * 0.0625));
-    fragColour = vec4(mix(m.rgb, colour, edge), m.a);
+    float edge = float(range >= max(1.0 / 24.0, hi * 0.0625));
+    fragColour = vec4(mix(m.rgb, across, 0.5 * blend * edge), m.a);
 }
