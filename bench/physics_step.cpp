@@ -5,6 +5,7 @@
 // in the same poses bit for bit; only then does the ratio measure the bookkeeping alone.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_object.h"
 #include "platform/physics/physics_world.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -185,6 +187,34 @@ BENCHMARK(BM_PhysicsStepAtRest)
     ->ArgNames({"settle", "bulletAlone"})
     ->ArgsProduct({{120, 600}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The hull's support search by its two ways, on a turned shape of arg 16-point rings (a pin's
+// hull has 46 points), asked in directions that turn a little at a time, as a contact test asks.
+void BM_HullSupport(benchmark::State& state) {
+    const int rings = int(state.range(0));
+    const bool climb = state.range(1) != 0;
+    pv::HullShape hull;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * (k + 0.5f * (r % 2)) / 16, y = float(r) / float(rings - 1) * 3.5f;
+            const float radius = 0.2f + 0.35f * std::sin(3.14159f * y / 3.5f);
+            hull.addPoint(btVector3(radius * std::cos(a), y, radius * std::sin(a)), false);
+        }
+    hull.finish();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<btVector3> dirs;
+    btVector3 d(0.3f, -1, 0.2f);
+    for (int i = 0; i < 4096; ++i)
+        dirs.push_back(d = (d + btVector3(u(rng), u(rng), u(rng)) * 0.15f).normalized());
+    size_t i = 0;
+    for (auto _ : state) {
+        const btVector3& v = dirs[i++ & 4095];
+        benchmark::DoNotOptimize(climb ? hull.climb(v) : hull.farthest(v));
+    }
+    state.counters["points"] = rings * 16;
+}
+BENCHMARK(BM_HullSupport)->ArgNames({"rings", "climb"})->ArgsProduct({{3, 8, 32}, {0, 1}});
 
 // One simulated second of a throw through the engine's frame loop (frames of 1/60 s), from the
 // release to the pins settling, at a fixed rate of 1/arg.

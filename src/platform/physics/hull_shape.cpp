@@ -72,7 +72,6 @@ void HullShape::buildAdjacency() {
                           around[static_cast<size_t>(i)].end());
         adjacencyStart_.push_back(static_cast<int>(adjacency_.size()));
     }
-    seen_.assign(static_cast<size_t>(n), 0);
     float radius = 0;
     for (int i = 0; i < n; ++i)
         radius = std::max(radius, getUnscaledPoints()[i].length());
@@ -114,33 +113,11 @@ int HullShape::climb(const btVector3& v) const {
             }
         }
     }
+    last_ = at;
+    // A neighbour about as far: an edge or a face square to the direction, or a stretch too flat
+    // to trust the rounded edges across. The full search settles it, ties included.
+    if (close) return farthest(v);
     int first = at;
-    if (close) {
-        // Every corner joined to this one through corners that close: the farthest of them, the
-        // first of equally far ones.
-        if (++epoch_ == 0) {
-            std::fill(seen_.begin(), seen_.end(), 0);
-            epoch_ = 1;
-        }
-        plateau_.assign(1, at);
-        seen_[static_cast<size_t>(at)] = epoch_;
-        while (!plateau_.empty()) {
-            const int c = plateau_.back();
-            plateau_.pop_back();
-            for (auto [nb, end] = neighbours(c); nb != end; ++nb) {
-                if (seen_[static_cast<size_t>(*nb)] == epoch_) continue;
-                const float d = dot(*nb, v);
-                if (d < best - near) continue;
-                seen_[static_cast<size_t>(*nb)] = epoch_;
-                plateau_.push_back(*nb);
-                if (d > best || (d == best && *nb < first)) {
-                    best = d;
-                    first = *nb;
-                }
-            }
-        }
-    }
-    last_ = first;
     for (int i : loose_) {
         const float d = dot(i, v);
         if (d > best || (d == best && i < first)) {
@@ -183,7 +160,10 @@ btVector3 HullShape::localGetSupportingVertexWithoutMargin(const btVector3& dir)
     if (getNumPoints() == 0) return btVector3(0, 0, 0);
     if (laidOut_ != getNumPoints()) return btConvexHullShape::localGetSupportingVertexWithoutMargin(dir);
     const btVector3& s = getLocalScaling();
-    return getUnscaledPoints()[climb(dir * s)] * s;
+    // Up to a few dozen points the full search, four at a time, costs no more than the climb:
+    // on a pin's 46 the climb took 44 % more instructions over a game, and no less time.
+    const int i = getNumPoints() >= kClimbFromPoints ? climb(dir * s) : farthest(dir * s);
+    return getUnscaledPoints()[i] * s;
 }
 
 } // namespace pv
