@@ -70,14 +70,15 @@ for i in $(seq $RUNS); do peak "${PIN[@]}" "$BIN" --screenshot "$OUT/ingame.png"
 for i in $(seq $RUNS); do peak "${PIN[@]}" "$BIN" --headless --frames 10; done > "$OUT/rss_headless"
 
 # The main menu left alone in a window (SDL's offscreen driver, at the window's own pace): CPU
-# seconds of every thread per second, over the last IDLE seconds of a run of IDLE + 2.
+# seconds of every thread per second, over the last IDLE seconds of a run of IDLE + 2 (the first
+# two, start-up and the menu's entrance, are those of a run of two seconds).
 IDLE=${PV_IDLE_SECONDS:-5}
 idleCpu() {
     local a b
     a=$( (SDL_VIDEODRIVER=offscreen /usr/bin/time -f "%U %S" timeout -s INT 2 "${PIN[@]}" "$BIN" \
-        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1) 2>&1 | tail -1)
+        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1 || true) 2>&1 | tail -1)
     b=$( (SDL_VIDEODRIVER=offscreen /usr/bin/time -f "%U %S" timeout -s INT $((IDLE + 2)) "${PIN[@]}" "$BIN" \
-        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1) 2>&1 | tail -1)
+        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1 || true) 2>&1 | tail -1)
     echo "$a $b" | awk -v s="$IDLE" '{printf "%.2f\n", (($3 + $4) - ($1 + $2)) / s}'
 }
 for i in $(seq $RUNS); do idleCpu; done > "$OUT/idle"
