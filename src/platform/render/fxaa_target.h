@@ -3,19 +3,15 @@
 // that costs one fill of the screen, where multisampling costs a wider target and a resolve.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 namespace pv {
 
+class RenderTexture;
 class Shader;
 
 class FxaaTarget {
 public:
-    FxaaTarget() = default;
-    ~FxaaTarget();
-    FxaaTarget(const FxaaTarget&) = delete;
-    FxaaTarget& operator=(const FxaaTarget&) = delete;
-
     // The framebuffer to draw into at this size, made or remade as needed; 0 when it cannot be
     // made (then draw straight to the screen).
     unsigned prepare(int width, int height);
@@ -25,9 +21,7 @@ public:
     void apply(unsigned dst, Shader& shader, unsigned emptyVao);
 
 private:
-    unsigned fbo_ = 0, colour_ = 0, depth_ = 0;
-    int width_ = 0, height_ = 0;
-    uint32_t glGeneration_ = 0;
+    std::shared_ptr<RenderTexture> target_;
 };
 
 } // namespace pv
