@@ -74,12 +74,13 @@ for i in $(seq $RUNS); do peak "${PIN[@]}" "$BIN" --headless --frames 10; done >
 # two, start-up and the menu's entrance, are those of a run of two seconds).
 IDLE=${PV_IDLE_SECONDS:-5}
 idleCpu() {
-    local a b
-    a=$( (SDL_VIDEODRIVER=offscreen /usr/bin/time -f "%U %S" timeout -s INT 2 "${PIN[@]}" "$BIN" \
-        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1 || true) 2>&1 | tail -1)
-    b=$( (SDL_VIDEODRIVER=offscreen /usr/bin/time -f "%U %S" timeout -s INT $((IDLE + 2)) "${PIN[@]}" "$BIN" \
-        --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1 || true) 2>&1 | tail -1)
-    echo "$a $b" | awk -v s="$IDLE" '{printf "%.2f\n", (($3 + $4) - ($1 + $2)) / s}'
+    local t
+    for t in 2 $((IDLE + 2)); do
+        SDL_VIDEODRIVER=offscreen /usr/bin/time -o "$OUT/cpu-$t" -f "%U %S" timeout -s INT $t "${PIN[@]}" "$BIN" \
+            --data-dir "$OUT/data-idle" --screen MainMenu > /dev/null 2>&1 || true
+    done
+    tail -qn1 "$OUT/cpu-2" "$OUT/cpu-$((IDLE + 2))" | tr '\n' ' ' |
+        awk -v s="$IDLE" '{printf "%.2f\n", (($3 + $4) - ($1 + $2)) / s}'
 }
 for i in $(seq $RUNS); do idleCpu; done > "$OUT/idle"
 
