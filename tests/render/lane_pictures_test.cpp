@@ -180,6 +180,8 @@ TEST_F(LanePictures, PinEdgesAreSmoothedByEitherKindOfAntiAliasing) {
 }
 
 TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
+    // Compared pixel for pixel: edge smoothing would turn a rounding step into a blend.
+    gfx().fxaa = false;
     ballBeforeThePins();
     const int drawsBefore = offscreen->renderer().shadowMapDraws();
     auto lit = shoot("deck_shadows");
