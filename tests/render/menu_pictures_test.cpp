@@ -6,6 +6,7 @@
 
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -290,6 +291,28 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     // The upper half: the spinner below pulses on its own.
     EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)
         << "the confetti is hidden";
+}
+
+// A window slows down on a menu where only particles move: the draw must tell such frames from
+// those in which the interface animates or the lane shows.
+TEST_F(MenuPictures, TheSettledMainMenuIsStillAndItsAnimationsAreNot) {
+    pv::FrameDrawState drawn;
+    engine->setDrawer(pv::frameDrawer(offscreen->renderer(), {}, {}, &drawn));
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        still += drawn.stillMenu();
+    }
+    EXPECT_TRUE(drawn.sceneHidden);
+    EXPECT_GE(still, 25) << "the settled main menu draws the same interface frame after frame";
+    // Leaving for the settings: the buttons slide, frame after frame.
+    game->switchScreen("Settings");
+    int changing = 0;
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        changing += !drawn.interfaceUnchanged;
+    }
+    EXPECT_GE(changing, 8);
 }
 
 } // namespace

@@ -63,6 +63,8 @@ public:
     const RenderStats& stats() const { return stats_; }
     // Samples per pixel of the last frame (1: no multisampling).
     int samplesPerPixel() const;
+    // Whether the last frame's edges were smoothed by the pass over the picture.
+    bool smoothedEdges() const;
     // Times the key light's shadow map has been drawn (it is kept while nothing in it moves).
     int shadowMapDraws() const;
 
@@ -79,6 +81,7 @@ private:
     bool live() const;
     void drawCameras(Scene& scene, bool overlays);
     Shader* resolveShader(int samples);
+    Shader* fxaaShader();
     // The steps of renderCamera, in order.
     std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
     void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);
