@@ -194,7 +194,7 @@ void BowlerBot::idle() {
 
 void BowlerBot::aim() {
     // The ball follows a sideways drag in the tap strip.
-    const float unitsPerPx = pv::kHeadlessFrameStep * gesture::kDragFactor / width();
+    const float unitsPerPx = gesture::kAimPerWidth / width();
     const float dx = plan_.startX - game_.node().position().x;
     if (step_ == 0) {
         const float span = dx / unitsPerPx;
@@ -264,7 +264,7 @@ void BowlerBot::steer() {
     const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
     if (remaining > 0.08f) {
         const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
-        const float vxPerPx = pv::kHeadlessFrameStep * gesture::kSteering / width();
+        const float vxPerPx = gesture::kSteerPerWidth / width();
         const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
         move({pointer_.x + d, pointer_.y + 2.0f});
     }

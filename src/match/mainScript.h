@@ -3,6 +3,7 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/throw_shape.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -267,6 +268,17 @@ public:
     void throwInput();
     void throwTheBall();
     void ballMotionStep();
+    // The throw's own moves, for every input source (the pointer's gesture calls them; a key or
+    // a game pad may too, while throwInputOpen()). Distances are shares of the screen width, so
+    // a source without pixels picks its own step.
+    // Whether the player may aim or throw now (in play, not paused, over or the computer's turn).
+    bool throwInputOpen() const;
+    // Moves the waiting ball sideways by a drag of this share of the width, within the lane.
+    void aimBall(float widths);
+    // Sets the waiting ball rolling; false (and nothing changes) while a ball is rolling.
+    bool launchBall(const ThrowShape& shape);
+    // Steering style: pushes the rolling ball sideways by a drag of this share of the width.
+    void steerBall(float widths);
 
     // Pins and shot resolution (match/mainScript_pins.cpp).
     void fallTriggerOnExit(int pinName);
@@ -419,14 +431,15 @@ private:
     void cutCameraToBall();
     void showMenuBackdrop(bool on);
 
-    // Throw input pieces, in the order they run each frame.
+    // Throw input pieces: one per pointer event, then the trail.
     void pressInput(pv::Vec2 pointer, float now);
+    void dragInput(pv::Vec2 pointer, float now);
     void doubleTapInput(pv::Vec2 pointer, float now);
-    void hookTrailInput(pv::Vec2 pointer);
     void releaseInput(pv::Vec2 pointer, float now);
-    void aimInput(pv::Vec2 pointer, float now);
-    void spinInput(pv::Vec2 pointer);
+    void hookTrailInput(pv::Vec2 pointer, bool held);
     bool isOnBall(pv::Vec2 pointer);
+    // A control (button, toggle, tab) takes a press at this point.
+    bool isOnControl(pv::Vec2 pointer);
     void measureSpin(float endX);
 
     // Match lifecycle pieces.
@@ -486,6 +499,11 @@ private:
     bool sceneBound_ = false;
     // The pointer press of this frame put the scorecard away.
     bool scorecardDismissTap_ = false;
+    // The pointer's press went to a control: its drag and release are not the game's.
+    bool pressOnControl_ = false;
+    // The foot of the upward swipe: where and when the finger began rising.
+    pv::Vec2 swipeStartPos{0};
+    float swipeStartTime = 0;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
 };

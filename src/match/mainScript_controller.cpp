@@ -205,7 +205,7 @@ void mainScript::update() {
     }
     if (curScreen == "Help") {
         if (in.pointerUpThisFrame()) backButtonFunctions();
-    } else if (curScreen == "InGame" && !bGamePaused && !bGameComplete && !aiPlaying) {
+    } else if (throwInputOpen()) {
         throwInput();
     }
     cameraFollow();
@@ -227,6 +227,10 @@ void mainScript::update() {
     }
 }
 
+bool mainScript::throwInputOpen() const {
+    return curScreen == "InGame" && !bGamePaused && !bGameComplete && !aiPlaying && !bBallSelectionActive;
+}
+
 void mainScript::slideScorecard() {
     pv::Input& in = input();
     scorecardAnimValue =
@@ -236,8 +240,10 @@ void mainScript::slideScorecard() {
         scorecardActive = false;
         scorecardObj->setActive(false);
     }
+    // A press on a control (the pause button, say) is the control's alone.
     if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete &&
-        in.pointerPosition().y < 0.6f * static_cast<float>(engine().screenHeight())) {
+        in.pressPosition().y < 0.6f * static_cast<float>(engine().screenHeight()) &&
+        !isOnControl(in.pressPosition())) {
         hideScorecard();
         // This tap put the card away; it is not the first half of a double tap on the ball.
         scorecardDismissTap_ = true;
