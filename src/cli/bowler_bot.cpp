@@ -143,7 +143,8 @@ void BowlerBot::beforeFrame() {
     case Phase::Steer:
         return steer();
     case Phase::Rolling:
-        if (!game_.shotStarted && !game_.ballReachedEnd) {
+        // The shot is decided (or over): the next ball, or a tap that goes on to it.
+        if ((!game_.shotStarted && !game_.ballReachedEnd) || game_.shotDecided()) {
             phase_ = Phase::Idle;
             wait_ = 10;
         }
@@ -174,6 +175,12 @@ void BowlerBot::idle() {
     if (mainScript::curScreen == "Help") {
         // Dismiss the help page with a short tap.
         tap({width() * 0.5f, height() * 0.5f}, 3, 30);
+        return;
+    }
+    if (mainScript::curScreen == "InGame" && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
+        !g.bGamePaused) {
+        // The pins have settled: a tap goes on to the next ball at once.
+        tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
         return;
     }
     const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;

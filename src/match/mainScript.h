@@ -288,6 +288,22 @@ public:
     void switchTurn();
     // Stops the ball and puts it back where every throw starts.
     void parkBall();
+    // Each frame after the ball reached the end: once the standing pins rest, the shot is
+    // decided and its badge shows.
+    void watchPinsSettle();
+    // Resolves a decided shot now instead of at the end of the wait; false when not decided.
+    bool skipShotWait();
+    // The shot's badge (and the test name's ten pins), once per shot.
+    void decideShot();
+    bool shotDecided() const { return shotDecided_; }
+    // How long the completed card of a finished game stays before the game-over screen.
+    static constexpr float kLastCardSeconds = 2.5f;
+    // The pins count as settled when every standing pin moves slower than these (units/s,
+    // radians/s) for kSettleHoldSeconds, and never sooner than kSettleMinSeconds after the end.
+    static constexpr float kSettleSpeed = 0.15f;
+    static constexpr float kSettleSpin = 0.5f;
+    static constexpr float kSettleHoldSeconds = 0.2f;
+    static constexpr float kSettleMinSeconds = 0.6f;
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);
@@ -499,8 +515,14 @@ private:
     bool sceneBound_ = false;
     // The pointer press of this frame put the scorecard away.
     bool scorecardDismissTap_ = false;
-    // The pointer's press went to a control: its drag and release are not the game's.
-    bool pressOnControl_ = false;
+    // The pointer's press went to a control or skipped a shot's wait: its drag and release are
+    // not the game's.
+    bool pressTaken_ = false;
+    // The shot since the ball reached the end: decided (its badge shown), when the standing
+    // pins were first seen still (-1: moving), when the end was reached.
+    bool shotDecided_ = false;
+    float pinsStillSince_ = -1;
+    float endReachedTime_ = 0;
     // The foot of the upward swipe: where and when the finger began rising.
     pv::Vec2 swipeStartPos{0};
     float swipeStartTime = 0;

@@ -198,6 +198,7 @@ void mainScript::update() {
     }
 
     if (scorecardActive) slideScorecard();
+    watchPinsSettle();
     if (playerCount != 1) {
         curTurnAnimValue =
             pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);

@@ -38,12 +38,12 @@ void mainScript::throwInput() {
             pressInput(e.position, now);
             break;
         case pv::PointerEvent::Kind::Move:
-            if (held && !pressOnControl_) dragInput(e.position, now);
+            if (held && !pressTaken_) dragInput(e.position, now);
             break;
         case pv::PointerEvent::Kind::Up:
             held = false;
-            if (pressOnControl_) {
-                pressOnControl_ = false;
+            if (pressTaken_) {
+                pressTaken_ = false;
                 break;
             }
             doubleTapInput(e.position, now);
@@ -67,9 +67,10 @@ bool mainScript::isOnControl(pv::Vec2 pointer) {
 }
 
 void mainScript::pressInput(pv::Vec2 pointer, float now) {
-    // A press on a button is the button's alone.
-    pressOnControl_ = isOnControl(pointer);
-    if (pressOnControl_) return;
+    // A press on a button is the button's alone; a press once the shot is decided skips the
+    // rest of its wait and is no start of a throw.
+    pressTaken_ = isOnControl(pointer) || skipShotWait();
+    if (pressTaken_) return;
     // The tap strip or the ball itself starts a tap, never the pause corner.
     const bool inPauseCorner = pointer.x <= pauseBtnSize && pointer.y <= pauseBtnSize;
     if (!inPauseCorner && (pointer.y < TAP_RECT_HEIGHT || isOnBall(pointer))) {
