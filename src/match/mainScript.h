@@ -204,6 +204,9 @@ public:
     float gameNameTargetPos = 0, gameNameVel = 0;
     // The promotion panel, closed by the back key while it shows.
     newGamePromo* promoPanel = nullptr;
+    // The help's two descriptions of the throw, one per spin style.
+    pv::Node* helpSteeringTextObj = nullptr;
+    pv::Node* helpHookTextObj = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
 

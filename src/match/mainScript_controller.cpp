@@ -168,6 +168,8 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
     spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
+    helpSteeringTextObj = bind.node("Canvas/Help/Text");
+    helpHookTextObj = bind.node("Canvas/Help/HookText");
 }
 
 void mainScript::prepareBoundNodes() {

@@ -5,6 +5,7 @@
 #include "audio/musicPlayer.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/node.h"
 #include "platform/ui/controls.h"
 
 void mainScript::onSoundEnabledToggle(bool val) {
@@ -34,6 +35,9 @@ void mainScript::setSpinToggleOption(bool val) {
     spinToggleComponent2->setIsOnWithoutNotify(!spinAfterThrow);
     spinToggleComponent1->refresh(false);
     spinToggleComponent2->refresh(false);
+    // The help describes the style that is set.
+    helpSteeringTextObj->setActive(spinAfterThrow);
+    helpHookTextObj->setActive(!spinAfterThrow);
 }
 
 void mainScript::onSpinToggle2(bool on) {

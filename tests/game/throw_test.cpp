@@ -125,16 +125,21 @@ TEST(ThrowGesture, ThePauseCornerStartsNoTap) {
 // Quick swipes: the press counts where it happened, whatever else the frame brings. The same
 // swipe as one frame of events, as two, and spread over frames; from the top of the strip.
 TEST(ThrowGesture, EveryEventOfAQuickSwipeCounts) {
-    for (int split : {1, 2, 3}) {
-        SCOPED_TRACE(testing::Message() << "frames " << split);
+    struct Case {
+        const char* name;
+        bool frameAfterPress, frameAfterMoves;
+    };
+    for (Case c : {Case{"one frame", false, false}, Case{"press and moves, then the release", false, true},
+                   Case{"press, moves, release", true, true}}) {
+        SCOPED_TRACE(c.name);
         ThrowFixture f(true);
         pv::Input& in = f.engine.input();
         in.pointerDown({540, 590});
-        if (split >= 2) f.frames(1);
+        if (c.frameAfterPress) f.frames(1);
         in.pointerMove({540, 800});
         in.pointerMove({545, 1000});
-        if (split >= 3) f.frames(1);
         in.pointerMove({550, 1200});
+        if (c.frameAfterMoves) f.frames(1);
         in.pointerUp({550, 1200});
         f.frames(1);
         EXPECT_TRUE(f.game->shotStarted);
