@@ -17,8 +17,10 @@ std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()
         // The interface first: a menu that hides the whole screen spares the scene's cameras.
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
         renderer.drawFrame(scene, coversScreen(*ui, renderer.screenWidth(), renderer.screenHeight()));
-        renderer.drawUi(*ui);
+        // Particles of the overlay cameras go over the menu's backdrop, under its controls.
+        renderer.drawUi(*ui, 0, ui->backdropIndices);
         renderer.drawOverlays(scene);
+        renderer.drawUi(*ui, ui->backdropIndices, ui->indices.size());
         if (after) after();
     };
 }
