@@ -204,6 +204,8 @@ public:
     float gameNameTargetPos = 0, gameNameVel = 0;
     // The promotion panel, closed by the back key while it shows.
     newGamePromo* promoPanel = nullptr;
+    // The pin rack display's own canvas, shown with the lane.
+    pv::Node* pinsDisplayObj = nullptr;
     // The help's two descriptions of the throw, one per spin style.
     pv::Node* helpSteeringTextObj = nullptr;
     pv::Node* helpHookTextObj = nullptr;

@@ -114,6 +114,7 @@ void mainScript::bindPlayNodes(SceneBinder& bind) {
         pinsArray[i] = pinsRigidbodyArray[i] ? &pinsRigidbodyArray[i]->node() : nullptr;
         uiPinsDisplayObjArray[i] = bind.node("PinsDisplay/Front" + std::to_string(i));
     }
+    pinsDisplayObj = bind.node("PinsDisplay");
 }
 
 void mainScript::bindInterfaceNodes(SceneBinder& bind) {
@@ -193,6 +194,9 @@ void mainScript::prepareBoundNodes() {
 void mainScript::update() {
     pv::Input& in = input();
     updateMenuSystem();
+    // The pin rack display belongs to the lane: not over the ball selection's carousel.
+    const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive;
+    if (pinsDisplayObj->activeSelf() != rackShown) pinsDisplayObj->setActive(rackShown);
     if (in.backKeyReleased()) backButtonFunctions();
     if (bBallSelectionActive) {
         ballSelectionUpdate();

@@ -178,6 +178,7 @@ TEST_F(MenuPictures, TheBallSelection) {
     frames(90);
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
+    EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy()) << "the pin rack over the carousel";
     game->onClickBallSelectArrow(1);
     for (int step = 0; step < 2; ++step) {
         engine->input().pointerDown({100, 500});
@@ -206,6 +207,12 @@ TEST_F(MenuPictures, BothKindsOfMessageBox) {
     game->messageBoxOk("请输入玩家姓名。", "");
     settle();
     save("MessageBox_ok");
+    game->messageBoxOnCancel();
+    settle();
+    // The restart question breaks between its two sentences, not inside 进度.
+    game->askRestartGame();
+    settle();
+    save("MessageBox_restart");
 }
 
 TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {

@@ -1,6 +1,7 @@
 // Text layout: HarfBuzz shapes each paragraph, libunibreak (UAX #14) finds the break
 // opportunities (Chinese may break between any two characters, but not before closing
-// punctuation), and lines are filled greedily up to the wrap width; a word longer than a line
+// punctuation), and lines are filled greedily up to the wrap width, preferring a space in the
+// line's second half (a space parts two Chinese sentences); a word longer than a line
 // is cut at a character boundary. Units are the caller's (canvas units); y runs down from the
 // top of the block.
 #pragma once
