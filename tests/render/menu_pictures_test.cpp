@@ -178,7 +178,8 @@ TEST_F(MenuPictures, TheBallSelection) {
     frames(90);
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
-    EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy()) << "the pin rack over the carousel";
+    EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy())
+        << "the pin rack over the carousel";
     game->onClickBallSelectArrow(1);
     for (int step = 0; step < 2; ++step) {
         engine->input().pointerDown({100, 500});

@@ -134,7 +134,8 @@ TextLayout layoutText(Font& font, std::string_view text, const TextLayoutParams&
                 float xAt = xAtBreak;
                 // A space in the second half of the line is the better break: Chinese sentences
                 // that a space separates stay whole rather than split inside a word.
-                if (lastSpaceBreak > lineStart && lastSpaceBreak < at && xAtSpaceBreak >= 0.5f * p.wrapWidth) {
+                if (lastSpaceBreak > lineStart && lastSpaceBreak < at &&
+                    xAtSpaceBreak >= 0.5f * p.wrapWidth) {
                     at = lastSpaceBreak;
                     xAt = xAtSpaceBreak;
                 }
