@@ -204,6 +204,12 @@ public:
     float gameNameTargetPos = 0, gameNameVel = 0;
     // The promotion panel, closed by the back key while it shows.
     newGamePromo* promoPanel = nullptr;
+    // The result's copy of the finished sheet: the player's name, 21 marks, 10 totals.
+    pv::Text* gameOverCardNameText = nullptr;
+    std::array<pv::Text*, 21> gameOverCardScoreTexts{};
+    std::array<pv::Text*, 10> gameOverCardTotalTexts{};
+    // Fills the result's card: the first player's sheet, or the winner's in pass-and-play.
+    void setGameOverCard();
     // The pin rack display's own canvas, shown with the lane.
     pv::Node* pinsDisplayObj = nullptr;
     // The help's two descriptions of the throw, one per spin style.

@@ -163,6 +163,11 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
+    gameOverCardNameText = bind.component<pv::Text>(over + "Card/Name");
+    for (size_t k = 0; k < gameOverCardScoreTexts.size(); ++k)
+        gameOverCardScoreTexts[k] = bind.component<pv::Text>(over + "Card/Sheet/Score" + std::to_string(k));
+    for (size_t k = 0; k < gameOverCardTotalTexts.size(); ++k)
+        gameOverCardTotalTexts[k] = bind.component<pv::Text>(over + "Card/Sheet/Total" + std::to_string(k));
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
     promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");

@@ -172,6 +172,7 @@ void mainScript::gameCompleteEvent() {
     gameOverSPPerfectScore->setActive(onePlayer && s1 == 300);
     if (counts) countGameInStatistics(s1);
     showResultPanel(s1, s2);
+    setGameOverCard();
 
     gameOverButtonsParent->setActive(false);
     switchScreen("GameOver");

@@ -161,6 +161,11 @@ TEST_F(GamePictures, GameOverPanel) {
     save("gameover");
     EXPECT_GT(colourVariety(), 20);
     EXPECT_EQ(mainScript::curScreen, "GameOver");
+    // The result shows the whole finished sheet.
+    pv::Node* card = engine->scene()->find("Canvas/GameOver/Card");
+    ASSERT_TRUE(card && card->activeInHierarchy());
+    EXPECT_EQ(card->findChild("Sheet/Score20")->getComponent<pv::Text>()->text, "X");
+    EXPECT_EQ(card->findChild("Sheet/Total9")->getComponent<pv::Text>()->text, "300");
 }
 
 bool overlap(const pv::UiRect& a, const pv::UiRect& b) {
