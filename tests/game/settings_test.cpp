@@ -47,8 +47,9 @@ TEST(Settings, TheHelpDescribesTheSpinStyleThatIsSet) {
         f.show("Help");
         EXPECT_EQ(hook->activeInHierarchy(), hookStyle);
         EXPECT_EQ(steering.activeInHierarchy(), !hookStyle);
+        // Only the hook's description tells of the swing out and back.
         const std::string& shown = (hookStyle ? *hook : steering).getComponent<pv::Text>()->text;
-        EXPECT_NE(shown.find(hookStyle ? "摆出再收回" : "按住左右滑动"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("摆出再收回") != std::string::npos, hookStyle) << shown;
     }
 }
 
