@@ -35,8 +35,10 @@ std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
         const bool hidden = coversScreen(*ui, renderer.screenWidth(), renderer.screenHeight());
         renderer.drawFrame(scene, hidden);
-        renderer.drawUi(*ui);
+        // Particles of the overlay cameras go over the menu's backdrop, under its controls.
+        renderer.drawUi(*ui, 0, ui->backdropIndices);
         renderer.drawOverlays(scene);
+        renderer.drawUi(*ui, ui->backdropIndices, ui->indices.size());
         if (state) {
             state->sceneHidden = hidden;
             state->interfaceUnchanged = sameDrawList(*ui, *last);

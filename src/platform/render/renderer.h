@@ -58,6 +58,8 @@ public:
     // Draws one camera now, into its target texture or the screen.
     void renderCamera(Camera& camera);
     void drawUi(const UiDrawList& list);
+    // Only the list's indices in [fromIndex, toIndex).
+    void drawUi(const UiDrawList& list, size_t fromIndex, size_t toIndex);
 
     // Counters since the last drawFrame began.
     const RenderStats& stats() const { return stats_; }
