@@ -7,7 +7,7 @@ CMAKE_FLAGS += -DPV_WERROR=ON
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan fuzz format format-check clean
+.PHONY: all deps configure build run test test-asan fuzz format format-check clean web-deps web serve-web
 
 all: build
 
@@ -53,6 +53,20 @@ format:
 # Fails on any file that clang-format would change.
 format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+
+# The browser build (Emscripten): its tools, the libraries from Debian's source packages (once,
+# into build-web/deps), then the site in build-web/site. `make serve-web` serves it on 127.0.0.1.
+WEB ?= build-web
+WEB_PORT ?= 8080
+web-deps:
+	@bash scripts/web-tools.sh
+	@bash scripts/web-deps.sh $(CURDIR)/$(WEB)
+
+web: web-deps
+	@bash scripts/web-build.sh $(CURDIR)/$(WEB) $(JOBS)
+
+serve-web:
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)/site
 
 clean:
 	rm -rf build build-asan build-fuzz
