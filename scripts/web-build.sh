@@ -12,12 +12,12 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # /usr/include, whose system headers are not the web's.
 sysinc=$web/sysinc
 mkdir -p "$sysinc"
-for h in glm nlohmann tiny_gltf.h stb; do
-  [ -e "/usr/include/$h" ] && ln -sfn "/usr/include/$h" "$sysinc/$h"
-done
+
+python3 "$root/scripts/web-font.py" "$web/fonts/interface.otf"
 
 emcmake cmake -S "$root" -B "$web/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DPV_WEB_DEPS="$web/deps/prefix" -DPV_WEB_SYSINC="$sysinc" >/dev/null
+  -DPV_WEB_DEPS="$web/deps/prefix" -DPV_WEB_SYSINC="$sysinc" \
+  -DPV_WEB_FONT="$web/fonts/interface.otf" >/dev/null
 cmake --build "$web/cmake" -j "$jobs"
 
 site=$web/site

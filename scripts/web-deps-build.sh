@@ -59,12 +59,43 @@ cmake_lib sdl2-image "$src/libsdl2-image" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_D
 cmake_lib bullet "$src/bullet" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
   -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF \
   -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DCMAKE_INSTALL_LIBDIR="$prefix/lib"
+# FreeType decompresses with our zlib rather than its own copy (whose symbols would clash).
 cmake_lib freetype "$src/freetype" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+  -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 cmake_lib harfbuzz "$src/harfbuzz" -DHB_HAVE_FREETYPE=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_BUILD_SUBSET=OFF \
   -DHB_BUILD_UTILS=OFF -DHB_HAVE_GOBJECT=OFF
-cmake_lib ogg "$src/libogg" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
-cmake_lib vorbis "$src/libvorbis" -DOGG_ROOT="$prefix" -DOGG_INCLUDE_DIR="$prefix/include" -DOGG_LIBRARY="$prefix/lib/libogg.a"
+# Their CMake looks for a 16-bit type through the same size probe; their configure does not. Its
+# config.sub predates wasm32, so the host is named as a 32-bit target it knows (emcc compiles).
+configure_lib() {
+  local name=$1 dir=$2
+  shift 2
+  [ -f "$stamps/$name" ] && return
+  echo "web-deps: building $name"
+  (cd "$dir" && CFLAGS=-Oz emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static "$@" \
+    >build-em.log 2>&1 &&
+    # x86 compiler flags that configure picks for that host name, which clang for wasm refuses
+    find . -name Makefile -exec sed -i 's/-mno-ieee-fp//g' {} + &&
+    emmake make -j "$jobs" >>build-em.log 2>&1 && emmake make install >>build-em.log 2>&1) ||
+    { tail -30 "$dir/build-em.log" >&2; return 1; }
+  touch "$stamps/$name"
+}
+configure_lib ogg "$src/libogg"
+# libvorbis's configure takes size_t and alloca for missing when it cannot run its probes; the
+# library's own sources compile as they are.
+if [ ! -f "$stamps/vorbis" ]; then
+  echo "web-deps: building vorbis"
+  v=$src/libvorbis/lib
+  objs=()
+  for f in mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1 floor0 res0 mapping0 \
+           registry codebook sharedbook lookup bitrate vorbisfile; do
+    emcc -Oz -c "$v/$f.c" -o "$v/$f.em.o" -I"$src/libvorbis/include" -I"$v" -I"$prefix/include"
+    objs+=("$v/$f.em.o")
+  done
+  emar rcs "$prefix/lib/libvorbis.a" "${objs[@]}"
+  mkdir -p "$prefix/include/vorbis"
+  cp "$src/libvorbis/include/vorbis/"*.h "$prefix/include/vorbis/"
+  touch "$stamps/vorbis"
+fi
 
 # One tab holds the store: exclusive locking lets write-ahead logging keep its index in memory
 # instead of a shared-memory file, which the browser's file system cannot map.
@@ -82,6 +113,17 @@ if [ ! -f "$stamps/sqlite" ]; then
   emar rcs "$prefix/lib/libsqlite3.a" "$s/build-host/sqlite3.o"
   cp "$s/build-host/sqlite3.h" "$s/build-host/sqlite3ext.h" "$prefix/include/"
   touch "$stamps/sqlite"
+fi
+
+# tinygltf: its one implementation file, with Debian's includes of nlohmann-json and stb (the
+# desktop's header-only packages, linked into SYSINC by web-build.sh).
+if [ ! -f "$stamps/tinygltf" ]; then
+  echo "web-deps: building tinygltf"
+  t=$src/tinygltf
+  sysinc=$(dirname "$(dirname "$prefix")")/sysinc
+  em++ -std=c++17 -Oz -fexceptions -c "$t/tiny_gltf.cc" -o "$t/tiny_gltf.em.o" -I"$t" -isystem "$sysinc"
+  emar rcs "$prefix/lib/libtinygltf.a" "$t/tiny_gltf.em.o"
+  touch "$stamps/tinygltf"
 fi
 
 if [ -d "$src/libunibreak" ] && [ ! -f "$stamps/unibreak" ]; then

@@ -28,6 +28,7 @@ packages=(
   "libogg 1.3.5-3"
   "libvorbis 1.3.7-1"
   "sqlite3 3.40.1-2+deb12u2"
+  "tinygltf 2.7.0+dfsg-2"
 )
 
 command -v emcmake >/dev/null || { echo "web-deps: emscripten is not installed (make web-deps-tools)" >&2; exit 1; }
@@ -121,6 +122,15 @@ if [[ " ${missing[*]} " == *" libunibreak "* ]] && [ ! -f "$src/libunibreak/.unp
   fi
 fi
 echo "web-deps: sources checked and unpacked in $src"
+
+# The desktop's header-only libraries (GLM, nlohmann-json, tinygltf's header, stb), without the
+# rest of /usr/include, whose system headers are not the web's.
+sysinc=$web/sysinc
+mkdir -p "$sysinc"
+for h in glm nlohmann tiny_gltf.h stb/stb_image.h stb/stb_image_write.h; do
+  [ -e "/usr/include/$h" ] || { echo "web-deps: /usr/include/$h is missing" >&2; exit 1; }
+  ln -sfn "/usr/include/$h" "$sysinc/$(basename "$h")"
+done
 bash "$root/scripts/web-deps-build.sh" "$src" "$prefix" "$jobs"
 if [ ${#missing[@]} -ne 0 ]; then
   echo "web-deps: the archive does not serve the source of: ${missing[*]}; the web build needs it" >&2

@@ -2,7 +2,7 @@
 # Installs what the browser build needs besides the everyday packages: Emscripten, the tools that
 # unpack and prepare Debian's source packages, and Chromium for `make test-web`.
 set -euo pipefail
-packages=(emscripten dpkg-dev tcl chromium)
+packages=(emscripten dpkg-dev tcl chromium fonttools unicode-data libstb-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

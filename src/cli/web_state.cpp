@@ -3,6 +3,7 @@
 #include "cli/replay.h"
 #include "match/mainScript.h"
 #include "platform/app/web_page.h"
+#include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 

@@ -23,8 +23,11 @@ namespace {
 
 Engine* running = nullptr;
 
-EM_ASYNC_JS(void, waitForAnimationFrame, (),
-            { await new Promise(resolve = > requestAnimationFrame(resolve)); });
+// clang-format off
+EM_ASYNC_JS(void, waitForAnimationFrame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+// clang-format on
 
 } // namespace
 
