@@ -14,9 +14,10 @@ Result<SystemFont> findSystemFont(const std::string& family) {
     FcDefaultSubstitute(pattern);
     FcResult res;
     FcPattern* match = FcFontMatch(config, pattern, &res);
-    Result<SystemFont> out = makeError("the font family '" + family +
-                                       "' is not installed (install fonts-noto-cjk, or set PV_FONT_FILE "
-                                       "to a font file)");
+    Result<SystemFont> out =
+        makeError("the font family '" + family +
+                  "' is not installed (install fonts-noto-cjk and fonts-noto-core, or set "
+                  "PV_FONT_FILE to a font file)");
     if (match) {
         bool sameFamily = false;
         FcChar8* name = nullptr;
