@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page's interface font: Noto Sans CJK SC subset to every character the game can show.
 
-The characters are those of the scene and prefab files, the texts in the game's code, printable
+The characters are those of the text catalogues (assets/lang), the scene and prefab files, the
+texts in the game's code, printable
 ASCII with the common full-width marks, and the 3,500 characters of the first level of the Table
 of General Standard Chinese Characters (Unihan's kTGH, from Debian's unicode-data), so that a typed
 name shows too.
@@ -35,7 +36,7 @@ def scene_texts():
             for k, v in value.items():
                 walk(v)
 
-    for folder in ("scenes", "prefabs"):
+    for folder in ("lang", "scenes", "prefabs"):
         for f in sorted((ROOT / "assets" / folder).glob("*.json")):
             walk(json.loads(f.read_text(encoding="utf-8")))
     return chars
