@@ -118,6 +118,12 @@ try {
   await waitFor('name entry', s => s.screen === 'EnterName', 10);
   await page.waitForTimeout(1200);
   await tapNode('Canvas/EnterName/StartBtn');
+  s = await waitFor('the lane or the help page', s => s.screen === 'InGame' || s.screen === 'Help', 10);
+  if (s.screen === 'Help') {
+    // The first game opens on the help page; a tap on it goes on to the lane.
+    await page.waitForTimeout(1200);
+    await tapNode('Canvas/Help/Dim');
+  }
   s = await waitFor('the lane', s => s.screen === 'InGame', 10);
   check(s.sheet.players === 1 && s.sheet.mode === 'single', 'a one-player game started through the controls');
   await page.waitForTimeout(2500);
