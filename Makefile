@@ -7,7 +7,7 @@ CMAKE_FLAGS += -DPV_WERROR=ON
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan fuzz format format-check clean web-deps web serve-web test-web
+.PHONY: all deps configure build build-game run test test-asan deb fuzz format format-check clean web-deps web serve-web test-web
 
 all: build
 
@@ -23,11 +23,26 @@ configure: $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: a player waits for the game, not for the tests and benchmarks.
+build-game: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pinvale3d pv_packaging_files
+
+run: build-game
 	./$(BUILD)/pinvale3d $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# The Debian package, from an optimised build of the program alone in build-deb/: the program in
+# /usr/games as Debian keeps games, the assets in /usr/share/pinvale3d; CPack strips it.
+DEB_BUILD ?= build-deb
+deb:
+	@$(MAKE) --no-print-directory deps
+	cmake -S . -B $(DEB_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPV_TESTS=OFF -DPV_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/*.deb
 
 # Same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 test-asan:
@@ -81,4 +96,4 @@ test-web: web build
 	  $(CURDIR)/$(WEB)/test-web/desktop_lane.png $(CURDIR)/$(WEB)/test-web
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-deb

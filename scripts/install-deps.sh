@@ -20,8 +20,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
   # the host bridge over JNI, built and tested on a real JVM
   openjdk-17-jdk-headless
-  # opening links on the desktop
-  xdg-utils
+  # opening links on the desktop; the checks of the menu entry and the AppStream data
+  xdg-utils desktop-file-utils appstream
 )
 
 missing=()

@@ -12,3 +12,4 @@ $PY gen_sprites.py
 $PY gen_sounds.py
 $PY gen_ui_sprites.py
 $PY gen_logo.py
+$PY gen_icons.py

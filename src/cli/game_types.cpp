@@ -14,6 +14,7 @@
 #include "services/rateGameMsgScript.h"
 #include "ui/blinkingText.h"
 #include "ui/logo.h"
+#include "ui/menuFade.h"
 #include "ui/messageBoxScript.h"
 #include "ui/particleOnPause.h"
 #include "ui/rotateObject.h"
@@ -42,6 +43,7 @@ void registerGameTypes() {
     pv::types().add<fps>("fps");
     pv::types().add<messageBoxScript>("messageBoxScript");
     pv::types().add<uiAnimator>("uiAnimator");
+    pv::types().add<menuFade>("menuFade");
     pv::types().add<uiAnimForObjects>("uiAnimForObjects");
     pv::types().add<uiPingPongAnim>("uiPingPongAnim");
     pv::types().add<blinkingText>("blinkingText");

@@ -21,6 +21,8 @@ int mainScript::bestScore = 0;
 std::string mainScript::averageScore;
 bool mainScript::soundEnabled = false;
 bool mainScript::soundCheersEnabled = false;
+bool mainScript::fullscreenEnabled = false;
+bool mainScript::reducedMotion = false;
 float mainScript::musicVol = 0;
 std::string mainScript::URL_FREE_GAME = std::string("market://details?id=") + pv::build::storeIdFree;
 std::string mainScript::URL_PAID_GAME = std::string("market://details?id=") + pv::build::storeIdPaid;
@@ -68,6 +70,8 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .staticField("averageScore", &mainScript::averageScore)
         .staticField("soundEnabled", &mainScript::soundEnabled)
         .staticField("soundCheersEnabled", &mainScript::soundCheersEnabled)
+        .staticField("fullscreenEnabled", &mainScript::fullscreenEnabled)
+        .staticField("reducedMotion", &mainScript::reducedMotion)
         .staticField("musicVol", &mainScript::musicVol)
         .staticField("adsRemoved", &mainScript::adsRemoved)
         .staticField("adDisplacement", &mainScript::adDisplacement)
@@ -110,6 +114,8 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("callbackCloseGame", &mainScript::callbackCloseGame)
         .method("onSoundEnabledToggle", &mainScript::onSoundEnabledToggle)
         .method("onSoundCheersEnabledToggle", &mainScript::onSoundCheersEnabledToggle)
+        .method("onFullscreenToggle", &mainScript::onFullscreenToggle)
+        .method("onReducedMotionToggle", &mainScript::onReducedMotionToggle)
         .method("onMusicSliderValueChange", &mainScript::onMusicSliderValueChange)
         .method("setSpinToggleOption", &mainScript::setSpinToggleOption)
         .method("onSpinToggle2", &mainScript::onSpinToggle2)

@@ -5,6 +5,7 @@
 
 #include "match/throw_shape.h"
 #include "platform/core/behaviour.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/collision.h"
@@ -67,6 +68,9 @@ public:
     static int totalStrikesVal, totalSparesVal, totalThrowsVal, totalGamesPlayed, totalScore, bestScore;
     static std::string averageScore;
     static bool soundEnabled, soundCheersEnabled;
+    // Desktop settings: the window fills the screen; menus fade instead of flying in and the
+    // camera keeps to the lane's centre line.
+    static bool fullscreenEnabled, reducedMotion;
     static float musicVol;
     static std::string URL_FREE_GAME, URL_PAID_GAME, URL_FREE_HD_GAME;
     static bool adsRemoved;
@@ -265,6 +269,7 @@ public:
     void onCollisionEnter(const pv::Collision& collision) override;
     void onTriggerEnter(pv::Collider& other) override;
     void onDisable() override;
+    void onDestroy() override;
 
     // Controller (match/mainScript_controller.cpp).
     void pauseGameFunction();
@@ -385,6 +390,12 @@ public:
     // Settings (ui/mainScript_settings.cpp): the handlers of the settings screen's controls.
     void onSoundEnabledToggle(bool val);
     void onSoundCheersEnabledToggle(bool val);
+    // Desktop (ui/mainScript_desktop.cpp): the fullscreen and reduced-motion settings, and the
+    // window going to the background or losing the focus, which pauses a match as Back does.
+    void onFullscreenToggle(bool val);
+    void onReducedMotionToggle(bool val);
+    void onAppPhase(pv::AppPhase phase);
+    void watchDesktop();
     void onMusicSliderValueChange(float val);
     void setMenuMusicVol(float val);
     void setSpinToggleOption(bool val);
@@ -552,4 +563,6 @@ private:
     float swipeStartTime = 0;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
+    // The lifecycle listener, removed with the controller.
+    int lifecycleListener_ = 0;
 };

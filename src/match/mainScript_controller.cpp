@@ -54,6 +54,7 @@ void mainScript::start() {
     gameCenterInit();
     chooseStartLanguage();
     loadSavedData();
+    watchDesktop();
     prepareBoundNodes();
     if (static_cast<int>(std::floor(static_cast<float>(engine().screenHeight()) /
                                     static_cast<float>(screenWidth) * 100.0f)) == 133) {
@@ -287,9 +288,11 @@ void mainScript::cameraFollow() {
 
 void mainScript::aimCamera(pv::Vec3 ball) {
     camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - 10.0f : 75.0f;
-    camTargetPosX = ballReachedEnd ? 0.0f
-                                   : std::clamp(ball.x, -static_cast<float>(camTargetPosLimitX),
-                                                static_cast<float>(camTargetPosLimitX));
+    // Reduced motion: the camera keeps to the lane's centre line rather than swaying with the ball.
+    camTargetPosX = ballReachedEnd || reducedMotion
+                        ? 0.0f
+                        : std::clamp(ball.x, -static_cast<float>(camTargetPosLimitX),
+                                     static_cast<float>(camTargetPosLimitX));
 }
 
 void mainScript::cutCameraToBall() {

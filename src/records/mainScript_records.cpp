@@ -113,6 +113,7 @@ void mainScript::saveSettings() {
     storeInt("soundCheersEnabled", soundCheersEnabled ? 1 : 0);
     if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setFloat("musicVol", musicVol);
     storeInt("spinAfterThrow", spinAfterThrow ? 1 : 0);
+    storeInt("reducedMotion", reducedMotion ? 1 : 0);
 }
 
 void mainScript::readHighScores() {

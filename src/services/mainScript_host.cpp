@@ -1,4 +1,4 @@
-// Notifications to the host activity: the page name goes to the log first, then the call,
+// Notifications to the host activity: the page name goes to the debug log first, then the call,
 // whose failures never reach the game.
 #include "match/mainScript.h"
 
@@ -7,6 +7,6 @@
 #include "platform/host/host_bridge.h"
 
 void mainScript::notifyHost(const char* method, const char* logLine) {
-    if (logLine && *logLine) pv::log(logLine);
+    if (logLine && *logLine) pv::logDebug(logLine);
     if (pv::HostBridge* host = engine().service<pv::HostBridge>()) host->call(method);
 }

@@ -35,7 +35,6 @@ std::string toHttps(std::string address) {
 } // namespace
 
 void newGamePromo::start() {
-    if (promoServer.empty()) promoServer = std::string("https://") + pv::build::promoHost;
     startRoutine(newGamePromoInit());
 }
 
@@ -69,6 +68,11 @@ pv::Routine newGamePromo::newGamePromoInit() {
     // By the end of this frame the controller has counted this launch.
     co_await pv::endOfFrame();
     if (mainScript::startupCounter < 2 || mainScript::adsRemoved) co_return;
+    // A build that names no real host has nothing to ask and never shows the panel.
+    if (promoServer.empty()) {
+        pv::logDebug("promotion: this build names no host, nothing is requested");
+        co_return;
+    }
     MoreGamesErrorLoading->setActive(false);
     MoreGamesRoundLoading->setActive(true);
     MoreGamesLoading->setActive(true);

@@ -8,6 +8,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
+#include "services/promo_endpoint.h"
 
 #include <memory>
 #include <string>
@@ -21,8 +22,9 @@ class RawImage;
 
 class newGamePromo : public pv::Behaviour {
 public:
-    // The endpoint's scheme and host (a build setting; tests point it at a local server).
-    std::string promoServer;
+    // The endpoint's scheme and host (a build setting; tests point it at a local server). Empty
+    // when the build names no real host: the panel then asks nothing.
+    std::string promoServer = buildPromoEndpoint();
 
     void start() override;
 

@@ -15,8 +15,9 @@
 #include "platform/ui/text.h"
 
 namespace {
-// The language buttons: the chosen one in the slider's yellow, the others in the buttons' blue.
-const pv::Vec4 kLanguageChosenColour{0.969f, 0.718f, 0.2f, 1};
+// The language buttons: the chosen one in the primary buttons' orange (#d06c00, 3.6:1 under white
+// text), the others in the buttons' blue.
+const pv::Vec4 kLanguageChosenColour{0.816f, 0.424f, 0.0f, 1};
 const pv::Vec4 kLanguageOtherColour{0.290f, 0.565f, 0.886f, 1};
 } // namespace
 

@@ -18,12 +18,12 @@ void uiAnimator::onEnable() {
         setEnabled(false);
         return;
     }
-    const float v = mainScript::btnAnimValue;
+    const float v = mainScript::reducedMotion ? 0.0f : mainScript::btnAnimValue;
     applyAlphaAndScale(v);
     if (isGameName) {
         targetPosY = rectTransform->anchoredPosition.y;
-        ExtensionMethods::SetAnchoredPositionY(*rectTransform,
-                                               targetPosY - mainScript::gameNamePos * targetPosY);
+        const float name = mainScript::reducedMotion ? 0.0f : mainScript::gameNamePos;
+        ExtensionMethods::SetAnchoredPositionY(*rectTransform, targetPosY - name * targetPosY);
         return;
     }
     if (animX) {
@@ -43,12 +43,13 @@ void uiAnimator::applyAlphaAndScale(float v) {
 }
 
 void uiAnimator::update() {
-    const float v = mainScript::btnAnimValue;
+    // With reduced motion the elements stay at rest; the canvas fades instead (menuFade).
+    const float v = mainScript::reducedMotion ? 0.0f : mainScript::btnAnimValue;
     if (mainScript::bAnimateGui) {
         applyAlphaAndScale(v);
         if (isGameName) {
-            ExtensionMethods::SetAnchoredPositionY(*rectTransform, targetPosY + mainScript::gameNamePos *
-                                                                                    (targetPosY * -1.1f));
+            const float name = mainScript::reducedMotion ? 0.0f : mainScript::gameNamePos;
+            ExtensionMethods::SetAnchoredPositionY(*rectTransform, targetPosY + name * (targetPosY * -1.1f));
             return;
         }
         if (animX)

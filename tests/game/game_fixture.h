@@ -48,6 +48,7 @@ public:
         mainScript::promoActive = false;
         musicPlayer::playNextTrack = true;
         mainScript::adDisplacement = 0;
+        mainScript::reducedMotion = mainScript::fullscreenEnabled = false;
     }
 
     static pv::EngineDesc desc(uint32_t seed, int width, int height) {

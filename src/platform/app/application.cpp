@@ -2,6 +2,9 @@
 
 #include "platform/app/window_run.h"
 
+#include "platform/app/crash_report.h"
+#include "platform/core/user_folder.h"
+
 #include "build_settings.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
@@ -36,7 +39,10 @@ void runHeadlessFrames(Engine& engine, int frames) {
 void installServices(Engine& engine, const AppOptions& opts) {
     // Each degrades instead of failing: no sound device runs silent.
     installAudio(engine, opts.headless || !opts.screenshot.empty());
-    installHttpClient(engine);
+    // Headless runs and pictures must come out the same on a machine without a network.
+    HttpClientDesc http;
+    http.loopbackOnly = opts.headless || !opts.screenshot.empty();
+    installHttpClient(engine, http);
     installHost(engine);
     // Runs that draw keep their linked shaders for the next start.
     if (!opts.headless) program_cache::setFolder(program_cache::defaultFolder(opts.dataDir));
@@ -52,6 +58,33 @@ void showStartScreen(Engine& engine, const AppOptions& opts, const GameHooks& ho
 }
 
 namespace {
+// Levels for every run; a run in the window (the player's) also keeps a log file and leaves a
+// crash report there, which the next start points at.
+void setUpLogging(const AppOptions& opts) {
+    setLogLevel(opts.verbose ? LogLevel::Debug : opts.quiet ? LogLevel::Error : LogLevel::Info);
+    const bool player = !opts.headless && opts.screenshot.empty();
+    if (!player) {
+        installCrashHandler(build::versionString);
+        return;
+    }
+    std::filesystem::path folder = opts.dataDir.empty() ? userFolder("XDG_STATE_HOME", ".local/state")
+                                                        : std::filesystem::path(opts.dataDir);
+    if (folder.empty()) {
+        installCrashHandler(build::versionString);
+        return;
+    }
+    const std::filesystem::path file = folder / "pinvale3d.log";
+    const std::filesystem::path marker = folder / "crashed";
+    std::filesystem::path report = takeEarlierCrashReport(marker, file);
+    if (!openLogFile(file))
+        logWarning("cannot write the log file ", file.string(), "; logging to the terminal only");
+    installCrashHandler(build::versionString, logFilePath().empty() ? std::filesystem::path() : marker);
+    logDebug("Pinvale 3D ", build::versionString, ", log file ", file.string());
+    if (!report.empty())
+        logWarning("the last run ended in a crash; its report (version and backtrace) is in ",
+                   report.string());
+}
+
 // The engine's own combinations, when the run is the engine's: nothing given is ignored.
 Result<void> checkEngineRun(const AppOptions& opts) {
     if (opts.headless && !opts.screenshot.empty())
@@ -88,6 +121,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         return 2;
     }
     if (hooks.registerTypes) hooks.registerTypes();
+    setUpLogging(opts);
 
     EngineDesc desc;
     desc.headless = opts.headless;

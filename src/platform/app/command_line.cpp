@@ -58,7 +58,10 @@ std::string usageText(const std::string& gameSection) {
            "                         before the picture (default 10)\n"
            "  --screenshot FILE.png  render offscreen and write a PNG (with --screen, --size, --frames)\n"
            "  --screen NAME          the interface screen to show first\n"
-           "  --size WxH             window or picture size in pixels (default 540x960)\n" +
+           "  --size WxH             window or picture size in pixels (default: the largest portrait\n"
+           "                         window the screen holds; 540x960 for pictures)\n"
+           "  --verbose              log developer detail (debug lines) too\n"
+           "  --quiet                show only errors on the terminal (the log file keeps the rest)\n" +
            gameSection;
 }
 
@@ -80,6 +83,10 @@ Result<AppOptions> parseCommandLine(const std::vector<std::string>& args, const 
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
         } else if (a == "--data-dir") {
             r = text(o.dataDir);
         } else if (a == "--assets") {
@@ -109,6 +116,7 @@ Result<AppOptions> parseCommandLine(const std::vector<std::string>& args, const 
         }
         if (!r) return makeError(r.error());
     }
+    if (o.verbose && o.quiet) return makeError("--verbose and --quiet contradict each other; give one");
     return o;
 }
 

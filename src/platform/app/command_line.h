@@ -25,6 +25,8 @@ struct AppOptions {
     std::string screenshot;       // --screenshot FILE.png
     std::string screen;           // --screen NAME
     int width = 0, height = 0;    // --size WxH
+    bool verbose = false;         // --verbose: debug lines too
+    bool quiet = false;           // --quiet: errors only on the terminal
 };
 
 // Walks the arguments; option() is the one being read, its values follow it.

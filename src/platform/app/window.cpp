@@ -2,9 +2,12 @@
 
 #include "platform/app/input_listener.h"
 #include "platform/core/engine.h"
+#include "platform/core/lifecycle.h"
+#include "platform/core/log.h"
 #include "platform/render/gl_context.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -29,6 +32,8 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     // before the context starts them.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // The window manager matches the window to the menu entry (StartupWMClass) by this class.
+    setenv("SDL_VIDEO_X11_WMCLASS", "pinvale3d", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return makeError(std::string("cannot start SDL video (no display and no offscreen driver?): ") +
                          SDL_GetError());
@@ -53,8 +58,16 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  desc.width, desc.height, flags);
+    // The frame is only known once the window is shown; a title bar of this height is usual.
+    const WindowFrame guess{32, 0, 0, 0};
+    std::optional<WindowRect> place;
+    const std::vector<WindowRect> areas = usableAreas();
+    if (desc.saved) place = keepOnScreen(*desc.saved, guess, areas);
+    if (!place && desc.fitScreen && !areas.empty()) place = largestPortrait(areas.front(), guess);
+    const int x = place ? place->x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = place ? place->y : int(SDL_WINDOWPOS_CENTERED);
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), x, y, place ? place->w : desc.width,
+                                  place ? place->h : desc.height, flags);
     if (!w->window_) {
         std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -83,8 +96,93 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
     gl::setContextCurrent(true, es);
     // Vsync where the driver has it; the frame loop caps the rate either way.
     SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
+    if (!desc.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(desc.icon.c_str())) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    // With the real frame known, a window that would reach past the usable area comes back in.
+    if (place && !areas.empty()) {
+        const WindowFrame real = w->frame();
+        if (real.top > guess.top || real.left + real.right + real.bottom > 0) {
+            if (auto fixed = keepOnScreen(*place, real, areas); fixed && !(*fixed == *place)) {
+                SDL_SetWindowSize(w->window_, fixed->w, fixed->h);
+                SDL_SetWindowPosition(w->window_, fixed->x, fixed->y);
+            }
+        }
+    }
+    w->rememberWindowedRect();
+    if (desc.fullscreen) w->setFullscreen(true);
     w->refreshSize();
     return w;
+}
+
+void Window::rememberWindowedRect() {
+    if (fullscreen_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void Window::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) rememberWindowedRect();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("window: cannot switch fullscreen: ", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    refreshSize();
+}
+
+WindowPlacement Window::placement() const {
+    return {windowed_, fullscreen_};
+}
+
+std::vector<WindowRect> Window::usableAreas() {
+    std::vector<WindowRect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+WindowFrame Window::frame() const {
+    WindowFrame f;
+    if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+    return f;
+}
+
+void Window::waitForEvent(int ms) {
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void Window::applyPhase(Engine& engine) {
+    Lifecycle* lifecycle = engine.service<Lifecycle>();
+    if (!lifecycle) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    lifecycle->setPhase((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ? AppPhase::Background
+                        : (flags & SDL_WINDOW_INPUT_FOCUS)                   ? AppPhase::Active
+                                                                             : AppPhase::Inactive);
+}
+
+bool Window::windowKey(const SDL_Event& e, bool& open) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const SDL_Keycode key = e.key.keysym.sym;
+    const Uint16 mod = e.key.keysym.mod;
+    const bool alt = (mod & KMOD_ALT) != 0, ctrl = (mod & KMOD_CTRL) != 0;
+    const bool toggle = key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+    const bool quit = ctrl && key == SDLK_q;
+    if (!toggle && !quit) return false;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (toggle) setFullscreen(!fullscreen_);
+        if (quit) open = false;
+    }
+    return true;
 }
 
 Window::~Window() {
@@ -111,10 +209,17 @@ bool Window::pollEvents(Engine& engine, InputListener* listener) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) open = false;
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
-            refreshSize();
-            engine.setScreenSize(drawW_, drawH_);
+        if (windowKey(e, open)) continue;
+        if (e.type == SDL_WINDOWEVENT) {
+            const Uint8 what = e.window.event;
+            if (what == SDL_WINDOWEVENT_SIZE_CHANGED || what == SDL_WINDOWEVENT_RESIZED) {
+                refreshSize();
+                engine.setScreenSize(drawW_, drawH_);
+            }
+            if (what == SDL_WINDOWEVENT_MOVED || what == SDL_WINDOWEVENT_RESIZED) rememberWindowedRect();
+            // A window manager can leave fullscreen on its own (a keyboard shortcut of its own).
+            fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+            applyPhase(engine);
         }
         if (std::optional<InputEvent> input = mapper_.translate(e, mapping_)) {
             engine.input().queue(*input);

@@ -1,15 +1,22 @@
 // Window: the SDL window with its OpenGL 3.3 core context (through libepoxy), or an OpenGL ES
 // 3.0 context, the API a phone offers (Mesa gives one through EGL), so that path is tested and
-// not only written. Portrait 540 x 960 by default, resizable, high-DPI aware. With
+// not only written. Opens where WindowDesc says (window_placement.h finds the largest portrait
+// size the screen holds), resizable, high-DPI aware; F11 and Alt+Enter switch desktop
+// fullscreen, Ctrl+Q closes like the close button. Focus and minimising are reported to the
+// engine's Lifecycle. With
 // SDL_VIDEODRIVER=offscreen the same code gets an EGL context without any display; the window is
 // then hidden and pictures go to a framebuffer.
 #pragma once
 
+#include "platform/app/window_placement.h"
 #include "platform/core/result.h"
 #include "platform/input/sdl_input.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -23,6 +30,13 @@ enum class GlApi { Desktop, Es };
 struct WindowDesc {
     int width = 540;
     int height = 960;
+    // Open at the largest portrait size the first display's usable area holds (width and
+    // height unused then), or at saved (screen coordinates), moved onto a display if need be.
+    bool fitScreen = false;
+    std::optional<WindowRect> saved;
+    bool fullscreen = false;
+    // A PNG for the window's icon (none: the system's default).
+    std::filesystem::path icon;
     GlApi api = GlApi::Desktop;
     bool hidden = false;
     bool vsync = true;
@@ -40,9 +54,21 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Drains SDL's queue into the engine's input (showing each input event to listener, when
-    // given); a resize updates the engine's screen size. Returns false once the window was
-    // asked to close.
+    // given); a resize updates the engine's screen size; focus and minimising set the engine's
+    // Lifecycle phase. Returns false once the window was asked to close.
     bool pollEvents(Engine& engine, InputListener* listener = nullptr);
+    // Blocks until an event arrives or ms pass (for a window in the background).
+    void waitForEvent(int ms);
+
+    // Desktop fullscreen (the display's own mode, no mode switch).
+    void setFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // The windowed client rectangle and the fullscreen state, as the player left them; it
+    // changes when the window is moved, resized or switched.
+    WindowPlacement placement() const;
+    // The usable areas of every display, and the frame the window manager puts around us.
+    static std::vector<WindowRect> usableAreas();
+    WindowFrame frame() const;
     int drawableWidth() const { return drawW_; }
     int drawableHeight() const { return drawH_; }
     const PointerMapping& pointerMapping() const { return mapping_; }
@@ -53,10 +79,16 @@ public:
 private:
     Window() = default;
     void refreshSize();
+    void rememberWindowedRect();
+    void applyPhase(Engine& engine);
+    // F11, Alt+Enter and Ctrl+Q; true when the key was the window's, not the game's.
+    bool windowKey(const SDL_Event& e, bool& open);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int drawW_ = 1, drawH_ = 1;
+    bool fullscreen_ = false;
+    WindowRect windowed_;
     PointerMapping mapping_;
     SdlInputMapper mapper_;
 };

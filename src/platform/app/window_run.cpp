@@ -6,8 +6,12 @@
 #include "platform/app/input_listener.h"
 #include "platform/app/offscreen.h"
 #include "platform/app/window.h"
+#include "platform/app/window_control.h"
+#include "platform/app/window_memory.h"
 #include "platform/core/engine.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
@@ -30,13 +34,22 @@ constexpr int kChangedFramesToWake = 3;
 int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {
     // A recorded session keeps its window size and runs at the fixed step, as its replay will.
     InputListener* listener = engine.service<InputListener>();
+    PrefsStore* prefs = engine.service<PrefsStore>();
     WindowDesc wd;
     if (opts.width > 0) {
         wd.width = opts.width;
         wd.height = opts.height;
+    } else if (!listener) {
+        // As the player left it, else as large as the screen holds.
+        wd.fitScreen = true;
+        if (prefs) {
+            if (auto saved = loadWindowPlacement(*prefs)) wd.saved = saved->client;
+            wd.fullscreen = prefs->getInt(kFullscreenKey, 0) == 1;
+        }
     }
     wd.resizable = !listener;
     wd.vsync = !listener;
+    if (auto icon = engine.resources().resolve("icons/pinvale3d-64", {".png"})) wd.icon = *icon;
     auto window = Window::open(wd);
     if (!window) {
         std::cerr << "pinvale3d: " << window.error()
@@ -45,6 +58,27 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     }
     Window& win = **window;
     log("window ", win.drawableWidth(), "x", win.drawableHeight(), ", ", win.glDescription());
+    // A recording replays only its input: a pause or a skipped frame that came from the window
+    // manager would not replay, so a recorded session has no lifecycle and runs every frame.
+    Lifecycle* lifecycle = listener ? nullptr : &engine.setService(std::make_unique<Lifecycle>());
+    WindowControl& control = engine.setService(std::make_unique<WindowControl>());
+    control.fullscreen = win.fullscreen();
+    control.setFullscreen = [&win](bool on) { win.setFullscreen(on); };
+    // The window goes before the engine: whatever asks later finds a window that is not there.
+    struct Detach {
+        WindowControl& c;
+        ~Detach() {
+            c.setFullscreen = [](bool) {};
+        }
+    } detach{control};
+    // A recorded session's window keeps its size; nothing of it is remembered.
+    auto remember = [&] {
+        if (win.fullscreen() != control.fullscreen) {
+            control.fullscreen = win.fullscreen();
+            if (control.onFullscreenChanged) control.onFullscreenChanged(control.fullscreen);
+        }
+        if (prefs && !listener) saveWindowPlacement(*prefs, win.placement());
+    };
     auto renderer = Renderer::create(engine);
     if (!renderer) {
         std::cerr << "pinvale3d: " << renderer.error() << "\n";
@@ -71,6 +105,14 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     while (!engine.quitRequested()) {
         if (listener) listener->frameBegins(engine);
         if (!win.pollEvents(engine, listener)) break;
+        remember();
+        if (lifecycle && !lifecycle->drawing()) {
+            // Minimised or hidden: no frames, no drawing; sleep until the window manager calls.
+            // The game clock skips the time away (as a paused phone app does).
+            win.waitForEvent(250);
+            last = Clock::now();
+            continue;
+        }
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -110,6 +152,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
             }
         }
     }
+    remember();
     if (listener) listener->sessionEnds(engine);
     engine.setDrawer({});
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/stderr_capture.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -12,6 +13,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace pv {
 
@@ -423,9 +425,14 @@ void installAudio(Engine& engine, bool headless) {
         log("audio: headless run, sound is off");
         return;
     }
-    // OpenAL Soft's own diagnostics would add lines of their own about missing backends.
+    // OpenAL Soft's own diagnostics would add lines of their own about missing backends, and
+    // ALSA prints its probing of absent cards itself: both are developer detail.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
+    StderrCapture probing;
     auto dev = AudioDevice::openDefault();
+    std::istringstream probed(probing.finish());
+    for (std::string line; std::getline(probed, line);)
+        if (!line.empty()) logDebug("audio: ", line);
     if (!dev) {
         log("audio: ", dev.error(), "; the game runs silent");
         return;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -303,7 +304,44 @@ std::shared_ptr<HttpRequest> HttpClient::getTexture(const std::string& url) {
     return start(url, HttpRequestKind::Texture);
 }
 
+bool isLoopbackUrl(const std::string& url) {
+    size_t begin = url.find("://");
+    if (begin == std::string::npos) return false;
+    begin += 3;
+    size_t end = url.find_first_of("/?#", begin);
+    std::string authority = url.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (authority.find('@') != std::string::npos) return false; // user info hides the real host
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        host = authority.substr(0, close + 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    for (char& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "[::1]") return true;
+    // 127.0.0.0/8, written as four decimal parts.
+    int parts = 0, value = -1;
+    for (size_t i = 0; i <= host.size(); ++i) {
+        if (i == host.size() || host[i] == '.') {
+            if (value < 0 || value > 255) return false;
+            ++parts;
+            value = -1;
+        } else if (std::isdigit(static_cast<unsigned char>(host[i]))) {
+            value = (value < 0 ? 0 : value * 10) + (host[i] - '0');
+            if (value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    return parts == 4 && host.starts_with("127.");
+}
+
 std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, HttpRequestKind kind) {
+    if (desc_.loopbackOnly && !isLoopbackUrl(url))
+        return HttpRequest::failed(url, kind, "GET " + url + ": this run stays offline");
     auto transfer = std::make_shared<HttpTransfer>();
     transfer->url = url;
     transfer->kind = kind;

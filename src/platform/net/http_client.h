@@ -31,7 +31,13 @@ struct HttpClientDesc {
     int fitPictureSide = 1024;
     // A PEM file of extra trusted certificates, added to the system's (empty: system only).
     std::string extraCaFile;
+    // Runs that must give the same result offline (headless, pictures, replays) reach only this
+    // machine's own servers; any other address fails at once, before a socket is opened.
+    bool loopbackOnly = false;
 };
+
+// True for an address whose host is this machine (127.x.x.x, [::1], localhost).
+bool isLoopbackUrl(const std::string& url);
 
 class HttpClient {
 public:

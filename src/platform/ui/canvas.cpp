@@ -17,9 +17,27 @@ float Canvas::scaleFactor(int screenWidth, int screenHeight) const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
+glm::ivec4 Canvas::clipRect(int screenWidth, int screenHeight) const {
+    const bool wider =
+        referenceResolution.x > 0 && referenceResolution.y > 0 &&
+        float(screenWidth) * referenceResolution.y > referenceResolution.x * float(screenHeight);
+    if (!keepAspect || !wider) return {0, 0, -1, -1};
+    const int w =
+        std::max(1, int(std::lround(referenceResolution.x * float(screenHeight) / referenceResolution.y)));
+    return {(screenWidth - w) / 2, 0, w, screenHeight};
+}
+
 RectGeometry Canvas::rootGeometry(int screenWidth, int screenHeight) const {
-    float s = scaleFactor(screenWidth, screenHeight);
+    const glm::ivec4 column = clipRect(screenWidth, screenHeight);
     RectGeometry g;
+    if (column.z >= 0) {
+        const float s = float(screenHeight) / referenceResolution.y;
+        g.rect = {Vec2(0), Vec2(float(column.z), float(screenHeight)) / s};
+        g.toScreen = translate2d(Vec2(float(column.x), 0)) * scale2d(Vec2(s));
+        g.canvasScale = s;
+        return g;
+    }
+    float s = scaleFactor(screenWidth, screenHeight);
     g.rect = {Vec2(0), Vec2(static_cast<float>(screenWidth), static_cast<float>(screenHeight)) / s};
     g.toScreen = scale2d(Vec2(s));
     g.canvasScale = s;
@@ -41,6 +59,7 @@ void Canvas::onDisable() {
 void Canvas::bind(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    t.field("keepAspect", &Canvas::keepAspect);
     t.field("sortingOrder", &Canvas::sortingOrder);
 }
 

@@ -1,6 +1,10 @@
 // Canvas: the root of a screen-space interface. Its rectangle is the whole screen in canvas
 // units, scaled from a reference resolution (by default portrait 640 x 1136, matching the
-// width). Its update runs the interface's event processing once per frame.
+// width). With keepAspect, a screen wider than the reference's shape gets the canvas as a
+// centred column of that shape, fitted to the height: nothing is cut off and text keeps its
+// proportions, the scene behind fills the sides, drawing is clipped to the column and the
+// pointer beside it passes through. Its update runs the interface's event processing once per
+// frame.
 // CanvasGroup: opacity multiplied down the tree, and the interactable / blocks-raycasts flags.
 #pragma once
 
@@ -17,11 +21,16 @@ public:
     float matchWidthOrHeight = 0;
     // Canvases draw in this order (then in hierarchy order); higher is on top.
     int sortingOrder = 0;
+    // A wide screen shows the reference's shape as a centred column (see above).
+    bool keepAspect = false;
 
     // Screen pixels per canvas unit on a screen of this size.
     float scaleFactor(int screenWidth, int screenHeight) const;
     // The canvas rectangle (origin bottom-left, canvas units) and its transform to pixels.
     RectGeometry rootGeometry(int screenWidth, int screenHeight) const;
+    // The column's pixels (x, y, w, h, origin bottom-left) when the screen is wider than the
+    // reference's shape and keepAspect is on; else w < 0 (the whole screen).
+    glm::ivec4 clipRect(int screenWidth, int screenHeight) const;
 
     void update() override;
     void onEnable() override;

@@ -14,7 +14,8 @@ void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList
     UiSystem& ui = scene.system<UiSystem>();
     ui.refresh();
     UiMeshBuilder mesh(list);
-    for (Canvas* canvas : ui.canvases())
+    for (Canvas* canvas : ui.canvases()) {
+        mesh.setClip(canvas->clipRect(screenWidth, screenHeight));
         ui.walk(*canvas, screenWidth, screenHeight, [&](const UiVisit& v) {
             if (v.alpha <= 0) return;
             for (Graphic* g : v.node.getComponents<Graphic>()) {
@@ -28,6 +29,7 @@ void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList
                     break;
                 }
         });
+    }
 }
 
 } // namespace pv

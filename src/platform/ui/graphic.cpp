@@ -11,8 +11,11 @@ RectTransform* Graphic::rectTransform() const {
 
 void UiMeshBuilder::use(const std::shared_ptr<Texture>& texture, bool alphaTexture) {
     auto& cmds = list_.commands;
-    if (!cmds.empty() && cmds.back().texture == texture && cmds.back().alphaTexture == alphaTexture) return;
+    if (!cmds.empty() && cmds.back().texture == texture && cmds.back().alphaTexture == alphaTexture &&
+        cmds.back().clip == clip_)
+        return;
     UiDrawCommand c;
+    c.clip = clip_;
     c.texture = texture;
     c.alphaTexture = alphaTexture;
     c.firstIndex = static_cast<uint32_t>(list_.indices.size());

@@ -20,6 +20,8 @@ class UiMeshBuilder {
 public:
     explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
     void setGeometry(const RectGeometry& g) { geometry_ = g; }
+    // The scissor of the commands that follow (x, y, w, h in pixels; w < 0: none).
+    void setClip(glm::ivec4 clip) { clip_ = clip; }
     const RectGeometry& geometry() const { return geometry_; }
 
     // A rectangle in local units. UVs are y-up, as in the draw list: (0, 0) is the picture's bottom-left.
@@ -37,6 +39,7 @@ private:
     void vertex(Vec2 screen, Vec2 uv, Vec4 colour);
     UiDrawList& list_;
     RectGeometry geometry_;
+    glm::ivec4 clip_{0, 0, -1, -1};
 };
 
 class Graphic : public Component {

@@ -89,7 +89,10 @@ void UiSystem::walk(Canvas& canvas, int w, int h, const std::function<void(const
 Graphic* UiSystem::raycast(Vec2 screen) const {
     Engine& e = scene_.engine();
     Graphic* hit = nullptr;
-    for (Canvas* c : canvases())
+    for (Canvas* c : canvases()) {
+        // Beside a column nothing of this canvas is shown, so nothing of it is hit.
+        const glm::ivec4 clip = c->clipRect(e.screenWidth(), e.screenHeight());
+        if (clip.z >= 0 && (screen.x < float(clip.x) || screen.x > float(clip.x + clip.z))) continue;
         walk(*c, e.screenWidth(), e.screenHeight(), [&](const UiVisit& v) {
             if (!v.blocksRaycasts) return;
             v.node.forEachComponent<Graphic>([&](Graphic& g) {
@@ -98,6 +101,7 @@ Graphic* UiSystem::raycast(Vec2 screen) const {
                 if (v.geometry.rect.contains(v.geometry.inverseTransform(screen))) hit = &g;
             });
         });
+    }
     return hit;
 }
 

@@ -418,3 +418,39 @@ TEST(HttpNoClient, RequestsFailAtOnceWithoutAClient) {
 }
 
 } // namespace
+
+TEST(LoopbackUrl, OnlyThisMachinesOwnAddressesCount) {
+    struct Case {
+        const char* url;
+        bool loopback;
+    };
+    for (const Case& c : {Case{"https://127.0.0.1:4433/x", true}, Case{"https://127.1.2.3/", true},
+                          Case{"https://localhost/promo", true}, Case{"https://LOCALHOST:99", true},
+                          Case{"https://[::1]:8443/a", true}, Case{"https://promo.pinvale.example/x", false},
+                          Case{"https://127.0.0.1.evil.org/x", false}, Case{"https://1270.0.0.1/", false},
+                          Case{"https://127.0.0.1@evil.org/", false}, Case{"https://128.0.0.1/", false},
+                          Case{"https://127.0.0.256/", false}, Case{"127.0.0.1", false}}) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(pv::isLoopbackUrl(c.url), c.loopback);
+    }
+}
+
+TEST_F(HttpTest, AnOfflineRunReachesOnlyItsOwnServers) {
+    pv::HttpClientDesc d = shortDesc();
+    d.loopbackOnly = true;
+    pv::HttpClient offline(d);
+    const int before = server_->requestsServed();
+    // An address elsewhere fails at once, before the worker sees it: no lookup, no socket.
+    auto away = offline.get("https://promo.pinvale.org/gmg/tgng-promo.php?id=29");
+    EXPECT_TRUE(away->isDone());
+    EXPECT_TRUE(away->isNetworkError());
+    EXPECT_NE(away->error().find("offline"), std::string::npos) << away->error();
+    EXPECT_EQ(offline.activeCount(), 0u);
+    auto picture = offline.getTexture("https://pictures.pinvale.org/p.png");
+    EXPECT_TRUE(picture->isDone() && picture->isNetworkError());
+
+    auto local = offline.get(url("/promo"));
+    ASSERT_TRUE(waitDone(*local));
+    EXPECT_FALSE(local->isNetworkError()) << local->error();
+    EXPECT_EQ(server_->requestsServed(), before + 1);
+}

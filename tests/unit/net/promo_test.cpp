@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "services/newGamePromo.h"
+#include "services/promo_endpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,9 @@ protected:
         gStallPicture = false;
     }
 
-    // A game scene on its given launch, with the endpoint on the local server.
-    std::unique_ptr<pvtest::GameFixture> launch(int launchBefore) {
+    // A game scene on its given launch, with the endpoint on the local server (or, with an
+    // empty server, as a build that names no real host).
+    std::unique_ptr<pvtest::GameFixture> launch(int launchBefore, bool withServer = true) {
         auto f = std::make_unique<pvtest::GameFixture>(
             5489u, 1080, 1920,
             [launchBefore](pv::Engine& e) {
@@ -77,9 +79,9 @@ protected:
                 e.setService(std::make_unique<pv::PrefsStore>(std::filesystem::path()))
                     .setInt("startupCounter", launchBefore);
             },
-            [](pv::Scene& s) {
+            [withServer](pv::Scene& s) {
                 s.find("Canvas/MoreGames")->getComponent<newGamePromo>()->promoServer =
-                    "https://127.0.0.1:" + std::to_string(server_->port());
+                    withServer ? "https://127.0.0.1:" + std::to_string(server_->port()) : "";
             });
         host_ = &pv::installRecordingHost(f->engine);
         return f;
@@ -184,6 +186,35 @@ TEST_F(Promo, TheFirstLaunchAsksForNothing) {
     auto f = launch(0);
     f->frames(30);
     EXPECT_FALSE(node(*f, "Loading").activeSelf());
+    EXPECT_EQ(server_->requestsServed(), before);
+}
+
+TEST(PromoEndpoint, APlaceholderHostMeansNoEndpoint) {
+    struct Case {
+        const char* host;
+        const char* endpoint;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{"promo.pinvale.example", ""}, Case{"example", ""},
+          Case{"PROMO.PINVALE.EXAMPLE.", ""}, Case{"promo.invalid", ""}, Case{"a.test", ""},
+          Case{"promo.localhost", ""}, Case{"promo.pinvale.com", "https://promo.pinvale.com"},
+          Case{"example.com", "https://example.com"}, Case{"latest.games.net", "https://latest.games.net"}}) {
+        SCOPED_TRACE(c.host);
+        EXPECT_EQ(promoEndpoint(c.host), c.endpoint);
+    }
+}
+
+TEST_F(Promo, ABuildWithoutAHostAsksNothingOnAnyLaunch) {
+    gRecord = picture();
+    const int before = server_->requestsServed();
+    pvtest::LogCapture log; // a request that was tried and failed would be logged
+    auto f = launch(5, false);
+    for (int i = 0; i < 30; ++i) {
+        f->frames(1);
+        ASSERT_FALSE(node(*f, "Loading").activeSelf()) << "frame " << i << ": a request was started";
+    }
+    EXPECT_FALSE(mainScript::promoActive);
+    EXPECT_EQ(log.count("tgng-promo"), 0);
     EXPECT_EQ(server_->requestsServed(), before);
 }
 
