@@ -23,6 +23,12 @@
 
 namespace pvgame {
 
+// The last frame a session may reach, and what --frames may ask of a replay: two hours at 60
+// frames a second. A recorded game lasts about ten minutes; a replay plays some 2,000 frames a
+// second headless during a game, so the longest one ends within minutes instead of the day a
+// frame count of 10^8 would take.
+constexpr int kMaxReplayFrames = 2 * 60 * 60 * 60;
+
 struct ReplayHeader {
     uint32_t seed = 0;
     int width = 0, height = 0;
