@@ -105,7 +105,8 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
     }
     if (framesToRun(*file, run) <= 0) {
         err << "pinvale3d: --replay: " << run.file
-            << ": the session holds no events, so there is nothing to play (give --frames N to run N frames)\n";
+            << ": the session holds no events, so there is nothing to play (give --frames N to run N "
+               "frames)\n";
         return 2;
     }
     // The session starts from its own store; a folder that holds a player's data is not for it.

@@ -18,7 +18,7 @@ using Kind = ReplayEvent::Kind;
 using InputKind = pv::InputEvent::Kind;
 
 constexpr double kMaxFrame = kMaxReplayFrames;
-constexpr double kMaxCoordinate = 1e6;  // a pointer may leave the window while dragging, not that far
+constexpr double kMaxCoordinate = 1e6; // a pointer may leave the window while dragging, not that far
 constexpr size_t kMaxLineBytes = 64 * 1024;
 // Two hours of events at a few lines a frame stay well under this.
 constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto expanded = pv::shader_source::expand(stage, "shaders/fuzz.frag", [&](const std::string& name) {
         auto it = pieces.find(name);
-        if (it == pieces.end()) return pv::Result<std::string>(pv::makeError("include \"" + name + "\" not found"));
+        if (it == pieces.end())
+            return pv::Result<std::string>(pv::makeError("include \"" + name + "\" not found"));
         return pv::Result<std::string>(it->second);
     });
     if (!expanded) {

@@ -271,8 +271,8 @@ TEST(Replay, RefusesAClickItCannotMakeNamingTheLine) {
 // Files that are no session, or sessions that hold nothing to play: exit 2 with a message, at
 // once (a FIFO used to block for ever, /dev/zero to read until memory ran out).
 TEST(Replay, RefusesAFileItCannotReadOrPlay) {
-    const std::string fifo = (std::filesystem::temp_directory_path() / ("pv-fifo-" + std::to_string(getpid())))
-                                 .string();
+    const std::string fifo =
+        (std::filesystem::temp_directory_path() / ("pv-fifo-" + std::to_string(getpid()))).string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ScratchFile headerOnly(R"({"seed": 1, "size": [540, 960], "version": "1"})"
                            "\n");
@@ -306,10 +306,11 @@ TEST(Replay, LeavesAFolderWithAPlayersDataAlone) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path dir = pattern;
     { pv::PrefsStore(dir / "prefs.sqlite").setInt("totalGamesPlayed", 194); }
-    ScratchFile session(R"({"seed": 1, "size": [540, 960], "version": "1", "prefs": {"int": {"totalGamesPlayed": 0}}})"
-                        "\n"
-                        R"({"frame": 5, "event": "end"})"
-                        "\n");
+    ScratchFile session(
+        R"({"seed": 1, "size": [540, 960], "version": "1", "prefs": {"int": {"totalGamesPlayed": 0}}})"
+        "\n"
+        R"({"frame": 5, "event": "end"})"
+        "\n");
     {
         pv::EngineDesc desc = headless();
         desc.dataDir = dir.string();

@@ -20,7 +20,9 @@ TEST(ShaderErrors, NameTheFileAndHoldNoNulByte) {
         const char* expected;
     };
     const Case cases[] = {
-        {"both stages empty", "", "", "probe: shader does not link: "},
+        {"both stages empty", "", "", "probe.vert: shader does not compile: "},
+        {"a vertex stage without main", "void f() {}", "out vec4 c;\nvoid main() { c = vec4(1.0); }",
+         "probe: shader does not link: "},
         {"a fragment stage that does not compile", "void main() { gl_Position = vec4(0.0); }",
          "void main() { undeclared = 1.0; }", "probe.frag: shader does not compile: "},
     };

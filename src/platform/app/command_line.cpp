@@ -70,7 +70,8 @@ Result<AppOptions> parseCommandLine(const std::vector<std::string>& args, const 
     for (; !c.atEnd(); c.next()) {
         const std::string a = c.option();
         // A second value would silently replace the first; the engine's options and the game's.
-        if (a.starts_with("--") && !seen.insert(a).second) return makeError(a + " is given twice; give it once");
+        if (a.starts_with("--") && !seen.insert(a).second)
+            return makeError(a + " is given twice; give it once");
         auto text = [&](std::string& out) -> Result<void> {
             auto v = c.value();
             if (!v) return makeError(v.error());

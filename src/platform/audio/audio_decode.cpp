@@ -115,7 +115,8 @@ Result<PcmData> decodeWav(const std::vector<uint8_t>& b) {
     if (channels != 1 && channels != 2)
         return makeError(std::to_string(channels) + " channels (1 or 2 supported)");
     if (bits != 8 && bits != 16) return makeError(std::to_string(bits) + "-bit samples (8 or 16 supported)");
-    if (rate < kMinSampleRate || rate > kMaxSampleRate) return makeError("sample rate " + std::to_string(rate));
+    if (rate < kMinSampleRate || rate > kMaxSampleRate)
+        return makeError("sample rate " + std::to_string(rate));
 
     PcmData pcm;
     pcm.channels = channels;

@@ -19,7 +19,8 @@ const char* kindOf(mode_t mode) {
 }
 } // namespace
 
-Result<std::string> readFileCapped(const std::filesystem::path& path, size_t maxBytes, const std::string& label) {
+Result<std::string> readFileCapped(const std::filesystem::path& path, size_t maxBytes,
+                                   const std::string& label) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return makeError(label + ": cannot read the file (" + std::strerror(errno) + ")");

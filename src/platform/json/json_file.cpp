@@ -99,7 +99,8 @@ std::string duplicateOrNul(std::string_view text) {
                 escaped = true;
             } else if (c == '"') {
                 inString = false;
-                if (isKey && !levels.back().keys.insert(decodedKey(text.substr(keyStart, i - keyStart))).second)
+                if (isKey &&
+                    !levels.back().keys.insert(decodedKey(text.substr(keyStart, i - keyStart))).second)
                     return "key \"" + decodedKey(text.substr(keyStart, i - keyStart)) +
                            "\" given twice in one object at line " + std::to_string(line);
             }

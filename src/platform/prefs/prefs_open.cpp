@@ -99,13 +99,15 @@ PrefsStore::LockState PrefsStore::lock() {
             " is a symbolic link; it is left alone, and values are kept in memory for this run");
         return LockState::Refused;
     }
-    if (lockFd_ < 0) return LockState::Locked;
+    // No lock file can be made (a read-only folder): there is nothing to protect, the open fails.
+    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOENT))
+        return LockState::Locked;
     struct stat st {};
-    if (::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    if (lockFd_ < 0 || ::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         log("preferences store: ", lockFile.string(),
             " is not a regular file of this user; it is left alone, and values are kept in memory for this "
             "run");
-        ::close(lockFd_);
+        if (lockFd_ >= 0) ::close(lockFd_);
         lockFd_ = -1;
         return LockState::Refused;
     }
@@ -162,6 +164,9 @@ void PrefsStore::open() {
         closeDb();
         if (fault == Fault::Damage && attempt == 0) {
             // A damaged index leaves the rows readable: what was read goes into the fresh store.
+            // Where nothing could be read (SQLite's own files in the way), the file as it is.
+            // Read as it is, so that SQLite makes no files of its own beside it.
+            if (values_.empty()) loadReadOnly(true);
             const char* carrying = values_.empty() ? nullptr : "the values read from it";
             std::string why;
             if (replaceDamaged(error, carrying, why, fault)) continue;
@@ -392,7 +397,8 @@ bool PrefsStore::adoptUnfinished() {
     closeDb();
     values_.clear();
     if (!ok || !installNew(error, fault)) return false;
-    log("preferences store: ", file_.string(), ": an earlier run was stopped while it replaced a damaged file; "
+    log("preferences store: ", file_.string(),
+        ": an earlier run was stopped while it replaced a damaged file; "
         "the replacement, with the values carried over, is now in place");
     return true;
 }
@@ -403,8 +409,9 @@ bool PrefsStore::replaceDamaged(const std::string& reason, const char* carrying,
                                 Fault& fault) {
     closeDb();
     if (!buildNew(error, fault)) {
-        log("preferences store: ", file_.string(), ": ", reason, ", and no fresh store can be made beside it (",
-            error, "); values are kept in memory for this run");
+        log("preferences store: ", file_.string(), ": ", reason,
+            ", and no fresh store can be made beside it (", error,
+            "); values are kept in memory for this run");
         return false;
     }
     if (!moveAside(reason, carrying)) {
@@ -543,8 +550,9 @@ bool PrefsStore::loadRows(std::string& error, Fault& fault) {
 // When the file cannot be written, its values are still worth having for this run.
 // Read-only, seeing what another copy has committed; where the log cannot be shared (a read-only
 // folder), the file as it is.
-bool PrefsStore::loadReadOnly() {
+bool PrefsStore::loadReadOnly(bool asIs) {
     for (const char* options : {"", "?immutable=1"}) {
+        if (asIs && options[0] == '\0') continue;
         int rc = sqlite3_open_v2((fileUri(file_) + options).c_str(), &db_,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         limitRows(db_);

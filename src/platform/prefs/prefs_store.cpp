@@ -53,8 +53,8 @@ void PrefsStore::setFloat(std::string_view key, float value) {
 void PrefsStore::setString(std::string_view key, std::string_view value) {
     // SQLite would refuse the row, and a store is not the place for megabytes.
     if (key.size() + value.size() > size_t(kMaxRowBytes) - 64) {
-        log("preferences store: key '", key, "': a value of ", value.size(), " bytes is past the store's limit of ",
-            kMaxRowBytes, " bytes; not kept");
+        log("preferences store: key '", key, "': a value of ", value.size(),
+            " bytes is past the store's limit of ", kMaxRowBytes, " bytes; not kept");
         return;
     }
     set(key, std::string(value));
@@ -88,8 +88,8 @@ PrefsStore::Fault PrefsStore::faultOf(int rc) const {
     int primary = rc & 0xff;
     if (isDamage(rc)) return Fault::Damage;
     int os = db_ ? sqlite3_system_errno(db_) : 0;
-    if (primary == SQLITE_FULL ||
-        ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (os == ENOSPC || os == EDQUOT || os == EFBIG)))
+    if (primary == SQLITE_FULL || ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) &&
+                                   (os == ENOSPC || os == EDQUOT || os == EFBIG)))
         return Fault::DiskFull;
     return Fault::Other;
 }
@@ -125,8 +125,9 @@ void PrefsStore::flush() {
         // A write the file refuses (a constraint, a schema that changed under us) fails again on
         // every run; it is damage like a broken page. Room, locks and the disk's own I/O are not.
         const int primary = rc & 0xff;
-        const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR ||
-                               primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
+        const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+                               primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
+                               primary == SQLITE_INTERRUPT;
         if (fault == Fault::Other && !transient) fault = Fault::Damage;
         if (fault == Fault::Damage && recoverFromDamage(error)) return;
         reportWriteFailure(error, fault);

@@ -83,7 +83,8 @@ private:
     bool adoptUnfinished();
     bool replaceDamaged(const std::string& reason, const char* carrying, std::string& error, Fault& fault);
     bool loadRows(std::string& error, Fault& fault);
-    bool loadReadOnly();
+    // asIs: only the file as it lies (no log, no shared-memory file made beside it).
+    bool loadReadOnly(bool asIs = false);
     bool prepareStatements(std::string& error, Fault& fault);
     bool moveAside(const std::string& reason, const char* carrying);
     bool reopen();

@@ -237,7 +237,6 @@ bool appendNode(const tinygltf::Model& m, int nodeIndex, const Mat4& parent, Mes
     return true;
 }
 
-
 // The game's meshes are under 200 KB each; a file or buffer past this is not a mesh of ours.
 constexpr size_t kMaxGltfFileBytes = size_t(256) << 20;
 

@@ -118,7 +118,8 @@ void pruneOldest() {
     pruned = true;
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.ends_with(".bin") || name.find(".bin.tmp") != std::string::npos)
             files.emplace_back(it->last_write_time(ec), it->path());

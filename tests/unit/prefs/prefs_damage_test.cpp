@@ -113,7 +113,8 @@ void rawSql(const fs::path& file, const std::string& sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+        << sql << ": " << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
 }
@@ -140,7 +141,9 @@ struct SchemaCase {
 // large that each start took gigabytes.
 const SchemaCase kUnwritable[] = {
     {"a table without its key",
-     [](const fs::path& f) { storeWithTable(f, "CREATE TABLE prefs (key TEXT NOT NULL, type INTEGER NOT NULL, value)"); },
+     [](const fs::path& f) {
+         storeWithTable(f, "CREATE TABLE prefs (key TEXT NOT NULL, type INTEGER NOT NULL, value)");
+     },
      true},
     {"a view named prefs",
      [](const fs::path& f) {
@@ -182,10 +185,7 @@ const SchemaCase kUnwritable[] = {
      },
      true},
     {"its temporary name a folder, and no store yet",
-     [](const fs::path& f) {
-         fs::create_directories(f.string() + ".new/inside");
-     },
-     false},
+     [](const fs::path& f) { fs::create_directories(f.string() + ".new/inside"); }, false},
 };
 
 class UnwritableSchema : public ::testing::TestWithParam<SchemaCase> {};
@@ -245,7 +245,8 @@ TEST(DamagedStore, AReplacementLeftUnfinishedIsCompletedAtTheNextStart) {
         EXPECT_EQ(s.getString("playerName0"), "Ann");
     }
     ASSERT_EQ(logs.lines.size(), 1u);
-    EXPECT_NE(logs.lines[0].find("an earlier run was stopped while it replaced a damaged file"), std::string::npos)
+    EXPECT_NE(logs.lines[0].find("an earlier run was stopped while it replaced a damaged file"),
+              std::string::npos)
         << logs.lines[0];
     EXPECT_FALSE(fs::exists(file.string() + ".new"));
     // A half-built one (no table yet) is no store: thrown away, the run starts on defaults.

@@ -45,7 +45,8 @@ TEST(ShaderSource, HostileSourcesAreClearErrors) {
     std::map<std::string, std::string> tree{{"t2.glsl", "x\n"}};
     for (int level : {1, 0})
         for (int n = 0; n < 60; ++n)
-            tree["t" + std::to_string(level) + ".glsl"] += "#include \"t" + std::to_string(level + 1) + ".glsl\"\n";
+            tree["t" + std::to_string(level) + ".glsl"] +=
+                "#include \"t" + std::to_string(level + 1) + ".glsl\"\n";
     std::map<std::string, std::string> chain{{"c.glsl", "#include \"c.glsl\"\n"}};
     std::string manyIncludes;
     for (int n = 0; n < 65; ++n)
@@ -60,16 +61,23 @@ TEST(ShaderSource, HostileSourcesAreClearErrors) {
         const char* expected;
     };
     const Case cases[] = {
-        {"a line of 300 KB", "void main() {}\n" + std::string(300000, 'x') + "\n", {},
+        {"a line of 300 KB",
+         "void main() {}\n" + std::string(300000, 'x') + "\n",
+         {},
          "shaders/x.frag:2: a line longer than 4096 bytes"},
-        {"a long line in a piece", "#include \"long.glsl\"\n", {{"long.glsl", "\n" + std::string(5000, '(')}},
+        {"a long line in a piece",
+         "#include \"long.glsl\"\n",
+         {{"long.glsl", "\n" + std::string(5000, '(')}},
          "shaders/long.glsl:2: a line longer than 4096 bytes"},
         {"four pieces that include each other", fanOut["f0.glsl"], fanOut, "includes nest too deep"},
         {"includes that fan out", tree["t0.glsl"], tree, "more than 64 includes"},
         {"an include of itself", "#include \"c.glsl\"\n", chain, "includes nest too deep"},
         {"65 includes", manyIncludes, {{"small.glsl", "x\n"}}, "shaders/x.frag:65: more than 64 includes"},
         {"a source of 330 KB", bigBody, {}, "the source grows past 256 KB with its includes"},
-        {"a piece that is missing", "\n#include \"none.glsl\"\n", {}, "shaders/x.frag:2: include \"none.glsl\" not found"},
+        {"a piece that is missing",
+         "\n#include \"none.glsl\"\n",
+         {},
+         "shaders/x.frag:2: include \"none.glsl\" not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +94,8 @@ TEST(ShaderSource, UniformDeclarationsAreFoundWithoutRepeats) {
                             "uniform vec4 _Colour; uniform mediump vec4 _Colour;\n"
                             "myuniform float _NotOne; uniform lowp float _Bias;\n"
                             "// uniform sampler2D _Commented; is still a declaration to the scanner\n"
-                            "uniform sampler2D" + std::string(300000, ' ') + "_Far;\n";
+                            "uniform sampler2D" +
+                            std::string(300000, ' ') + "_Far;\n";
     std::vector<std::string> samplers, floats, vectors;
     findUniforms(src, "sampler2D", false, samplers);
     findUniforms(src, "float", true, floats);

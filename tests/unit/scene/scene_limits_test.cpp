@@ -118,10 +118,12 @@ TEST(SceneLimits, DuplicateKeysAndNulBytesAreRefused) {
     const Case cases[] = {
         {"a node's key twice", "{\"nodes\": [\n{\"name\": \"a\",\n \"name\": \"b\"}]}",
          "scenes/t.json: bad JSON: key \"name\" given twice in one object at line 3"},
-        {"the top level twice", "{\"nodes\": [], \"nodes\": [{\"name\": \"a\"}]}", "key \"nodes\" given twice"},
+        {"the top level twice", "{\"nodes\": [], \"nodes\": [{\"name\": \"a\"}]}",
+         "key \"nodes\" given twice"},
         {"spelt with an escape", "{\"nodes\": [{\"name\": \"a\", \"n\\u0061me\": \"b\"}]}",
          "key \"name\" given twice"},
-        {"a trailing NUL", std::string("{\"nodes\": []}\n") + '\0' + "garbage", "bad JSON: a NUL byte at line 2"},
+        {"a trailing NUL", std::string("{\"nodes\": []}\n") + '\0' + "garbage",
+         "bad JSON: a NUL byte at line 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
