@@ -24,9 +24,9 @@
 namespace pvgame {
 
 // The last frame a session may reach, and what --frames may ask of a replay: two hours at 60
-// frames a second. A recorded game lasts about ten minutes; a replay plays some 2,000 frames a
-// second headless during a game, so the longest one ends within minutes instead of the day a
-// frame count of 10^8 would take.
+// frames a second. A recorded game lasts about ten minutes; a replay plays some 20,000 frames a
+// second headless, in a game as in the menus, so the longest ends within half a minute instead
+// of the half hour a frame count of 10^8 took.
 constexpr int kMaxReplayFrames = 2 * 60 * 60 * 60;
 
 struct ReplayHeader {
