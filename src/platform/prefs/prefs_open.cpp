@@ -397,9 +397,17 @@ bool PrefsStore::adoptUnfinished() {
     closeDb();
     values_.clear();
     if (!ok || !installNew(error, fault)) return false;
-    log("preferences store: ", file_.string(),
-        ": an earlier run was stopped while it replaced a damaged file; "
-        "the replacement, with the values carried over, is now in place");
+    // A first start killed before its rename leaves one too; only a replacement is worth a word.
+    bool replacing = false;
+    const std::string aside = file_.filename().string() + ".broken-";
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator() && !replacing;
+         it.increment(ec))
+        replacing = it->path().filename().string().starts_with(aside);
+    if (replacing)
+        log("preferences store: ", file_.string(),
+            ": an earlier run was stopped while it replaced a damaged file; the replacement, with the values "
+            "carried over, is now in place");
     return true;
 }
 

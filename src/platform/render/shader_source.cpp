@@ -27,7 +27,7 @@ std::string_view includedName(std::string_view line) {
     if (i >= line.size() || line[i] != '#') return {};
     ++i;
     blanks();
-    if (line.substr(i, 7) != "include") return {};
+    if (line.compare(i, 7, "include") != 0) return {};
     i += 7;
     if (blanks() == 0 || i >= line.size() || line[i] != '"') return {};
     size_t close = line.find('"', i + 1);
