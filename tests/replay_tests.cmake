@@ -67,3 +67,10 @@ pv_add_replay_test(ball_select_set2_throw_picture ball_select_set2_throw.jsonl
   [=[{"screen": "InGame", "prefs": {"curSelectedBall0": 2, "ballSelectionGroup0": 1}}]=]
   --frames 700 --screenshot ${PROJECT_BINARY_DIR}/pictures/replay_ball_select_rolling.png)
 set_tests_properties(replay_ball_select_set2_throw_picture PROPERTIES LABELS "game;render")
+
+# A quick swipe from the top of the throwing strip whose press, moves and release all arrive in
+# one frame still throws a ball, and it is scored.
+pv_add_replay_test(quick_swipe_one_frame quick_swipe_one_frame.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"cells": [["re:^[0-9X]$", "re:.*", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]},
+   "prefs": {"playerName0": "Ann", "totalThrowsVal": 1}}]=])

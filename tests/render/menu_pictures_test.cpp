@@ -6,11 +6,13 @@
 
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/catalogue.h"
+#include "platform/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +63,20 @@ protected:
     // Pixels of the upper rows that change when the node is hidden for one frame: what of it
     // shows in the picture.
     int pixelsShownBy(const std::string& path, int rows) {
+        return pixelsShownBy(path, [rows](int, int y) { return y < rows; });
+    }
+    // Pixels that the node changes over an interface element's rectangle.
+    int pixelsShownOver(const std::string& path, const std::string& element) {
+        const pv::UiRect r =
+            engine->scene()->find(element)->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        return pixelsShownBy(path, [&](int x, int y) {
+            return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(H - y) - 0.5f});
+        });
+    }
+    // Pixels (x, y from the top left) where the picture with the node differs from the one
+    // without it, among those the filter takes.
+    template <class Filter>
+    int pixelsShownBy(const std::string& path, Filter take) {
         const std::vector<uint8_t> with = offscreen->readPixels();
         pv::Node* node = engine->scene()->find(path);
         node->setActive(false);
@@ -69,7 +85,9 @@ protected:
         node->setActive(true);
         int n = 0;
         // Rows of readPixels run from the top of the picture.
-        for (size_t i = 0; i + 3 < with.size() && i < static_cast<size_t>(rows * W) * 4; i += 4) {
+        for (size_t i = 0; i + 3 < with.size(); i += 4) {
+            const int px = static_cast<int>(i / 4);
+            if (!take(px % W, px / W)) continue;
             int d = 0;
             for (int k = 0; k < 3; ++k)
                 d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
@@ -93,6 +111,8 @@ protected:
             frames(1);
         }
         ASSERT_TRUE(game->bGameComplete);
+        // The completed card stays a while before the result.
+        frames(static_cast<int>(mainScript::kLastCardSeconds / pv::kHeadlessFrameStep) + 2);
         settle();
         frames(60);
     }
@@ -248,6 +268,8 @@ TEST_F(MenuPictures, TheBallSelection) {
     frames(90);
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
+    EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy())
+        << "the pin rack over the carousel";
     game->onClickBallSelectArrow(1);
     for (int step = 0; step < 2; ++step) {
         engine->input().pointerDown({100, 500});
@@ -276,6 +298,12 @@ TEST_F(MenuPictures, BothKindsOfMessageBox) {
     game->messageBoxOk("请输入玩家姓名。", "");
     settle();
     save("MessageBox_ok");
+    game->messageBoxOnCancel();
+    settle();
+    // The restart question breaks between its two sentences, not inside 进度.
+    game->askRestartGame();
+    settle();
+    save("MessageBox_restart");
 }
 
 TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
@@ -283,6 +311,8 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     frames(120);
     save("MainMenu_particles");
     EXPECT_GT(pixelsShownBy("cameraUI/menuParticle", H), 100) << "the menu particles are hidden";
+    // They drift behind the buttons, not over them.
+    EXPECT_EQ(pixelsShownOver("cameraUI/menuParticle", "Canvas/MainMenu/PlayBtn"), 0);
 
     // The result screen's confetti.
     finishAGame();
@@ -290,6 +320,30 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     // The upper half: the spinner below pulses on its own.
     EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)
         << "the confetti is hidden";
+    // Behind the result, not over it.
+    EXPECT_EQ(pixelsShownOver("Canvas/GameOver/ParticlesParent/Confetti", "Canvas/GameOver/Panels"), 0);
+}
+
+// A window slows down on a menu where only particles move: the draw must tell such frames from
+// those in which the interface animates or the lane shows.
+TEST_F(MenuPictures, TheSettledMainMenuIsStillAndItsAnimationsAreNot) {
+    pv::FrameDrawState drawn;
+    engine->setDrawer(pv::frameDrawer(offscreen->renderer(), {}, {}, &drawn));
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        still += drawn.stillMenu();
+    }
+    EXPECT_TRUE(drawn.sceneHidden);
+    EXPECT_GE(still, 25) << "the settled main menu draws the same interface frame after frame";
+    // Leaving for the settings: the buttons slide, frame after frame.
+    game->switchScreen("Settings");
+    int changing = 0;
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        changing += !drawn.interfaceUnchanged;
+    }
+    EXPECT_GE(changing, 8);
 }
 
 } // namespace
