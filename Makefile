@@ -7,7 +7,7 @@ CMAKE_FLAGS += -DPV_WERROR=ON
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test test-asan fuzz format format-check clean
+.PHONY: all deps configure build run test test-asan fuzz format format-check clean web-deps web serve-web test-web
 
 all: build
 
@@ -53,6 +53,32 @@ format:
 # Fails on any file that clang-format would change.
 format-check:
 	$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
+
+# The browser build (Emscripten): its tools, the libraries from Debian's source packages (once,
+# into build-web/deps), then the site in build-web/site. `make serve-web` serves it on 127.0.0.1.
+WEB ?= build-web
+WEB_PORT ?= 8080
+web-deps:
+	@bash scripts/web-tools.sh
+	@bash scripts/web-deps.sh $(CURDIR)/$(WEB)
+
+web: web-deps
+	@bash scripts/web-build.sh $(CURDIR)/$(WEB) $(JOBS)
+
+serve-web:
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)/site
+
+# The site in headless Chromium (playwright-core from npm, in build-web/node), against the
+# desktop's pictures of the same screens.
+test-web: web build
+	@mkdir -p $(WEB)/node $(WEB)/test-web
+	@cd $(WEB)/node && { [ -d node_modules/playwright-core ] && [ -d node_modules/pngjs ] || \
+	  npm install --no-audit --no-fund --no-save playwright-core@1 pngjs@7; }
+	./$(BUILD)/pinvale3d --screen MainMenu --screenshot $(WEB)/test-web/desktop_main_menu.png --size 360x640 --frames 120
+	./$(BUILD)/pinvale3d --screen InGame --screenshot $(WEB)/test-web/desktop_lane.png --size 360x640 --frames 200
+	cp web/test/test-web.mjs $(WEB)/node/
+	cd $(WEB)/node && node test-web.mjs $(CURDIR)/$(WEB)/site $(CURDIR)/$(WEB)/test-web/desktop_main_menu.png \
+	  $(CURDIR)/$(WEB)/test-web/desktop_lane.png $(CURDIR)/$(WEB)/test-web
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -18,6 +18,8 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl ca-certificates
   # tests and benches; clang and its runtime for the libFuzzer targets (make fuzz)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+  # the host bridge over JNI, built and tested on a real JVM
+  openjdk-17-jdk-headless
   # opening links on the desktop
   xdg-utils
 )

@@ -21,18 +21,6 @@ namespace pvgame {
 
 namespace {
 
-// Where a click on a node lands: the centre of its rectangle on screen (origin bottom left).
-pv::Result<pv::Vec2> nodeCentre(pv::Engine& engine, const std::string& path) {
-    pv::Scene* scene = engine.scene();
-    pv::Node* node = scene ? scene->find(path) : nullptr;
-    if (!node) return pv::makeError("no node \"" + path + "\" in the scene");
-    if (!node->activeInHierarchy())
-        return pv::makeError("node \"" + path + "\" is hidden (not active in hierarchy)");
-    const pv::RectTransform* rect = node->getComponent<pv::RectTransform>();
-    if (!rect) return pv::makeError("node \"" + path + "\" is not an interface element (no RectTransform)");
-    return rect->geometry().screenBounds().center();
-}
-
 pv::Result<void> play(pv::Engine& engine, const ReplayEvent& e) {
     if (e.kind == ReplayEvent::Kind::End) return {};
     pv::Input& input = engine.input();
@@ -90,6 +78,18 @@ std::string prefsJson(pv::Engine& engine) {
 }
 
 } // namespace
+
+// Where a click on a node lands: the centre of its rectangle on screen (origin bottom left).
+pv::Result<pv::Vec2> nodeCentre(pv::Engine& engine, const std::string& path) {
+    pv::Scene* scene = engine.scene();
+    pv::Node* node = scene ? scene->find(path) : nullptr;
+    if (!node) return pv::makeError("no node \"" + path + "\" in the scene");
+    if (!node->activeInHierarchy())
+        return pv::makeError("node \"" + path + "\" is hidden (not active in hierarchy)");
+    const pv::RectTransform* rect = node->getComponent<pv::RectTransform>();
+    if (!rect) return pv::makeError("node \"" + path + "\" is not an interface element (no RectTransform)");
+    return rect->geometry().screenBounds().center();
+}
 
 std::string stateJson(pv::Engine& engine, const mainScript& game) {
     return "{\"screen\":" + jsonString(mainScript::curScreen) +

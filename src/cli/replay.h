@@ -5,6 +5,9 @@
 // The same file and seed give the same line, byte for byte.
 #pragma once
 
+#include "platform/core/math.h"
+#include "platform/core/result.h"
+
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -31,6 +34,9 @@ struct ReplayRun {
 // line, a click on a node that is missing or hidden), naming the file and the line; 1 when the
 // game scene or the offscreen context cannot be had.
 int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::ostream& err);
+
+// Where a click on a node lands: the centre of its rectangle on screen (origin bottom left).
+pv::Result<pv::Vec2> nodeCentre(pv::Engine& engine, const std::string& path);
 
 // The state line of the current game.
 std::string stateJson(pv::Engine& engine, const mainScript& game);

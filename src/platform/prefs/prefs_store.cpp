@@ -1,6 +1,7 @@
 // Preferences store: reads from memory, and the write-through of every change as one committed
 // upsert.
 #include "platform/prefs/prefs_store.h"
+#include "platform/prefs/store_persist.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -134,6 +135,7 @@ void PrefsStore::flush() {
         return;
     }
     if (writeFailed_) log("preferences store: ", file_.string(), " is written again");
+    persistStore();
     pending_.clear();
     pendingClear_ = false;
     writeFailed_ = false;

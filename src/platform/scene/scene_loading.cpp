@@ -33,25 +33,36 @@ std::string SceneLoad::error() const {
 }
 
 void SceneLoad::work() {
-    progress_ = 0.05f;
-    auto desc = parseSceneFile(engine_.resources().assetsDir(), name_);
-    if (desc) {
-        progress_ = 0.3f;
-        size_t total = 0, loaded = 0;
-        for (const NodeDesc& n : desc->nodes)
-            forEachResourceField(n, [&](const FieldInfo&, const Value&) { ++total; });
-        for (const NodeDesc& n : desc->nodes)
-            forEachResourceField(n, [&](const FieldInfo& f, const Value& v) {
-                f.preload(v, engine_);
-                progress_ = 0.3f + 0.6f * static_cast<float>(++loaded) / static_cast<float>(total);
-            });
+    while (!step()) {
     }
+}
+
+bool SceneLoad::step() {
+    if (!started_) {
+        // First step: read and parse the file, and list the resources to decode.
+        started_ = true;
+        progress_ = 0.05f;
+        parsing_ = parseSceneFile(engine_.resources().assetsDir(), name_);
+        if (parsing_)
+            for (const NodeDesc& n : parsing_->nodes)
+                forEachResourceField(
+                    n, [&](const FieldInfo& f, const Value& v) { pending_.emplace_back(&f, &v); });
+        progress_ = 0.3f;
+    } else if (next_ < pending_.size()) {
+        // Then one resource a step.
+        auto [field, value] = pending_[next_++];
+        field->preload(*value, engine_);
+        progress_ = 0.3f + 0.6f * static_cast<float>(next_) / static_cast<float>(pending_.size());
+    }
+    if (next_ < pending_.size()) return false;
+    pending_.clear();
     {
         std::lock_guard lock(mutex_);
-        desc_ = std::move(desc);
+        desc_ = std::move(parsing_);
     }
     progress_ = 0.9f;
     parsed_ = true;
+    return true;
 }
 
 bool SceneLoad::finishOnMainThread() {
@@ -81,6 +92,17 @@ bool SceneLoad::finishOnMainThread() {
 
 std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& name) {
     auto load = std::make_shared<SceneLoad>(engine, name);
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the load goes one step a frame on the main loop.
+    engine.atSafePoint([load] {
+        if (!load->parsed_) {
+            load->step();
+            return false;
+        }
+        return load->finishOnMainThread();
+    });
+    return load;
+#endif
     load->worker_ = std::thread([raw = load.get()] {
         raw->work();
         // SDL keeps per-thread error text for the decoders; this thread is not SDL's, so free it.

@@ -19,10 +19,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace pv {
 
 class Engine;
+struct FieldInfo;
+class Value;
 
 class SceneLoad : public AsyncOperation {
 public:
@@ -45,6 +49,8 @@ public:
 private:
     friend std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& name);
     void work();
+    // One piece of the work (the parse, or one resource); true once all is done.
+    bool step();
     bool finishOnMainThread();
 
     Engine& engine_;
@@ -57,6 +63,11 @@ private:
     mutable std::mutex mutex_;
     std::string error_;
     Result<SceneDesc> desc_{Error{"not loaded"}};
+    // Only the loading side touches these until parsed_ is set.
+    Result<SceneDesc> parsing_{Error{"not loaded"}};
+    std::vector<std::pair<const FieldInfo*, const Value*>> pending_;
+    size_t next_ = 0;
+    bool started_ = false;
 };
 
 std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& name);
