@@ -12,6 +12,8 @@ case "$target" in
   scene) seeds+=(tests/fixtures/bad_scenes/scenes tests/fixtures/assets/scenes) ;;
   gltf) seeds+=(tests/fixtures/meshes) ;;
   picture) seeds+=(tests/fixtures/pictures) ;;
+  shader) seeds+=(assets/shaders) ;;
+  prefs) seeds+=(tests/fixtures/prefs) ;;
 esac
 dict=()
 [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="tests/fuzz/$target.dict")

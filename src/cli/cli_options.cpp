@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include "cli/match_setup.h"
+#include "cli/replay_file.h"
 #include "match/mainScript.h"
 
 #include <algorithm>
@@ -87,6 +88,17 @@ pv::Result<bool> checkCliOptions(const CliOptions& cli, const pv::AppOptions& ap
     const std::string mode = modes.empty() ? "" : modes[0];
     const bool scored = cli.rolls || !cli.autoplay.empty();
 
+    if (cli.rolls && !app.dataDir.empty())
+        return makeError("--data-dir does not go with --rolls, which keeps no store");
+    if (cli.rolls && app.seed)
+        return makeError("--seed does not go with --rolls, whose pin counts leave nothing to chance");
+    if (scored && app.width > 0)
+        return makeError("--size does not go with " + mode + ", which draws nothing");
+    if (!cli.replay.empty() && app.frames == 0)
+        return makeError("--frames 0 plays nothing of --replay; give 1 or more");
+    if (!cli.replay.empty() && app.frames > kMaxReplayFrames)
+        return makeError("--frames: a replay runs at most " + std::to_string(kMaxReplayFrames) +
+                         " frames (two hours at 60 a second)");
     if (cli.games && cli.autoplay.empty())
         return makeError("--games counts the games of --autoplay; give both");
     if (scored && app.frames >= 0)

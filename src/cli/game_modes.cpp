@@ -111,6 +111,8 @@ pv::GameHooks gameHooks() {
     hooks.registerTypes = registerGameTypes;
     hooks.runGameMode = [cli](pv::Engine& e, const pv::AppOptions& app) { return runGameMode(e, app, *cli); };
     hooks.showScreen = showScreen;
+    // The bot's games and a sheet of given pin counts are no player's games.
+    hooks.storeInMemory = [cli](const pv::AppOptions&) { return cli->rolls || !cli->autoplay.empty(); };
     // A player's run opens on the splash, which loads the game scene; runs that jump into a
     // game (or record one) start on the game scene itself.
     hooks.firstScene = "splash";

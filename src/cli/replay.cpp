@@ -104,6 +104,19 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
         err << "pinvale3d: --replay: " << file.error() << "\n";
         return 2;
     }
+    if (framesToRun(*file, run) <= 0) {
+        err << "pinvale3d: --replay: " << run.file
+            << ": the session holds no events, so there is nothing to play (give --frames N to run N "
+               "frames)\n";
+        return 2;
+    }
+    // The session starts from its own store; a folder that holds a player's data is not for it.
+    if (const pv::PrefsStore* store = engine.service<pv::PrefsStore>(); store && store->size() > 0) {
+        err << "pinvale3d: --replay: " << store->file().string() << " already holds saved data ("
+            << store->size() << " keys), which the session's store would replace; give --data-dir an empty "
+            << "folder, or leave it out to keep the store in memory\n";
+        return 2;
+    }
     const ReplayHeader& header = file->header;
     if (header.version != engine.version())
         pv::log("--replay: ", run.file, " was recorded by version ", header.version, ", this is ",

@@ -1,13 +1,12 @@
 #include "cli/replay_file.h"
 
 #include "cli/sheet_json.h"
+#include "platform/core/file_read.h"
 #include "platform/json/json_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace pvgame {
 
@@ -18,10 +17,11 @@ using pv::Value;
 using Kind = ReplayEvent::Kind;
 using InputKind = pv::InputEvent::Kind;
 
-constexpr double kMaxFrame = 100000000; // as --frames
-constexpr double kMaxCoordinate = 1e6;  // a pointer may leave the window while dragging, not that far
+constexpr double kMaxFrame = kMaxReplayFrames;
+constexpr double kMaxCoordinate = 1e6; // a pointer may leave the window while dragging, not that far
 constexpr size_t kMaxLineBytes = 64 * 1024;
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
+// Two hours of events at a few lines a frame stay well under this.
+constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
 
 struct EventName {
     const char* name;
@@ -275,15 +275,9 @@ pv::Result<ReplayFile> readReplayFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return makeError(label + ": is a folder, not a session file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return makeError(label + ": cannot read the file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes)
-        return makeError(label + ": " + std::to_string(size) + " bytes; a session file has at most " +
-                         std::to_string(kMaxFileBytes));
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parseReplayText(buf.str(), label);
+    auto text = pv::readFileCapped(path, kMaxFileBytes, label);
+    if (!text) return makeError(text.error());
+    return parseReplayText(*text, label);
 }
 
 std::string jsonNumber(float value) {

@@ -25,6 +25,12 @@
 
 namespace pvgame {
 
+// The last frame a session may reach, and what --frames may ask of a replay: two hours at 60
+// frames a second. A recorded game lasts about ten minutes; a replay plays some 20,000 frames a
+// second headless, in a game as in the menus, so the longest ends within half a minute instead
+// of the half hour a frame count of 10^8 took.
+constexpr int kMaxReplayFrames = 2 * 60 * 60 * 60;
+
 struct ReplayHeader {
     uint32_t seed = 0;
     int width = 0, height = 0;

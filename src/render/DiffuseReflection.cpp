@@ -196,6 +196,13 @@ void DiffuseReflection::onDisable() {
     m_ReflectionCameras.clear();
 }
 
+pv::Result<void> DiffuseReflection::validate() {
+    if (m_TextureSize < 16 || m_TextureSize > 4096)
+        return pv::makeError("m_TextureSize must be a whole number from 16 to 4096 (got " +
+                             std::to_string(m_TextureSize) + ")");
+    return {};
+}
+
 void DiffuseReflection::bind(pv::TypeBuilder<DiffuseReflection>& t) {
     t.field("m_DisablePixelLights", &DiffuseReflection::m_DisablePixelLights)
         .field("m_TextureSize", &DiffuseReflection::m_TextureSize)

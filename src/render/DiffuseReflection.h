@@ -28,6 +28,9 @@ public:
 
     void onWillRenderObject(pv::Camera& camera) override;
     void onDisable() override;
+    // The texture's side in pixels: 16 to 4096 (the lane uses 256; a GL context takes 4096 at
+    // least, and a side of 2^31 asked the driver for an exabyte).
+    pv::Result<void> validate() override;
 
     // The mirror camera made for a drawing camera (null before its first reflection).
     pv::Camera* reflectionCameraFor(const pv::Camera& camera) const;

@@ -4,9 +4,12 @@
 #include "cli/game_modes.h"
 
 #include "platform/app/application.h"
+#include "platform/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -72,6 +75,21 @@ TEST(CommandLine, RefusesWhatItWouldOtherwiseIgnore) {
         {{"--headless", "--record", "a.jsonl"}, "--record records a session in the window"},
         {{"--record", "a.jsonl", "--screenshot", "a.png"}, "it does not go with --screenshot"},
         {{"--record", "a.jsonl", "--scene", "sandbox"}, "--scene does not go with --record"},
+        {{"--headless", "--rolls", "10", "--size", "100x100"}, "--size does not go with --rolls"},
+        {{"--headless", "--autoplay", "single", "--size", "100x100"}, "--size does not go with --autoplay"},
+        {{"--headless", "--rolls", "10", "--seed", "3"}, "--seed does not go with --rolls"},
+        {{"--rolls", "10", "--data-dir", "/tmp"},
+         "--data-dir does not go with --rolls, which keeps no store"},
+        {{"--headless", "--replay", "a.jsonl", "--frames", "0"}, "--frames 0 plays nothing of --replay"},
+        {{"--headless", "--replay", "a.jsonl", "--frames", "432001"},
+         "--frames: a replay runs at most 432000 frames"},
+        // The second value would silently win.
+        {{"--headless", "--seed", "1", "--seed", "2"}, "--seed is given twice"},
+        {{"--headless", "--rolls", "10", "--rolls", "9"}, "--rolls is given twice"},
+        {{"--data-dir", "a", "--data-dir", "b"}, "--data-dir is given twice"},
+        {{"--headless", "--autoplay", "single", "--autoplay", "vs-cpu"}, "--autoplay is given twice"},
+        {{"--headless", "--frames", "1", "--frames", "2"}, "--frames is given twice"},
+        {{"--size", "100x100", "--size", "200x200"}, "--size is given twice"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -91,6 +109,37 @@ TEST(CommandLine, HelpListsTheEnginesAndTheGamesOptions) {
          {"--data-dir", "--assets", "--seed", "--headless", "--scene", "--frames", "--screenshot", "--screen",
           "--size", "--rolls", "--autoplay", "--games", "--quick-start", "--record", "--replay"})
         EXPECT_NE(r.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
+// --rolls and --autoplay are tools: without --headless they used to write their games (a 300
+// in the high scores) into the player's own store.
+TEST(CommandLine, ToolsLeaveThePlayersStoreAlone) {
+    char pattern[] = "/tmp/pv-xdg-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path home = pattern;
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", pattern, 1);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--rolls", "10 10 10 10 10 10 10 10 10 10 10 10"},
+        {"--autoplay", "single", "--seed", "5"},
+    };
+    for (auto args : runs) {
+        args.insert(args.end(), {"--assets", PV_SOURCE_DIR "/assets"});
+        ProgramRun r = runProgram(args);
+        EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(home / "pinvale3d" / "prefs.sqlite")) << args[0];
+    }
+    // With --data-dir the bot's games go where it says.
+    ProgramRun r = runProgram({"--autoplay", "single", "--seed", "5", "--data-dir", (home / "bot").string(),
+                               "--assets", PV_SOURCE_DIR "/assets"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_GT(pv::PrefsStore(home / "bot" / "prefs.sqlite").size(), 0u);
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(home);
 }
 
 TEST(CommandLine, AnEmptyRollsListIsAGameWithNoBalls) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +36,11 @@ TEST(ReplayFile, RefusesMalformedEventLines) {
         {"[1, 2]", "expected a JSON object, got array"},
         {R"({"event": "down", "x": 1, "y": 2})", "missing \"frame\""},
         {R"({"frame": -1, "event": "down", "x": 1, "y": 2})",
-         "\"frame\" must be a whole number from 0 to 100000000"},
+         "\"frame\" must be a whole number from 0 to 432000"},
+        {R"({"frame": 432001, "event": "end"})", "\"frame\" must be a whole number from 0 to 432000"},
+        {R"({"frame": 100000000, "event": "end"})", "\"frame\" must be a whole number from 0 to 432000"},
+        {R"({"frame": 1, "frame": 2, "event": "end"})", "bad JSON: key \"frame\" given twice in one object"},
+        {R"({"frame": 1, "event": "text", "text": "a", "t\u0065xt": "b"})", "key \"text\" given twice"},
         {R"({"frame": 1.5, "event": "end"})", "\"frame\" must be a whole number"},
         {R"({"frame": "3", "event": "end"})", "\"frame\" must be a whole number"},
         {R"({"frame": 1e9, "event": "end"})", "\"frame\" must be a whole number"},
@@ -109,6 +115,9 @@ TEST(ReplayFile, AFileNamesTheLineOfItsFault) {
         {header + "\n" + R"({"frame": 10, "event": "end"})" + "\n" + R"({"frame": 10, "event": "end"})",
          "s.jsonl:3: nothing may follow the end line (line 2)"},
         {header + "\n" + std::string(70000, ' '), "s.jsonl:2: longer than 65536 bytes"},
+        {header + "\n" + R"({"frame": 2, "event": "end"})" + std::string(1, '\0') + "\n",
+         "s.jsonl:2: bad JSON: a NUL byte at line 1"},
+        {header + std::string(1, '\0') + R"(,"seed": 7})", "s.jsonl:1: bad JSON: a NUL byte"},
     };
     for (const Case& c : cases) {
         auto f = pvgame::parseReplayText(c.text, "s.jsonl");
@@ -163,7 +172,7 @@ TEST(ReplayFile, WhatARecordingWritesReadsBackTheSame) {
     click.kind = ReplayEvent::Kind::Click;
     click.node = "Canvas/MainMenu/PlayBtn";
     ReplayEvent end;
-    end.frame = 100000000;
+    end.frame = pvgame::kMaxReplayFrames;
     end.kind = ReplayEvent::Kind::End;
     events.push_back(click);
     events.push_back(end);
@@ -262,14 +271,63 @@ TEST(Replay, RefusesAClickItCannotMakeNamingTheLine) {
     }
 }
 
-TEST(Replay, RefusesAFileItCannotRead) {
-    pv::Engine engine(headless());
-    std::ostringstream out, err;
-    pvgame::ReplayRun run;
-    run.file = "/nonexistent/session.jsonl";
-    EXPECT_EQ(pvgame::runReplay(engine, run, out, err), 2);
-    EXPECT_NE(err.str().find("/nonexistent/session.jsonl: cannot read the file"), std::string::npos)
-        << err.str();
+// Files that are no session, or sessions that hold nothing to play: exit 2 with a message, at
+// once (a FIFO used to block for ever, /dev/zero to read until memory ran out).
+TEST(Replay, RefusesAFileItCannotReadOrPlay) {
+    const std::string fifo =
+        (std::filesystem::temp_directory_path() / ("pv-fifo-" + std::to_string(getpid()))).string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ScratchFile headerOnly(R"({"seed": 1, "size": [540, 960], "version": "1"})"
+                           "\n");
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/nonexistent/session.jsonl", "/nonexistent/session.jsonl: cannot read the file"},
+        {"/dev/zero", "/dev/zero: not a regular file (a character device)"},
+        {fifo, fifo + ": not a regular file (a FIFO)"},
+        {headerOnly.path.string(),
+         headerOnly.path.string() + ": the session holds no events, so there is nothing to play"},
+    };
+    for (const Case& c : cases) {
+        pv::Engine engine(headless());
+        std::ostringstream out, err;
+        pvgame::ReplayRun run;
+        run.file = c.file;
+        EXPECT_EQ(pvgame::runReplay(engine, run, out, err), 2) << c.file;
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    std::filesystem::remove(fifo);
+}
+
+// A replay starts from its session's store: it refuses a data folder that already holds a
+// player's values rather than replace them (it used to set totalGamesPlayed back to 0).
+TEST(Replay, LeavesAFolderWithAPlayersDataAlone) {
+    char pattern[] = "/tmp/pv-replay-data-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    { pv::PrefsStore(dir / "prefs.sqlite").setInt("totalGamesPlayed", 194); }
+    ScratchFile session(
+        R"({"seed": 1, "size": [540, 960], "version": "1", "prefs": {"int": {"totalGamesPlayed": 0}}})"
+        "\n"
+        R"({"frame": 5, "event": "end"})"
+        "\n");
+    {
+        pv::EngineDesc desc = headless();
+        desc.dataDir = dir.string();
+        pv::Engine engine(desc);
+        pv::installPrefs(engine);
+        std::ostringstream out, err;
+        pvgame::ReplayRun run;
+        run.file = session.path.string();
+        EXPECT_EQ(pvgame::runReplay(engine, run, out, err), 2);
+        EXPECT_NE(err.str().find("prefs.sqlite already holds saved data (1 keys)"), std::string::npos)
+            << err.str();
+    }
+    EXPECT_EQ(pv::PrefsStore(dir / "prefs.sqlite").getInt("totalGamesPlayed"), 194);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

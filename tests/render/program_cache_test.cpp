@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pv {
@@ -149,6 +150,8 @@ TEST_F(ProgramCacheTest, UnusableFilesAreReplaced) {
         {"not a program file", [](Bytes& b) { std::memcpy(b.data(), "GIF89a\0\0", 8); },
          "not a program file"},
         {"other sources", [](Bytes& b) { b[16] ^= 1; }, "made from other sources"},
+        // No file at all: a FIFO under the name used to block the start for ever.
+        {"a FIFO", nullptr, "not a regular file (a FIFO)"},
         {"binary the driver refuses",
          [](Bytes& b) {
              // Well formed for us, with a checksum that matches: only the driver can tell.
@@ -173,9 +176,14 @@ TEST_F(ProgramCacheTest, UnusableFilesAreReplaced) {
             std::ifstream in(file, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
-        c.spoil(bytes);
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(bytes.data(), std::streamsize(bytes.size()));
+        if (c.spoil) {
+            c.spoil(bytes);
+            std::ofstream(file, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), std::streamsize(bytes.size()));
+        } else {
+            fs::remove(file);
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
 
         const auto before = program_cache::counts();
         {
@@ -232,6 +240,34 @@ TEST_F(ProgramCacheTest, OldestFilesGoOnceTheFolderIsFull) {
     const auto before = program_cache::counts();
     EXPECT_TRUE(near(draw(*again, 1.0f, 0.0f, 0.0f), {255, 0, 0, 255}));
     EXPECT_EQ(program_cache::counts().loaded, before.loaded + 1);
+}
+
+// A warm start stores nothing, and pruning used to run only after a store: a folder of
+// thousands of files from old drivers and shader versions never shrank.
+TEST_F(ProgramCacheTest, AStartThatOnlyLoadsStillPrunesTheFolder) {
+    auto first = make();
+    ASSERT_NE(first->program(), 0u);
+    ASSERT_EQ(files().size(), 1u);
+    const fs::path kept = files()[0];
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(kept, now - std::chrono::hours(5000)); // used long ago, and used now
+    for (int i = 0; i < 3000; ++i) {
+        const fs::path f = folder_ / ("old" + std::to_string(i) + (i % 10 ? ".bin" : ".bin.tmp4242"));
+        std::ofstream(f) << "stale";
+        fs::last_write_time(f, now - std::chrono::hours(4000 - i));
+    }
+    program_cache::setFolder(folder_); // the next start
+    const auto before = program_cache::counts();
+    auto again = make();
+    EXPECT_TRUE(near(draw(*again, 0.0f, 1.0f, 0.0f), {0, 255, 0, 255}));
+    EXPECT_EQ(program_cache::counts().loaded, before.loaded + 1);
+    EXPECT_EQ(program_cache::counts().stored, before.stored) << "a start that only loads";
+    EXPECT_EQ(files().size(), 200u);
+    EXPECT_TRUE(fs::exists(kept)) << "the file in use is the newest once loaded";
+    EXPECT_TRUE(fs::exists(folder_ / "old2801.bin"));
+    EXPECT_FALSE(fs::exists(folder_ / "old2799.bin"));
+    EXPECT_TRUE(fs::exists(folder_ / "old2990.bin.tmp4242"));
+    EXPECT_FALSE(fs::exists(folder_ / "old2700.bin.tmp4242")) << "left by a killed run";
 }
 
 } // namespace

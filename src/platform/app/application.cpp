@@ -36,7 +36,7 @@ void runHeadlessFrames(Engine& engine, int frames) {
         engine.frame(pv::kHeadlessFrameStep);
 }
 
-void installServices(Engine& engine, const AppOptions& opts) {
+void installServices(Engine& engine, const AppOptions& opts, bool storeInMemory) {
     // Each degrades instead of failing: no sound device runs silent.
     installAudio(engine, opts.headless || !opts.screenshot.empty());
     // Headless runs and pictures must come out the same on a machine without a network.
@@ -47,7 +47,7 @@ void installServices(Engine& engine, const AppOptions& opts) {
     // Runs that draw keep their linked shaders for the next start.
     if (!opts.headless) program_cache::setFolder(program_cache::defaultFolder(opts.dataDir));
     // Headless runs (bots, checks) leave the player's own store alone unless told otherwise.
-    if (opts.headless && opts.dataDir.empty())
+    if ((opts.headless || storeInMemory) && opts.dataDir.empty())
         engine.setService(std::make_unique<PrefsStore>(std::filesystem::path()));
     else
         installPrefs(engine);
@@ -133,7 +133,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         desc.screenHeight = opts.height;
     }
     Engine engine(desc);
-    installServices(engine, opts);
+    installServices(engine, opts, hooks.storeInMemory && hooks.storeInMemory(opts));
 
     if (hooks.runGameMode) {
         int code = hooks.runGameMode(engine, opts);

@@ -30,12 +30,16 @@ struct GameHooks {
     // Shows a named screen of the game once the scene has started (--screen NAME; checkOptions
     // refuses a name the game does not have).
     std::function<void(Engine&, const std::string&)> showScreen;
+    // True for runs whose results must not reach a store on disk (checks, tools), which then
+    // keep the store in memory unless --data-dir names a folder.
+    std::function<bool(const AppOptions&)> storeInMemory;
 };
 
 int runApplication(int argc, char** argv, const GameHooks& hooks);
 
-// The run-wide services: audio device, HTTP client, preferences store, host bridge.
-void installServices(Engine& engine, const AppOptions& opts);
+// The run-wide services: audio device, HTTP client, preferences store, host bridge. Headless
+// runs, and those the game names, keep the store in memory unless --data-dir is given.
+void installServices(Engine& engine, const AppOptions& opts, bool storeInMemory = false);
 
 // Loads a scene by name and makes it current; false (with a log line) when it cannot be loaded.
 bool startScene(Engine& engine, const std::string& name);

@@ -1,6 +1,7 @@
 #include "platform/app/command_line.h"
 
 #include <charconv>
+#include <set>
 
 namespace pv {
 
@@ -68,8 +69,12 @@ std::string usageText(const std::string& gameSection) {
 Result<AppOptions> parseCommandLine(const std::vector<std::string>& args, const OptionParser& game) {
     AppOptions o;
     ArgCursor c(args);
+    std::set<std::string> seen;
     for (; !c.atEnd(); c.next()) {
         const std::string a = c.option();
+        // A second value would silently replace the first; the engine's options and the game's.
+        if (a.starts_with("--") && !seen.insert(a).second)
+            return makeError(a + " is given twice; give it once");
         auto text = [&](std::string& out) -> Result<void> {
             auto v = c.value();
             if (!v) return makeError(v.error());

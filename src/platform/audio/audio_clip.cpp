@@ -3,6 +3,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/background_task.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 #include <fstream>
@@ -47,11 +48,11 @@ Result<std::shared_ptr<AudioClip>> AudioClip::loadResource(Engine& engine, const
 
 Result<std::shared_ptr<AudioClip>> AudioClip::loadFile(const std::filesystem::path& file,
                                                        const AudioClipDesc& desc) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(file.string() + ": cannot read the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return makeError(file.string() + ": read error");
-    return fromFileBytes(std::move(bytes), file.string(), desc);
+    // The game's longest sound file (the music) is under 1 MB.
+    constexpr size_t kMaxSoundFileBytes = size_t(64) << 20;
+    auto bytes = readFileCapped(file, kMaxSoundFileBytes, file.string());
+    if (!bytes) return makeError(bytes.error());
+    return fromFileBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), file.string(), desc);
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::fromFileBytes(std::vector<uint8_t> bytes, std::string name,

@@ -9,6 +9,10 @@ namespace pv {
 
 namespace {
 
+// Rates a sound file may declare: telephone quality to studio masters.
+constexpr long kMinSampleRate = 1000;
+constexpr long kMaxSampleRate = 384000;
+
 uint32_t readU32(const uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -111,7 +115,8 @@ Result<PcmData> decodeWav(const std::vector<uint8_t>& b) {
     if (channels != 1 && channels != 2)
         return makeError(std::to_string(channels) + " channels (1 or 2 supported)");
     if (bits != 8 && bits != 16) return makeError(std::to_string(bits) + "-bit samples (8 or 16 supported)");
-    if (rate < 1000 || rate > 384000) return makeError("sample rate " + std::to_string(rate));
+    if (rate < kMinSampleRate || rate > kMaxSampleRate)
+        return makeError("sample rate " + std::to_string(rate));
 
     PcmData pcm;
     pcm.channels = channels;
@@ -152,6 +157,10 @@ Result<std::unique_ptr<VorbisStream>> VorbisStream::open(std::shared_ptr<const s
     if (ov_streams(&s->impl_->file) != 1) return makeError("chained Ogg streams are not supported");
     if (info->channels != 1 && info->channels != 2)
         return makeError(std::to_string(info->channels) + " channels (1 or 2 supported)");
+    // The header's rate is 32 bits unsigned; past 2^31 it would turn negative as an int.
+    if (info->rate < kMinSampleRate || info->rate > kMaxSampleRate)
+        return makeError("sample rate " + std::to_string(info->rate) + " (" + std::to_string(kMinSampleRate) +
+                         " to " + std::to_string(kMaxSampleRate) + " supported)");
     s->channels_ = info->channels;
     s->sampleRate_ = static_cast<int>(info->rate);
     ogg_int64_t total = ov_pcm_total(&s->impl_->file, -1);
@@ -188,7 +197,9 @@ Result<PcmData> decodeOggVorbis(const std::shared_ptr<const std::vector<uint8_t>
     PcmData pcm;
     pcm.channels = s.channels();
     pcm.sampleRate = s.sampleRate();
-    pcm.samples.reserve(static_cast<size_t>(s.totalFrames()) * pcm.channels);
+    // The length comes from the last page's position, which a broken file can set to anything.
+    pcm.samples.reserve(static_cast<size_t>(std::min<int64_t>(s.totalFrames(), 600LL * kMaxSampleRate)) *
+                        pcm.channels);
     std::vector<int16_t> chunk(4096 * pcm.channels);
     for (;;) {
         auto n = s.read(chunk.data(), 4096);

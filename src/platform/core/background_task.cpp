@@ -1,5 +1,7 @@
 #include "platform/core/background_task.h"
 
+#include <SDL_thread.h>
+
 namespace pv {
 
 void BackgroundTask::run() {
@@ -49,12 +51,15 @@ void BackgroundJobs::loop() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             task = queue_.front().lock();
             queue_.pop_front();
         }
         if (task) task->run();
     }
+    // A decoder that failed left SDL's error text in this thread's storage, which SDL frees by
+    // itself only on threads it made: without this, every worker leaked it at exit.
+    SDL_TLSCleanup();
 }
 
 } // namespace pv

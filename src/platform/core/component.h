@@ -8,6 +8,7 @@
 
 #include "platform/core/result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include <typeindex>
 
 namespace pv {
+
+class LoadContext;
 
 class Node;
 class Scene;
@@ -73,6 +76,8 @@ public:
     // Checks the settings once a scene file has set them; an error fails the load and names
     // the node (e.g. a collider with a non-positive size).
     virtual Result<void> validate() { return {}; }
+    // Then counts what the settings will make it allocate towards the scene's limits.
+    virtual Result<void> spendOnLoad(LoadContext&) { return {}; }
 
 private:
     bool derives(uint32_t query, bool (*test)(const Component&)) const;

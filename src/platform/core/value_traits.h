@@ -27,6 +27,10 @@ class Node;
 class Engine;
 class Component;
 
+// What a scene file makes the game allocate beyond its nodes, counted over the whole file (a
+// prefab used a thousand times counts a thousand times); each has a limit per scene.
+enum class LoadCost { MeshVertices, Particles };
+
 // What a field reader may ask of the load under way.
 class LoadContext {
 public:
@@ -36,6 +40,12 @@ public:
     virtual Engine& engine() = 0;
     // The component whose fields are being read (for bindings that need their owner).
     virtual Component* owner() { return nullptr; }
+    // Adds amount to the scene's running total of what; an error once it passes the limit.
+    virtual Result<void> spend(LoadCost what, size_t amount) {
+        (void)what;
+        (void)amount;
+        return {};
+    }
 };
 
 // Finds a component of the given type on a node (defined in node.cpp, keeps Node out of here).

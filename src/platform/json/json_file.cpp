@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/file_read.h"
 
 namespace pv {
 
@@ -62,10 +65,69 @@ size_t lineNestedTooDeep(std::string_view text) {
     return 0;
 }
 
+namespace {
+
+// A key as the parser will read it (escapes decoded); raw when it does not parse.
+std::string decodedKey(std::string_view raw) {
+    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+    try {
+        return json::parse("\"" + std::string(raw) + "\"").get<std::string>();
+    } catch (const json::exception&) {
+        return std::string(raw);
+    }
+}
+
+// What the JSON library lets through: keys given twice in one object, NUL bytes. Empty when
+// there is neither; else the fault and its line.
+std::string duplicateOrNul(std::string_view text) {
+    struct Level {
+        bool object;
+        bool expectKey;
+        std::set<std::string> keys;
+    };
+    std::vector<Level> levels;
+    bool inString = false, escaped = false, isKey = false;
+    size_t line = 1, keyStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') return "a NUL byte at line " + std::to_string(line);
+        if (c == '\n') ++line;
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+                if (isKey &&
+                    !levels.back().keys.insert(decodedKey(text.substr(keyStart, i - keyStart))).second)
+                    return "key \"" + decodedKey(text.substr(keyStart, i - keyStart)) +
+                           "\" given twice in one object at line " + std::to_string(line);
+            }
+        } else if (c == '"') {
+            inString = true;
+            isKey = !levels.empty() && levels.back().object && levels.back().expectKey;
+            if (isKey) levels.back().expectKey = false;
+            keyStart = i + 1;
+        } else if (c == '{' || c == '[') {
+            levels.push_back({c == '{', c == '{', {}});
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().object) {
+            levels.back().expectKey = true;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 Result<Value> parseJsonText(const std::string& text, const std::string& label) {
     if (size_t line = lineNestedTooDeep(text))
         return makeError(label + ": bad JSON: nested more than " + std::to_string(kMaxJsonDepth) +
                          " levels deep at line " + std::to_string(line));
+    if (std::string fault = duplicateOrNul(text); !fault.empty())
+        return makeError(label + ": bad JSON: " + fault);
     // The JSON library reports faults by exception; they stop here.
     try {
         return toValue(json::parse(text));
@@ -75,11 +137,9 @@ Result<Value> parseJsonText(const std::string& text, const std::string& label) {
 }
 
 Result<Value> readJsonFile(const std::filesystem::path& path, const std::string& label) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return makeError(label + ": cannot read the file");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    return parseJsonText(buf.str(), label);
+    auto text = readFileCapped(path, kMaxJsonFileBytes, label);
+    if (!text) return makeError(text.error());
+    return parseJsonText(*text, label);
 }
 
 } // namespace pv

@@ -49,10 +49,12 @@ void syncPath(const fs::path& path, int flags) {
     ::close(fd);
 }
 
+// For names that only the store itself makes (the ".new" under construction): whatever is in
+// the way goes, a folder included.
 void removeWithCompanions(const fs::path& path) {
     std::error_code ec;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        fs::remove(path.string() + suffix, ec);
+        fs::remove_all(path.string() + suffix, ec);
 }
 
 std::string timeStamp() {
@@ -87,18 +89,37 @@ void PrefsStore::closeDb() {
 // Takes the lock that makes this copy the store's one writer. A copy that is just closing holds
 // it for a moment more, so a busy lock is asked again for a while before giving up. A lock file
 // that cannot be made (a read-only folder) leaves nothing to protect: the open then fails anyway.
-bool PrefsStore::lock() {
+// The lock file is written (truncated, then the PID), so it is never followed through a symlink
+// and must be a regular file of this user: anything else is left alone.
+PrefsStore::LockState PrefsStore::lock() {
     fs::path lockFile = file_.string() + ".lock";
-    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) return true;
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (lockFd_ < 0 && errno == ELOOP) {
+        log("preferences store: ", lockFile.string(),
+            " is a symbolic link; it is left alone, and values are kept in memory for this run");
+        return LockState::Refused;
+    }
+    // No lock file can be made (a read-only folder): there is nothing to protect, the open fails.
+    if (lockFd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ENOENT))
+        return LockState::Locked;
+    struct stat st {};
+    if (lockFd_ < 0 || ::fstat(lockFd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        log("preferences store: ", lockFile.string(),
+            " is not a regular file of this user; it is left alone, and values are kept in memory for this "
+            "run");
+        if (lockFd_ >= 0) ::close(lockFd_);
+        lockFd_ = -1;
+        return LockState::Refused;
+    }
     for (int wait = 0; ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0; ++wait) {
-        if (errno != EWOULDBLOCK || wait >= 20) return errno != EWOULDBLOCK;
+        if (errno != EWOULDBLOCK || wait >= 20)
+            return errno != EWOULDBLOCK ? LockState::Locked : LockState::HeldElsewhere;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     // Who holds it, for the message a second copy gives.
     std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(lockFd_, 0) == 0) (void)!::pwrite(lockFd_, pid.data(), pid.size(), 0);
-    return true;
+    return LockState::Locked;
 }
 
 void PrefsStore::open() {
@@ -116,7 +137,13 @@ void PrefsStore::open() {
         failureLogged_ = true;
         return;
     }
-    if (!lock()) {
+    const LockState locked = lock();
+    if (locked == LockState::Refused) {
+        loadReadOnly();
+        failureLogged_ = true;
+        return;
+    }
+    if (locked == LockState::HeldElsewhere) {
         heldElsewhere_ = true;
         loadReadOnly();
         char holder[32] = {};
@@ -133,16 +160,17 @@ void PrefsStore::open() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string error;
         Fault fault = Fault::None;
-        if (openFile(error, fault)) {
-            // Values carried over from a damaged file go into the fresh one.
-            if (!values_.empty() && !movedAside_.empty()) writeEverything();
-            return;
-        }
+        if (openFile(error, fault)) return;
         closeDb();
         if (fault == Fault::Damage && attempt == 0) {
-            // A damaged index leaves the rows readable: what was read is kept.
+            // A damaged index leaves the rows readable: what was read goes into the fresh store.
+            // Where nothing could be read (SQLite's own files in the way), the file as it is.
+            // Read as it is, so that SQLite makes no files of its own beside it.
+            if (values_.empty()) loadReadOnly(true);
             const char* carrying = values_.empty() ? nullptr : "the values read from it";
-            if (moveAside(error, carrying)) continue;
+            std::string why;
+            if (replaceDamaged(error, carrying, why, fault)) continue;
+            retryOpen_ = fault == Fault::DiskFull;
             failureLogged_ = true;
             return;
         }
@@ -172,7 +200,9 @@ bool PrefsStore::reopen() {
     bool ok = openFile(error, fault);
     if (!ok && fault == Fault::Damage) {
         closeDb();
-        ok = moveAside(error, "the values of this run") && openFile(error, fault);
+        values_ = kept;
+        const std::string reason = error;
+        ok = replaceDamaged(reason, "the values of this run", error, fault) && openFile(error, fault);
     }
     values_ = std::move(kept);
     if (!ok) {
@@ -198,11 +228,10 @@ bool PrefsStore::recoverFromDamage(const std::string& error) {
     if (recovered_) return false;
     recovered_ = true;
     closeDb();
-    auto kept = std::move(values_);
-    values_.clear();
+    auto kept = values_;
     std::string why;
     Fault fault = Fault::None;
-    bool moved = moveAside("damaged (" + error + ")", "the values of this run");
+    bool moved = replaceDamaged("damaged (" + error + ")", "the values of this run", why, fault);
     bool ok = moved && openFile(why, fault);
     values_ = std::move(kept);
     if (!ok) {
@@ -231,7 +260,8 @@ bool PrefsStore::openFile(std::string& error, Fault& fault) {
             fault = Fault::Other;
             return false;
         }
-        if (!createFresh(error, fault)) return false;
+        // A replacement that an earlier run left between its two renames is finished first.
+        if (!adoptUnfinished() && !createFresh(error, fault)) return false;
     } else if (!S_ISREG(st.st_mode)) {
         error = "not a regular file";
         fault = Fault::Damage;
@@ -249,6 +279,17 @@ bool PrefsStore::openFile(std::string& error, Fault& fault) {
         }
         ::close(fd);
     }
+    // A folder or a FIFO where SQLite keeps its log would fail every write of every run.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const fs::path companion = file_.string() + suffix;
+        std::error_code ec;
+        const auto type = fs::symlink_status(companion, ec).type();
+        if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+            error = companion.filename().string() + " is not a regular file";
+            fault = Fault::Damage;
+            return false;
+        }
+    }
 
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -256,6 +297,7 @@ bool PrefsStore::openFile(std::string& error, Fault& fault) {
         fault = faultOf(rc);
         return false;
     }
+    limitRows(db_);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -281,17 +323,33 @@ bool PrefsStore::openFile(std::string& error, Fault& fault) {
     return prepareStatements(error, fault);
 }
 
-// A new store is built under a temporary name and renamed into place, so a crash during
-// creation never leaves a half-made file under the real name.
-bool PrefsStore::createFresh(std::string& error, Fault& fault) {
+// A new store is built under a temporary name, with the values in memory (those carried over
+// from a damaged file), and renamed into place, so a crash at any point leaves either the old
+// file or a complete new one under the real name, never a store on defaults.
+bool PrefsStore::buildNew(std::string& error, Fault& fault) {
     fs::path temp = file_.string() + ".new";
     removeWithCompanions(temp);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     bool ok = rc == SQLITE_OK;
     if (!ok) error = errorOf(db, rc);
+    limitRows(db);
     ok = ok && exec(db, "PRAGMA synchronous = FULL", error, &rc);
+    ok = ok && exec(db, "BEGIN", error, &rc);
     ok = ok && exec(db, kCreateSql, error, &rc);
+    sqlite3_stmt* insert = nullptr;
+    if (ok && !values_.empty()) {
+        rc = sqlite3_prepare_v2(db, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", -1, &insert,
+                                nullptr);
+        ok = rc == SQLITE_OK;
+        for (auto it = values_.begin(); ok && it != values_.end(); ++it) {
+            rc = bindAndStep(insert, it->first, &it->second);
+            ok = rc == SQLITE_OK;
+        }
+        if (!ok) error = errorOf(db, rc);
+        sqlite3_finalize(insert);
+    }
+    ok = ok && exec(db, "COMMIT", error, &rc);
     ok = ok && exec(db, "PRAGMA journal_mode = WAL", error, &rc);
     int os = db ? sqlite3_system_errno(db) : 0;
     int closed = sqlite3_close(db);
@@ -300,22 +358,80 @@ bool PrefsStore::createFresh(std::string& error, Fault& fault) {
         rc = closed;
         ok = false;
     }
-    if (ok) {
-        syncPath(temp, O_RDONLY);
-        std::error_code ec;
-        fs::rename(temp, file_, ec);
-        if (ec) {
-            error = ec.message();
-            os = ec.value();
-            ok = false;
-        }
-    }
+    if (ok) syncPath(temp, O_RDONLY);
     if (!ok) {
         removeWithCompanions(temp);
         fault = (rc & 0xff) == SQLITE_FULL || os == ENOSPC || os == EDQUOT ? Fault::DiskFull : Fault::Other;
+    }
+    return ok;
+}
+
+bool PrefsStore::installNew(std::string& error, Fault& fault) {
+    std::error_code ec;
+    fs::rename(file_.string() + ".new", file_, ec);
+    if (ec) {
+        error = ec.message();
+        fault = ec.value() == ENOSPC || ec.value() == EDQUOT ? Fault::DiskFull : Fault::Other;
+        removeWithCompanions(file_.string() + ".new");
         return false;
     }
-    syncPath(file_.parent_path(), O_RDONLY | O_DIRECTORY);
+    syncPath(file_.parent_path().empty() ? fs::path(".") : file_.parent_path(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool PrefsStore::createFresh(std::string& error, Fault& fault) {
+    return buildNew(error, fault) && installNew(error, fault);
+}
+
+// The store's file is missing and a complete ".new" is there: a run was killed after it moved a
+// damaged file aside and before the new one, which holds the carried values, took its name.
+bool PrefsStore::adoptUnfinished() {
+    const fs::path temp = file_.string() + ".new";
+    std::error_code ec;
+    if (fs::symlink_status(temp, ec).type() != fs::file_type::regular) return false;
+    std::string error;
+    Fault fault = Fault::None;
+    bool ok = sqlite3_open_v2(temp.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    limitRows(db_);
+    ok = ok && loadRows(error, fault);
+    closeDb();
+    values_.clear();
+    if (!ok || !installNew(error, fault)) return false;
+    // A first start killed before its rename leaves one too; only a replacement is worth a word.
+    bool replacing = false;
+    const std::string aside = file_.filename().string() + ".broken-";
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator() && !replacing;
+         it.increment(ec))
+        replacing = it->path().filename().string().starts_with(aside);
+    if (replacing)
+        log("preferences store: ", file_.string(),
+            ": an earlier run was stopped while it replaced a damaged file; the replacement, with the values "
+            "carried over, is now in place");
+    return true;
+}
+
+// Builds the fresh store with the values in memory beside the damaged file, moves the damaged
+// one aside, and renames the fresh one into its place.
+bool PrefsStore::replaceDamaged(const std::string& reason, const char* carrying, std::string& error,
+                                Fault& fault) {
+    closeDb();
+    if (!buildNew(error, fault)) {
+        log("preferences store: ", file_.string(), ": ", reason,
+            ", and no fresh store can be made beside it (", error,
+            "); values are kept in memory for this run");
+        return false;
+    }
+    if (!moveAside(reason, carrying)) {
+        removeWithCompanions(file_.string() + ".new");
+        fault = Fault::Other;
+        return false;
+    }
+    if (!installNew(error, fault)) {
+        log("preferences store: cannot put the fresh store in place of ", file_.string(), ": ", error,
+            "; values are kept in memory for this run");
+        return false;
+    }
     return true;
 }
 
@@ -400,6 +516,11 @@ bool PrefsStore::loadRows(std::string& error, Fault& fault) {
     }
     sqlite3_finalize(rows);
     // A row that fails to read leaves the rows before it in memory, to be carried over.
+    if ((rc & 0xff) == SQLITE_TOOBIG) {
+        error = "a value longer than " + std::to_string(kMaxRowBytes) + " bytes";
+        fault = Fault::Damage;
+        return false;
+    }
     if (rc != SQLITE_DONE) {
         error = errorOf(db_, rc);
         fault = faultOf(rc);
@@ -416,16 +537,33 @@ bool PrefsStore::loadRows(std::string& error, Fault& fault) {
         fault = Fault::Damage;
         return false;
     }
+    // Only the table as the store makes it, and its key's index: a view, a trigger, a CHECK, an
+    // index or a table without its key would make every write fail, on every run.
+    std::string schema;
+    if (!queryText(db_,
+                   "SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), '; ') FROM "
+                   "(SELECT type, name, sql FROM sqlite_master ORDER BY type, name)",
+                   schema, error, rc)) {
+        fault = faultOf(rc);
+        return false;
+    }
+    if (schema != std::string("index sqlite_autoindex_prefs_1 ; table prefs ") + kTableSql) {
+        error = "wrong table layout (" + schema.substr(0, 200) + (schema.size() > 200 ? "..." : "") + ")";
+        fault = Fault::Damage;
+        return false;
+    }
     return true;
 }
 
 // When the file cannot be written, its values are still worth having for this run.
 // Read-only, seeing what another copy has committed; where the log cannot be shared (a read-only
 // folder), the file as it is.
-bool PrefsStore::loadReadOnly() {
+bool PrefsStore::loadReadOnly(bool asIs) {
     for (const char* options : {"", "?immutable=1"}) {
+        if (asIs && options[0] == '\0') continue;
         int rc = sqlite3_open_v2((fileUri(file_) + options).c_str(), &db_,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        limitRows(db_);
         std::string error;
         Fault fault = Fault::None;
         bool ok = rc == SQLITE_OK && loadRows(error, fault);

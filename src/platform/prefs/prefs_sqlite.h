@@ -11,16 +11,29 @@ constexpr int kApplicationId = 0x50563344; // "PV3D" in the file header
 constexpr int kLayoutVersion = 1;
 enum Kind { KindInt = 1, KindFloat = 2, KindString = 3 };
 
-inline constexpr const char* kCreateSql =
-    "PRAGMA application_id = 1347826500;"
-    "PRAGMA user_version = 1;"
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+// The table exactly as the store makes it; sqlite_master keeps this text, and a store whose
+// schema says anything else (a view, a trigger, a CHECK, an index, no key) is not ours.
+#define PV_PREFS_TABLE_SQL "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+inline constexpr const char* kTableSql = PV_PREFS_TABLE_SQL;
+inline constexpr const char* kCreateSql = "PRAGMA application_id = 1347826500;"
+                                          "PRAGMA user_version = 1;" PV_PREFS_TABLE_SQL ";";
+#undef PV_PREFS_TABLE_SQL
+
+// The longest row (key and value) a store may hold. The game's values are names and numbers
+// of at most a few hundred bytes; a value of hundreds of MB would take gigabytes to load at
+// every start. SQLite refuses longer rows (SQLITE_TOOBIG) before it allocates them.
+constexpr int kMaxRowBytes = 1 << 20;
+
+// Every connection to a store refuses rows past kMaxRowBytes.
+inline void limitRows(sqlite3* db) {
+    if (db) sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxRowBytes);
+}
 static_assert(kApplicationId == 1347826500, "the id in kCreateSql must match");
 
 // Errors that mean the file itself is bad, as opposed to the folder, the disk or a lock.
 inline bool isDamage(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_TOOBIG;
 }
 
 inline std::string errorOf(sqlite3* db, int rc) {

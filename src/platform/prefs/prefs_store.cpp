@@ -52,6 +52,12 @@ void PrefsStore::setFloat(std::string_view key, float value) {
     set(key, value);
 }
 void PrefsStore::setString(std::string_view key, std::string_view value) {
+    // SQLite would refuse the row, and a store is not the place for megabytes.
+    if (key.size() + value.size() > size_t(kMaxRowBytes) - 64) {
+        log("preferences store: key '", key, "': a value of ", value.size(),
+            " bytes is past the store's limit of ", kMaxRowBytes, " bytes; not kept");
+        return;
+    }
     set(key, std::string(value));
 }
 
@@ -83,8 +89,8 @@ PrefsStore::Fault PrefsStore::faultOf(int rc) const {
     int primary = rc & 0xff;
     if (isDamage(rc)) return Fault::Damage;
     int os = db_ ? sqlite3_system_errno(db_) : 0;
-    if (primary == SQLITE_FULL ||
-        ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (os == ENOSPC || os == EDQUOT)))
+    if (primary == SQLITE_FULL || ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) &&
+                                   (os == ENOSPC || os == EDQUOT || os == EFBIG)))
         return Fault::DiskFull;
     return Fault::Other;
 }
@@ -117,6 +123,13 @@ void PrefsStore::flush() {
         }
     }
     if (rc != SQLITE_OK) {
+        // A write the file refuses (a constraint, a schema that changed under us) fails again on
+        // every run; it is damage like a broken page. Room, locks and the disk's own I/O are not.
+        const int primary = rc & 0xff;
+        const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ||
+                               primary == SQLITE_IOERR || primary == SQLITE_NOMEM ||
+                               primary == SQLITE_INTERRUPT;
+        if (fault == Fault::Other && !transient) fault = Fault::Damage;
         if (fault == Fault::Damage && recoverFromDamage(error)) return;
         reportWriteFailure(error, fault);
         return;
@@ -139,10 +152,14 @@ void PrefsStore::writeEverything() {
 
 int PrefsStore::writeKey(const std::string& key) {
     auto it = values_.find(key);
-    sqlite3_stmt* stmt = it == values_.end() ? delete_ : upsert_;
+    return it == values_.end() ? bindAndStep(delete_, key, nullptr) : bindAndStep(upsert_, key, &it->second);
+}
+
+// Runs an insert (key, type, value) or, without a value, a delete (key), and resets it.
+int PrefsStore::bindAndStep(sqlite3_stmt* stmt, const std::string& key, const Stored* value) {
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (it != values_.end()) {
-        const Stored& v = it->second;
+    if (value) {
+        const Stored& v = *value;
         if (const int* i = std::get_if<int>(&v)) {
             sqlite3_bind_int(stmt, 2, KindInt);
             sqlite3_bind_int64(stmt, 3, *i);

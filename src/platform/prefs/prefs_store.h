@@ -74,11 +74,17 @@ private:
     enum class Fault { None, Damage, DiskFull, Other };
 
     void open();
-    bool lock();
+    enum class LockState { Locked, HeldElsewhere, Refused };
+    LockState lock();
     bool openFile(std::string& error, Fault& fault);
     bool createFresh(std::string& error, Fault& fault);
+    bool buildNew(std::string& error, Fault& fault);
+    bool installNew(std::string& error, Fault& fault);
+    bool adoptUnfinished();
+    bool replaceDamaged(const std::string& reason, const char* carrying, std::string& error, Fault& fault);
     bool loadRows(std::string& error, Fault& fault);
-    bool loadReadOnly();
+    // asIs: only the file as it lies (no log, no shared-memory file made beside it).
+    bool loadReadOnly(bool asIs = false);
     bool prepareStatements(std::string& error, Fault& fault);
     bool moveAside(const std::string& reason, const char* carrying);
     bool reopen();
@@ -88,6 +94,7 @@ private:
     void flush();
     void writeEverything();
     int writeKey(const std::string& key);
+    static int bindAndStep(sqlite3_stmt* stmt, const std::string& key, const Stored* value);
     Fault faultOf(int rc) const;
     void reportWriteFailure(const std::string& error, Fault fault);
 

@@ -161,6 +161,10 @@ struct ValueTraits<std::shared_ptr<Mesh>> {
         }
         auto r = meshFromValue(v, ctx.engine());
         if (!r) return makeError(r.error());
+        // A generated shape is the scene's own; a mesh file is loaded once and shared.
+        if (v.isObject())
+            if (auto spent = ctx.spend(LoadCost::MeshVertices, (*r)->positions().size()); !spent)
+                return spent;
         out = *r;
         return {};
     }

@@ -1,6 +1,7 @@
 // glTF 2.0 loading (tinygltf, linked as the Debian shared library) and the scene-file forms of a
 // mesh (resource path or generated shape).
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/json/json_file.h"
 #include "platform/render/mesh.h"
 
@@ -236,20 +237,32 @@ bool appendNode(const tinygltf::Model& m, int nodeIndex, const Mat4& parent, Mes
     return true;
 }
 
+// The game's meshes are under 200 KB each; a file or buffer past this is not a mesh of ours.
+constexpr size_t kMaxGltfFileBytes = size_t(256) << 20;
+
+// The buffers a .gltf names by "uri" are read through the same capped reader as every file, so
+// that a uri of "." (a folder) or of a FIFO or device is an error instead of a huge allocation.
+bool readBuffer(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
+    auto bytes = readFileCapped(path, kMaxGltfFileBytes, path);
+    if (!bytes) {
+        if (err) *err += bytes.error() + "\n";
+        return false;
+    }
+    out->assign(bytes->begin(), bytes->end());
+    return true;
+}
+
 } // namespace
 
 Result<std::shared_ptr<Mesh>> Mesh::loadFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(file + ": cannot read the file");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return makeError(file + ": cannot read the file");
-    return fromGltf(bytes, file, std::filesystem::path(file).parent_path().string());
+    auto bytes = readFileCapped(file, kMaxGltfFileBytes, file);
+    if (!bytes) return makeError(bytes.error());
+    return fromGltf(*bytes, file, std::filesystem::path(file).parent_path().string());
 }
 
 Result<std::shared_ptr<Mesh>> Mesh::fromGltf(const std::string& bytes, const std::string& label,
                                              const std::string& baseDir) {
-    constexpr size_t kMaxFileBytes = size_t(256) << 20;
-    if (bytes.size() > kMaxFileBytes) return makeError(label + ": larger than 256 MB");
+    if (bytes.size() > kMaxGltfFileBytes) return makeError(label + ": larger than 256 MB");
     // A .glb starts with "glTF"; its JSON is the first chunk, after a 12-byte header and the
     // chunk's 8-byte length and type.
     const bool binary = bytes.compare(0, 4, "glTF") == 0;
@@ -266,6 +279,7 @@ Result<std::shared_ptr<Mesh>> Mesh::fromGltf(const std::string& bytes, const std
 
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(skipImage, nullptr);
+    loader.SetFsCallbacks({tinygltf::FileExists, tinygltf::ExpandFilePath, readBuffer, nullptr, nullptr});
     tinygltf::Model model;
     std::string err, warn;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -48,6 +48,18 @@ float ParticleEffect::random01() {
     return float(rng_ >> 8) / float(1u << 24);
 }
 
+Result<void> ParticleEffect::validate() {
+    for (auto [name, count] : {std::pair{"maxParticles", maxParticles}, std::pair{"burstCount", burstCount}})
+        if (count < 0 || count > kMaxParticles)
+            return makeError(std::string(name) + " must be a whole number from 0 to " +
+                             std::to_string(kMaxParticles) + " (got " + std::to_string(count) + ")");
+    return {};
+}
+
+Result<void> ParticleEffect::spendOnLoad(LoadContext& ctx) {
+    return ctx.spend(LoadCost::Particles, size_t(maxParticles));
+}
+
 void ParticleEffect::awake() {
     rng_ = seed ? seed : 1;
     if (playOnAwake) play();

@@ -68,6 +68,11 @@ public:
     Vec4 colourAt(const Particle& p) const;
     float sizeAt(const Particle& p) const;
 
+    // Counts up to this many per effect; the game's largest effect holds 150.
+    static constexpr int kMaxParticles = 10000;
+    Result<void> validate() override;
+    Result<void> spendOnLoad(LoadContext& ctx) override;
+
     void awake() override;
     void update() override;
     void onEnable() override;

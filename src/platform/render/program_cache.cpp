@@ -1,5 +1,6 @@
 #include "platform/render/program_cache.h"
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/core/user_folder.h"
 #include "platform/render/gl_context.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -45,6 +47,7 @@ uint32_t askedGeneration = 0;
 bool offered = false;
 std::string driver;
 bool writeFailureLogged = false;
+bool pruned = false; // the folder was pruned this run
 Counts counts_;
 
 uint64_t fnv1a(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
@@ -107,23 +110,87 @@ void discard(const fs::path& file, const std::string& why) {
 }
 
 // Removes the oldest files while there are more than kMaxFiles, so that the folder does not grow
-// with every new version of the shaders or of the driver.
+// with every new version of the shaders or of the driver. Runs once at the first use of the
+// folder in a run (a warm start stores nothing) and after each file written. A file in use is
+// touched when it loads, so the oldest are the ones no run has used for longest. Files a killed
+// run left half-written (".bin.tmpPID") count as files too.
 void pruneOldest() {
+    pruned = true;
     std::error_code ec;
     std::vector<std::pair<fs::file_time_type, fs::path>> files;
-    for (const auto& e : fs::directory_iterator(folder_, ec))
-        if (e.path().extension() == ".bin") files.emplace_back(e.last_write_time(ec), e.path());
+    for (auto it = fs::directory_iterator(folder_, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.ends_with(".bin") || name.find(".bin.tmp") != std::string::npos)
+            files.emplace_back(it->last_write_time(ec), it->path());
+    }
     if (files.size() <= kMaxFiles) return;
     std::sort(files.begin(), files.end());
     for (size_t i = 0; i + kMaxFiles < files.size(); ++i)
         fs::remove(files[i].second, ec);
 }
 
+// A program from its file, or 0 (the file is then removed, unless there is none).
+unsigned loadFile(const std::string& vertex, const std::string& fragment) {
+    const uint64_t key = keyOf(vertex, fragment);
+    const fs::path file = fileFor(key);
+    std::error_code ec;
+    if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return 0;
+    // Read through the capped reader: a FIFO or a device under the name never blocks the start.
+    auto bytes = readFileCapped(file, sizeof(Header) + kMaxBinary, file.string());
+    if (!bytes) {
+        discard(file, bytes.error().substr(file.string().size() + 2));
+        return 0;
+    }
+    Header h{};
+    if (bytes->size() < sizeof h) {
+        discard(file, "shorter than its header");
+        return 0;
+    }
+    std::memcpy(&h, bytes->data(), sizeof h);
+    if (std::string why = check(h, key, vertex, fragment); !why.empty()) {
+        discard(file, why);
+        return 0;
+    }
+    if (bytes->size() != sizeof h + h.length) {
+        discard(file, "binary length does not match the file");
+        return 0;
+    }
+    const std::string_view binary(bytes->data() + sizeof h, h.length);
+    if (fnv1a(binary.data(), binary.size()) != h.checksum) {
+        discard(file, "damaged (checksum)");
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glProgramBinary(p, GLenum(h.format), binary.data(), GLsizei(binary.size()));
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        // A driver update, typically: its binaries from before are no longer taken.
+        glDeleteProgram(p);
+        discard(file, "the driver no longer takes this binary");
+        return 0;
+    }
+    ++counts_.loaded;
+    // In use: the last to be pruned.
+    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
+    return p;
+}
+
 } // namespace
+
+unsigned load(const std::string& vertex, const std::string& fragment) {
+    if (!usable()) return 0;
+    const unsigned program = loadFile(vertex, fragment);
+    // After the load, which marks the file as in use.
+    if (!pruned) pruneOldest();
+    return program;
+}
 
 void setFolder(fs::path dir) {
     folder_ = std::move(dir);
     writeFailureLogged = false;
+    pruned = false;
 }
 
 Counts counts() {
@@ -144,45 +211,6 @@ bool usable() {
 
 void prepareLink(unsigned program) {
     if (usable()) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
-}
-
-unsigned load(const std::string& vertex, const std::string& fragment) {
-    if (!usable()) return 0;
-    const uint64_t key = keyOf(vertex, fragment);
-    const fs::path file = fileFor(key);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return 0;
-    Header h{};
-    if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
-        discard(file, "shorter than its header");
-        return 0;
-    }
-    if (std::string why = check(h, key, vertex, fragment); !why.empty()) {
-        discard(file, why);
-        return 0;
-    }
-    std::vector<char> binary(h.length);
-    if (!in.read(binary.data(), std::streamsize(binary.size())) ||
-        in.peek() != std::char_traits<char>::eof()) {
-        discard(file, "binary length does not match the file");
-        return 0;
-    }
-    if (fnv1a(binary.data(), binary.size()) != h.checksum) {
-        discard(file, "damaged (checksum)");
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glProgramBinary(p, GLenum(h.format), binary.data(), GLsizei(binary.size()));
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        // A driver update, typically: its binaries from before are no longer taken.
-        glDeleteProgram(p);
-        discard(file, "the driver no longer takes this binary");
-        return 0;
-    }
-    ++counts_.loaded;
-    return p;
 }
 
 void store(unsigned program, const std::string& vertex, const std::string& fragment) {

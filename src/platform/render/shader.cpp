@@ -1,37 +1,36 @@
 #include "platform/render/shader.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/program_cache.h"
+#include "platform/render/shader_source.h"
 
 #include <epoxy/gl.h>
 
-#include <fstream>
-#include <regex>
-#include <sstream>
+#include <algorithm>
 
 namespace pv {
 
 namespace {
 
 Result<std::string> readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(file.string() + ": cannot read shader");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return readFileCapped(file, shader_source::kMaxFileBytes, file.string());
 }
 
-std::vector<std::string> findUniforms(const std::string& a, const std::string& b, const std::regex& re) {
-    std::vector<std::string> out;
-    for (const std::string* src : {&a, &b})
-        for (auto it = std::sregex_iterator(src->begin(), src->end(), re); it != std::sregex_iterator();
-             ++it) {
-            std::string name = (*it)[1];
-            if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-        }
-    return out;
+// The driver's log of a shader or program, without the terminating NUL and trailing newlines.
+template <class GetLength, class GetLog>
+std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
+    GLint len = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &len);
+    std::string msg(size_t(std::max(1, len)), '\0');
+    GLsizei written = 0;
+    getLog(object, GLsizei(msg.size()), &written, msg.data());
+    msg.resize(size_t(std::clamp<GLsizei>(written, 0, GLsizei(msg.size()))));
+    while (!msg.empty() && (msg.back() == '\0' || msg.back() == '\n'))
+        msg.pop_back();
+    return msg.empty() ? "(the driver gives no reason)" : msg;
 }
 
 Result<GLuint> compileStage(GLenum stage, const std::string& source, const std::string& file) {
@@ -42,45 +41,19 @@ Result<GLuint> compileStage(GLenum stage, const std::string& source, const std::
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::string msg(std::max(1, len), '\0');
-        glGetShaderInfoLog(s, len, nullptr, msg.data());
+        std::string msg = infoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
-        while (!msg.empty() && (msg.back() == '\0' || msg.back() == '\n'))
-            msg.pop_back();
         return makeError(file + ": shader does not compile: " + msg);
     }
     return s;
 }
 
-// Replaces each line #include "name" with shaders/name (nested up to a few levels); #line
-// directives keep the compiler's line numbers those of the file it reports.
-Result<std::string> expandIncludes(const Resources& res, const std::string& text, const std::string& file,
-                                   int depth) {
-    static const std::regex include(R"re(^[ \t]*#[ \t]*include[ \t]+"([^"]+)"[ \t]*$)re");
-    std::istringstream in(text);
-    std::string out, line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        std::smatch m;
-        if (!std::regex_match(line, m, include)) {
-            out += line + "\n";
-            continue;
-        }
-        const std::string name = m[1];
-        if (depth >= 4) return makeError(file + ":" + std::to_string(number) + ": includes nest too deep");
+Result<std::string> expandIncludes(const Resources& res, const std::string& text, const std::string& file) {
+    return shader_source::expand(text, file, [&](const std::string& name) -> Result<std::string> {
         auto path = res.resolve("shaders/" + name, {});
-        if (!path)
-            return makeError(file + ":" + std::to_string(number) + ": include \"" + name + "\" not found");
-        auto included = readText(*path);
-        if (!included) return makeError(included.error());
-        auto expanded = expandIncludes(res, *included, "shaders/" + name, depth + 1);
-        if (!expanded) return makeError(expanded.error());
-        out += "#line 1\n" + *expanded + "#line " + std::to_string(number + 1) + "\n";
-    }
-    return out;
+        if (!path) return makeError("include \"" + name + "\" not found");
+        return readText(*path);
+    });
 }
 
 } // namespace
@@ -102,9 +75,9 @@ Result<std::shared_ptr<Shader>> Shader::loadResource(Engine& engine, const std::
     if (!vText) return makeError(vText.error());
     auto fText = readText(*frag);
     if (!fText) return makeError(fText.error());
-    auto v = expandIncludes(engine.resources(), *vText, "shaders/" + name + ".vert", 0);
+    auto v = expandIncludes(engine.resources(), *vText, "shaders/" + name + ".vert");
     if (!v) return makeError(v.error());
-    auto f = expandIncludes(engine.resources(), *fText, "shaders/" + name + ".frag", 0);
+    auto f = expandIncludes(engine.resources(), *fText, "shaders/" + name + ".frag");
     if (!f) return makeError(f.error());
     // Messages name the files as found, so a compiler error points at the file to fix.
     auto shader = fromSource((vert->parent_path() / name).string(), *v, *f);
@@ -118,12 +91,11 @@ Result<std::shared_ptr<Shader>> Shader::loadResource(Engine& engine, const std::
 std::shared_ptr<Shader> Shader::fromSource(std::string label, std::string vertex, std::string fragment) {
     std::shared_ptr<Shader> s(new Shader());
     s->label_ = std::move(label);
-    static const std::regex samplers(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?sampler2D\s+(\w+)\s*;)");
-    static const std::regex floats(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?float\s+(_\w+)\s*;)");
-    static const std::regex vectors(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?vec4\s+(_\w+)\s*;)");
-    s->samplers_ = findUniforms(vertex, fragment, samplers);
-    s->floats_ = findUniforms(vertex, fragment, floats);
-    s->vectors_ = findUniforms(vertex, fragment, vectors);
+    for (const std::string* src : {&vertex, &fragment}) {
+        shader_source::findUniforms(*src, "sampler2D", false, s->samplers_);
+        shader_source::findUniforms(*src, "float", true, s->floats_);
+        shader_source::findUniforms(*src, "vec4", true, s->vectors_);
+    }
     const std::string all = vertex + fragment;
     for (int v = 1; v < kVariants; ++v)
         s->variants_[v] = all.find(kVariantDefines[v]) != std::string::npos;
@@ -173,10 +145,7 @@ Result<unsigned> Shader::link(const std::string& vertex, const std::string& frag
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::string msg(std::max(1, len), '\0');
-        glGetProgramInfoLog(p, len, nullptr, msg.data());
+        std::string msg = infoLog(p, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(p);
         return makeError(label_ + ": shader does not link: " + msg);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/core/background_task.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/picture_decode.h"
@@ -25,12 +26,13 @@ namespace {
 // before a decoder allocates 14 GB for it. The game's largest picture is 2048 high.
 constexpr int kMaxPictureSide = 8192;
 
+// The game's pictures are files of at most 1 MB.
+constexpr size_t kMaxPictureFileBytes = size_t(64) << 20;
+
 Result<std::vector<uint8_t>> readFileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(file + ": cannot read picture: cannot open the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return makeError(file + ": cannot read picture: read error");
-    return bytes;
+    auto bytes = readFileCapped(file, kMaxPictureFileBytes, file + ": cannot read picture");
+    if (!bytes) return makeError(bytes.error());
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 // The next mipmap level: each pixel the mean of (up to) four.

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_file.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 #include "platform/json/json_file.h"
@@ -24,6 +25,18 @@ const std::set<std::string> nodeKeys = {"name",  "active",     "layer",    "tag"
 // has about 400 nodes nested 6 deep.
 constexpr int kMaxNodeDepth = 50;
 constexpr size_t kMaxNodes = 20000;
+// The cap on nodes alone does not bound a file of prefab nodes that each carry a large value or
+// a large generated mesh (a few KB of text could ask for gigabytes), so the whole work a file can
+// cause is capped too. The lane scene carries about 0.3 MB of values, 700 generated vertices and
+// 350 particles; these limits leave a margin of 100 or more and keep any file within a few
+// hundred MB.
+// Values the nodes carry once prefabs are expanded: string bytes plus 16 per number, bool or
+// array element.
+constexpr size_t kMaxSceneValueBytes = size_t(32) << 20;
+// Vertices of generated shapes (a sphere of 512 by 512 segments is 263,000); about 100 MB.
+constexpr size_t kMaxSceneMeshVertices = 2000000;
+// Particles the effects may hold at once, all effects together.
+constexpr size_t kMaxSceneParticles = 50000;
 // A prefab whose file is itself a prefab entry, and so on.
 constexpr int kMaxPrefabChain = 16;
 // Positions, rotations and scales beyond this are typing mistakes (the lane is 20 m long).
@@ -39,6 +52,26 @@ void collectPrefabs(const Value& node, std::vector<std::string>& out) {
     if (const Value* over = node.find("overrides"); over && over->isObject())
         for (const auto& [path, partial] : over->asObject())
             collectPrefabs(partial, out);
+}
+
+// What a node's own values weigh (its children are counted as nodes of their own).
+size_t valueBytes(const Value& v) {
+    size_t n = 16;
+    if (v.isString()) n += v.asString().size();
+    if (v.isArray())
+        for (const Value& e : v.asArray())
+            n += valueBytes(e);
+    if (v.isObject())
+        for (const auto& [key, e] : v.asObject())
+            n += key.size() + valueBytes(e);
+    return n;
+}
+
+size_t nodeValueBytes(const Value& node) {
+    size_t n = 0;
+    for (const auto& [key, e] : node.asObject())
+        if (key != "children") n += key.size() + valueBytes(e);
+    return n;
 }
 
 class Parser {
@@ -212,6 +245,10 @@ public:
         auto expanded = expand(raw, path, 0);
         if (!expanded) return makeError(expanded.error());
         const Value& v = *expanded;
+        valueBytes_ += nodeValueBytes(v);
+        if (valueBytes_ > kMaxSceneValueBytes)
+            return fail(path, "the scene's values grow past " + std::to_string(kMaxSceneValueBytes >> 20) +
+                                  " MB (large values in prefabs used many times?)");
 
         NodeDesc d;
         const Value* name = v.find("name");
@@ -290,6 +327,7 @@ private:
     std::map<std::string, PrefabFile> prefabs_;
     std::set<std::string> acyclic_; // prefabs known to lead to no loop
     size_t nodeCount_ = 0;
+    size_t valueBytes_ = 0;
 };
 
 class BuildContext : public LoadContext {
@@ -298,10 +336,21 @@ public:
     Node* findNode(std::string_view path) override { return scene_.find(path); }
     Engine& engine() override { return scene_.engine(); }
     Component* owner() override { return owner_; }
+    Result<void> spend(LoadCost what, size_t amount) override {
+        const bool mesh = what == LoadCost::MeshVertices;
+        size_t& total = mesh ? vertices_ : particles_;
+        const size_t limit = mesh ? kMaxSceneMeshVertices : kMaxSceneParticles;
+        total += amount;
+        if (total <= limit) return {};
+        return makeError(std::string("the scene's ") + (mesh ? "generated meshes" : "particle effects") +
+                         " grow past " + std::to_string(limit) + (mesh ? " vertices" : " particles"));
+    }
     Component* owner_ = nullptr;
 
 private:
     Scene& scene_;
+    size_t vertices_ = 0;
+    size_t particles_ = 0;
 };
 
 struct Pending {
@@ -356,11 +405,9 @@ Result<SceneDesc> parseSceneFile(const fs::path& assetsDir, const std::string& n
         return makeError("scene '" + name + "': not a scene name");
     std::string label = "scenes/" + name + ".json";
     fs::path file = assetsDir / "scenes" / (name + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return makeError(label + ": cannot read the file (looked in " + file.string() + ")");
-    std::stringstream buf;
-    buf << in.rdbuf();
-    auto desc = parseSceneText(buf.str(), label, assetsDir);
+    auto text = readFileCapped(file, kMaxJsonFileBytes, label);
+    if (!text) return makeError(text.error() + " (looked in " + file.string() + ")");
+    auto desc = parseSceneText(*text, label, assetsDir);
     if (desc) desc->name = name;
     return desc;
 }
@@ -381,6 +428,8 @@ Result<void> buildScene(const SceneDesc& desc, Scene& scene) {
                                  r.error());
         }
         if (auto r = p.component->validate(); !r)
+            return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + ": " + r.error());
+        if (auto r = p.component->spendOnLoad(ctx); !r)
             return makeError(desc.file + ": node '" + p.path + "': " + p.desc->type + ": " + r.error());
     }
     return {};

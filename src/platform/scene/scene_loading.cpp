@@ -5,6 +5,8 @@
 #include "platform/core/reflection.h"
 #include "platform/core/scene.h"
 
+#include <SDL_thread.h>
+
 namespace pv {
 
 namespace {
@@ -101,7 +103,11 @@ std::shared_ptr<SceneLoad> loadSceneAsync(Engine& engine, const std::string& nam
     });
     return load;
 #endif
-    load->worker_ = std::thread([raw = load.get()] { raw->work(); });
+    load->worker_ = std::thread([raw = load.get()] {
+        raw->work();
+        // SDL keeps per-thread error text for the decoders; this thread is not SDL's, so free it.
+        SDL_TLSCleanup();
+    });
     // The swap happens at this safe point, before the engine's own scene swap, so the new scene
     // is current from the next frame on.
     engine.atSafePoint([load] { return load->finishOnMainThread(); });

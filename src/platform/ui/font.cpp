@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace pv {
 
@@ -144,6 +145,10 @@ Result<std::shared_ptr<Font>> FontLibrary::openFile(const std::string& file, int
     if (!library_->lib) return makeError("FreeType could not start");
     // One mapping of the file for both libraries: FreeType reads from HarfBuzz's, so the pages of
     // the tables both use are in memory once.
+    // The font can come from a setting: a FIFO under the name would block the open for ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return makeError("cannot open font file " + file + " (not a regular file)");
     hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
     if (!blob) return makeError("cannot open font file " + file + " (cannot read it)");
     unsigned length = 0;

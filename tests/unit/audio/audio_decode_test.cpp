@@ -139,22 +139,59 @@ TEST(OggDecode, StreamReadsTheSameSamplesInPiecesAndRewinds) {
     EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + *n * 2, whole->samples.begin()));
 }
 
+// An Ogg page's checksum (CRC-32, polynomial 0x04c11db7, not reflected) over the page with its
+// checksum field zeroed; set again after a test changes the page.
+void resealFirstPage(std::vector<uint8_t>& b) {
+    const size_t segments = b[26];
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i)
+        length += b[27 + i];
+    std::memset(&b[22], 0, 4);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < length; ++i) {
+        crc ^= uint32_t(b[i]) << 24;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int k = 0; k < 4; ++k)
+        b[22 + size_t(k)] = uint8_t(crc >> (8 * k));
+}
+
 TEST(OggDecode, BrokenFilesAreErrors) {
     auto good = oggBytes(tone(440, 0.2, 0.5, 1, 44100));
-    std::vector<std::pair<const char*, std::vector<uint8_t>>> cases;
-    cases.push_back({"magic only", {'O', 'g', 'g', 'S'}});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* error; // empty: any error
+    };
+    std::vector<Case> cases;
+    cases.push_back({"magic only", {'O', 'g', 'g', 'S'}, ""});
     auto cut = good;
     cut.resize(60);
-    cases.push_back({"cut inside the headers", cut});
+    cases.push_back({"cut inside the headers", cut, ""});
     auto garbled = good;
     for (size_t i = 28; i < 120 && i < garbled.size(); ++i)
         garbled[i] ^= 0x5a;
-    cases.push_back({"garbled identification header", garbled});
-    for (auto& [name, bytes] : cases) {
-        auto r = pv::decodeOggVorbis(share(bytes));
-        ASSERT_FALSE(r) << name;
-        EXPECT_FALSE(r.error().empty()) << name;
+    cases.push_back({"garbled identification header", garbled, ""});
+    // The identification packet starts after the 27-byte page header and its one lacing byte:
+    // type, "vorbis", version (4), channels (1), then the rate (4, little endian). A rate past
+    // 2^31 used to come out as a negative int.
+    auto fastRate = good;
+    ASSERT_EQ(fastRate[26], 1);
+    const uint32_t rate = 0x80000001u;
+    std::memcpy(&fastRate[28 + 12], &rate, 4);
+    resealFirstPage(fastRate);
+    cases.push_back({"a rate above 2^31", fastRate, "sample rate 2147483649 (1000 to 384000 supported)"});
+    for (const Case& c : cases) {
+        auto r = pv::decodeOggVorbis(share(c.bytes));
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_FALSE(r.error().empty()) << c.name;
+        EXPECT_NE(r.error().find(c.error), std::string::npos) << c.name << ": " << r.error();
     }
+    // The checksum is right: the same page resealed unchanged still decodes.
+    auto resealed = good;
+    resealFirstPage(resealed);
+    EXPECT_TRUE(pv::decodeOggVorbis(share(resealed)));
 }
 
 TEST(AudioFileKind, ToldByMagicBytes) {

@@ -1,9 +1,15 @@
 // Picture checks before decoding: format by magic bytes, size from the header, and a decode
 // that gives top-down RGBA rows.
+#include "platform/core/background_task.h"
 #include "platform/render/picture_decode.h"
 #include "unit/net/test_pictures.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -101,6 +107,30 @@ TEST(PictureDecode, RefusesOversizedAndForgedPictures) {
         auto pic = pv::decodePicture(bytes(c.data), c.data.size(), c.maxSide);
         ASSERT_FALSE(pic.ok());
         EXPECT_NE(pic.error().find(c.error), std::string::npos) << pic.error();
+    }
+}
+
+// A picture that fails to decode leaves SDL's error text in the decoding thread's storage, which
+// SDL frees by itself only on its own threads. Under the sanitizers this test's program fails at
+// exit when the worker threads leaked it (as they did, once per thread and failed decode).
+TEST(PictureDecode, FailedDecodesOnWorkerThreadsLeaveNothingBehind) {
+    const std::string forged = pvtest::jpegHeaderOnly(4, 4) + std::string(64, '\x5a');
+    using Decode = pv::Lazy<pv::Result<pv::DecodedPicture>>;
+    std::vector<std::shared_ptr<Decode>> decodes;
+    {
+        pv::BackgroundJobs jobs(3);
+        for (int i = 0; i < 6; ++i) {
+            decodes.push_back(std::make_shared<Decode>(
+                [&forged] { return pv::decodePicture(bytes(forged), forged.size(), 4096, false); }));
+            jobs.post(decodes.back());
+        }
+        for (const auto& d : decodes)
+            while (!d->isDone())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (const auto& d : decodes) {
+        ASSERT_FALSE(d->get().ok());
+        EXPECT_NE(d->get().error().find("cannot decode JPG"), std::string::npos) << d->get().error();
     }
 }
 

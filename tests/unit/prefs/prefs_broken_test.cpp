@@ -181,6 +181,45 @@ TEST(BrokenFiles, TwoBreakagesInOneSecondKeepBothFiles) {
     EXPECT_EQ(contents, (std::set<std::string>{"first", "second"}));
 }
 
+// The lock file is truncated and written: one that is a symlink (to a player's document, say)
+// or a folder is left alone, and the run keeps its values in memory after reading the store.
+TEST(BrokenFiles, LockFileThatIsNoRegularFileIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& lock, const fs::path& victim)> make;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a symlink to another file", [](const fs::path& l, const fs::path& v) { fs::create_symlink(v, l); },
+         "prefs.sqlite.lock is a symbolic link; it is left alone"},
+        {"a dangling symlink",
+         [](const fs::path& l, const fs::path& v) { fs::create_symlink(v.string() + ".none", l); },
+         "prefs.sqlite.lock is a symbolic link; it is left alone"},
+        {"a folder", [](const fs::path& l, const fs::path&) { fs::create_directory(l); },
+         "prefs.sqlite.lock is not a regular file of this user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        fs::path file = dir / "prefs.sqlite";
+        writeGoodStore(file, 3);
+        fs::remove(file.string() + ".lock");
+        const fs::path victim = dir / "thesis.txt";
+        writeAll(victim, "three years of work");
+        c.make(file.string() + ".lock", victim);
+        LogCatcher logs;
+        {
+            pv::PrefsStore s(file);
+            EXPECT_FALSE(s.persistent());
+            EXPECT_EQ(s.getInt("bestScore"), 279);
+            s.setInt("bestScore", 1);
+        }
+        EXPECT_EQ(readAll(victim), "three years of work");
+        EXPECT_EQ(logs.count(c.logged), 1) << (logs.lines.empty() ? "" : logs.lines[0]);
+        EXPECT_FALSE(fs::exists(victim.string() + ".none"));
+    }
+}
+
 // The permission cases run in a child as an ordinary user, so they also hold when the tests
 // run as root.
 int childResult(const std::function<int()>& fn) {

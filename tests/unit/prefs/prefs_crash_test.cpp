@@ -156,4 +156,37 @@ TEST(PrefsCrash, KillDuringCreationNeverLeavesABrokenFile) {
     std::cout << "kills that found the file already in place: " << created << "/30\n";
 }
 
+// Replacing a damaged store is the third: killed at any moment of it, the next start must find
+// the player's values, in the old file or in the new one, never a fresh store on defaults with
+// the values only in the file moved aside.
+TEST(PrefsCrash, KillDuringTheReplacementOfADamagedStoreKeepsTheValues) {
+    prefstest::ScratchDir dir;
+    fs::path file = dir / "prefs.sqlite";
+    std::mt19937 rng(31);
+    int replaced = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            fs::remove_all(e.path());
+        fs::copy_file(PV_SOURCE_DIR "/tests/fixtures/prefs/damaged_index.sqlite", file);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            pv::setLogSink([](std::string_view) {});
+            pv::PrefsStore s(file);
+            for (;;)
+                ::pause();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        replaced += !dir.entries("prefs.sqlite.broken-").empty();
+
+        prefstest::LogCatcher logs;
+        pv::PrefsStore s(file);
+        ASSERT_TRUE(s.persistent()) << "kill " << kill;
+        ASSERT_EQ(s.getInt("totalGamesPlayed"), 12) << "kill " << kill;
+        ASSERT_EQ(s.getString("playerName0"), "Ann") << "kill " << kill;
+    }
+    std::cout << "kills after the damaged file was moved aside: " << replaced << "/40\n";
+}
+
 } // namespace

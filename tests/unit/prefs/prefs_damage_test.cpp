@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cctype>
+#include <fstream>
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,6 +103,158 @@ TEST(DamagedStore, DamageFoundWhileWritingMovesTheFileAsideAndKeepsTheRun) {
     EXPECT_EQ(again.getInt("totalGamesPlayed"), 14);
     EXPECT_EQ(again.getInt("k4"), 4);
     EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+
+} // namespace
+
+namespace {
+
+void rawSql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+        << sql << ": " << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+// A store of this game made by hand with the given table, holding two of a player's values.
+void storeWithTable(const fs::path& file, const std::string& table) {
+    rawSql(file, "PRAGMA application_id = 1347826500; PRAGMA user_version = 1; " + table +
+                     "; INSERT INTO prefs VALUES ('bestScore', 1, 279), ('playerName0', 3, 'Ann');");
+}
+
+void ourStore(const fs::path& file) {
+    pv::PrefsStore s(file);
+    s.setInt("bestScore", 279);
+    s.setString("playerName0", "Ann");
+}
+
+struct SchemaCase {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    bool carried; // the player's values were readable and go into the fresh store
+};
+
+// Stores whose every write failed, on every run, without ever being moved aside; and a value so
+// large that each start took gigabytes.
+const SchemaCase kUnwritable[] = {
+    {"a table without its key",
+     [](const fs::path& f) {
+         storeWithTable(f, "CREATE TABLE prefs (key TEXT NOT NULL, type INTEGER NOT NULL, value)");
+     },
+     true},
+    {"a view named prefs",
+     [](const fs::path& f) {
+         storeWithTable(f, "CREATE TABLE data (key TEXT, type INTEGER, value); "
+                           "CREATE VIEW prefs AS SELECT key, type, value FROM data; "
+                           "CREATE TRIGGER fill INSTEAD OF INSERT ON prefs BEGIN "
+                           "INSERT INTO data VALUES (new.key, new.type, new.value); END");
+     },
+     true},
+    {"a trigger that refuses inserts",
+     [](const fs::path& f) {
+         ourStore(f);
+         rawSql(f, "CREATE TRIGGER refuse BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;"
+                   "CREATE TRIGGER refuse2 BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END;");
+     },
+     true},
+    {"a CHECK on the value",
+     [](const fs::path& f) {
+         storeWithTable(f, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                           "value CHECK (typeof(value) != 'real'))");
+     },
+     true},
+    {"an index of its own",
+     [](const fs::path& f) {
+         ourStore(f);
+         rawSql(f, "CREATE UNIQUE INDEX one_each ON prefs (type)");
+     },
+     true},
+    {"its shared-memory file a folder",
+     [](const fs::path& f) {
+         ourStore(f);
+         fs::create_directory(f.string() + "-shm");
+     },
+     true},
+    {"a value of 2 MB",
+     [](const fs::path& f) {
+         ourStore(f);
+         rawSql(f, "INSERT INTO prefs VALUES ('huge', 3, hex(zeroblob(1000000)))");
+     },
+     true},
+    {"its temporary name a folder, and no store yet",
+     [](const fs::path& f) { fs::create_directories(f.string() + ".new/inside"); }, false},
+};
+
+class UnwritableSchema : public ::testing::TestWithParam<SchemaCase> {};
+
+TEST_P(UnwritableSchema, IsMovedAsideWithTheValuesCarriedOverAndWritesWork) {
+    ScratchDir dir;
+    const fs::path file = dir / "prefs.sqlite";
+    const SchemaCase& c = GetParam();
+    c.make(file);
+    LogCatcher logs;
+    {
+        pv::PrefsStore s(file);
+        EXPECT_TRUE(s.persistent());
+        EXPECT_EQ(s.movedAside().empty(), !c.carried);
+        if (c.carried) {
+            EXPECT_EQ(s.getInt("bestScore"), 279);
+            EXPECT_EQ(s.getString("playerName0"), "Ann");
+        }
+        EXPECT_FALSE(s.hasKey("huge"));
+        s.setInt("totalGamesPlayed", 5);
+        s.setFloat("musicVol", 0.5f);
+        s.setInt("bestScore", 280);
+        EXPECT_TRUE(s.persistent());
+    }
+    for (const std::string& line : logs.lines)
+        EXPECT_EQ(line.find("cannot write"), std::string::npos) << line;
+    logs.lines.clear();
+    pv::PrefsStore again(file);
+    EXPECT_TRUE(again.movedAside().empty());
+    EXPECT_EQ(again.getInt("totalGamesPlayed"), 5);
+    EXPECT_EQ(again.getFloat("musicVol"), 0.5f);
+    EXPECT_EQ(again.getInt("bestScore"), 280);
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnwritableSchema, ::testing::ValuesIn(kUnwritable), [](const auto& info) {
+    std::string n;
+    for (char ch : std::string(info.param.name))
+        n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return n;
+});
+
+// A run killed after it moved a damaged file aside and before the fresh store took its name
+// leaves the fresh store (with the carried values) under its temporary name: the next start
+// puts it in place instead of starting on defaults.
+TEST(DamagedStore, AReplacementLeftUnfinishedIsCompletedAtTheNextStart) {
+    ScratchDir dir;
+    const fs::path file = dir / "prefs.sqlite";
+    ourStore(dir / "built.sqlite");
+    fs::rename(dir / "built.sqlite", file.string() + ".new");
+    { std::ofstream(file.string() + ".broken-20260101-000000") << "the damaged one"; }
+    LogCatcher logs;
+    {
+        pv::PrefsStore s(file);
+        EXPECT_TRUE(s.persistent());
+        EXPECT_EQ(s.getInt("bestScore"), 279);
+        EXPECT_EQ(s.getString("playerName0"), "Ann");
+    }
+    ASSERT_EQ(logs.lines.size(), 1u);
+    EXPECT_NE(logs.lines[0].find("an earlier run was stopped while it replaced a damaged file"),
+              std::string::npos)
+        << logs.lines[0];
+    EXPECT_FALSE(fs::exists(file.string() + ".new"));
+    // A half-built one (no table yet) is no store: thrown away, the run starts on defaults.
+    fs::remove(file);
+    rawSql(file.string() + ".new", "PRAGMA application_id = 1347826500;");
+    pv::PrefsStore fresh(file);
+    EXPECT_TRUE(fresh.persistent());
+    EXPECT_EQ(fresh.size(), 0u);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ TEST(GltfLimits, BrokenAccessorsAreClearErrors) {
         {"node_fan_out.gltf", "appears twice in the node tree"},
         // Found by fuzzing: the glTF library throws std::out_of_range on a .glb whose buffer is empty.
         {"empty_glb_buffer.glb", "cannot load glTF: "},
+        // A buffer "uri" of "." is the folder itself: it was read as a file of 2^63 bytes.
+        {"buffer_uri_folder.gltf", "not a regular file (a folder)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +53,19 @@ TEST(SceneLimits, HostileFilesAreClearErrors) {
                                 "number from 1 to 512, got 100000"},
         {"sphere_segments_huge", "node 'ball': MeshRenderer.mesh: mesh field 'segments': expected a whole "
                                  "number from 3 to 512, got 1000000000"},
+        // Small files that ask for gigabytes under the node cap: each node a prefab with the
+        // largest sphere, a 64 KB value, or the most particles an effect may have.
+        {"sphere_fan_out",
+         "node 'ball': MeshRenderer.mesh: the scene's generated meshes grow past 2000000 vertices"},
+        {"text_fan_out", "the scene's values grow past 32 MB (large values in prefabs used many times?)"},
+        {"particles_fan_out",
+         "node 'fx': ParticleEffect: the scene's particle effects grow past 50000 particles"},
+        {"particles_huge",
+         "node 'fx': ParticleEffect: maxParticles must be a whole number from 0 to 10000 (got 2147483647)"},
+        {"reflection_huge", "node 'lane': DiffuseReflection: m_TextureSize must be a whole number from 16 to "
+                            "4096 (got 2147483647)"},
+        {"burst_huge",
+         "node 'fx': ParticleEffect: burstCount must be a whole number from 0 to 10000 (got 2147483647)"},
     };
     pvtest::EngineFixture f;
     for (const Case& c : cases) {
@@ -59,6 +76,65 @@ TEST(SceneLimits, HostileFilesAreClearErrors) {
             << r.error();
         EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
     }
+}
+
+// Names that are no file: read with a cap and without blocking, refused naming the file.
+TEST(SceneLimits, ScenesThatAreNoPlainFileAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pv-odd-scenes-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes" / "folder.json");
+    fs::create_symlink("/dev/zero", dir / "scenes" / "zero.json");
+    ASSERT_EQ(::mkfifo((dir / "scenes" / "fifo.json").c_str(), 0600), 0);
+    {
+        std::ofstream prefab(dir / "scenes" / "uses_zero.json");
+        prefab << R"({"nodes": [{"prefab": "scenes/zero"}]})";
+    }
+    struct Case {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"zero", "scenes/zero.json: not a regular file (a character device)"},
+        {"fifo", "scenes/fifo.json: not a regular file (a FIFO)"},
+        {"folder", "scenes/folder.json: not a regular file (a folder)"},
+        {"uses_zero", "no prefab 'scenes/zero'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto r = pv::parseSceneFile(dir, c.scene);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
+    }
+    fs::remove_all(dir);
+}
+
+// Keys given twice (the reader kept one silently) and NUL bytes (where the reader stopped, so
+// anything after one was never looked at) are refused naming the line.
+TEST(SceneLimits, DuplicateKeysAndNulBytesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a node's key twice", "{\"nodes\": [\n{\"name\": \"a\",\n \"name\": \"b\"}]}",
+         "scenes/t.json: bad JSON: key \"name\" given twice in one object at line 3"},
+        {"the top level twice", "{\"nodes\": [], \"nodes\": [{\"name\": \"a\"}]}",
+         "key \"nodes\" given twice"},
+        {"spelt with an escape", "{\"nodes\": [{\"name\": \"a\", \"n\\u0061me\": \"b\"}]}",
+         "key \"name\" given twice"},
+        {"a trailing NUL", std::string("{\"nodes\": []}\n") + '\0' + "garbage",
+         "bad JSON: a NUL byte at line 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = pv::parseSceneText(c.text, "scenes/t.json", kBadAssets);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
+    }
+    // The same key in sibling objects, and keys inside strings, are no repeats.
+    EXPECT_TRUE(pv::parseJsonText(R"([{"a": 1}, {"a": 2}, {"b": {"a": 3}, "a": "\"a\": 4"}])", "x").ok());
 }
 
 // A collider thousands of kilometres across (within the float range, so the file loads) is left

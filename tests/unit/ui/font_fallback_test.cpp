@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,6 +27,7 @@ TEST(FontFallback, BrokenFontFilesFallBackToTheInstalledFont) {
     // The cut-off file and the folder are made here: a piece of a real font is not ours to ship.
     fs::path scratch = fs::temp_directory_path() / ("pv-fonts-" + std::to_string(::getpid()));
     fs::create_directories(scratch / "folder.ttf");
+    ASSERT_EQ(::mkfifo((scratch / "fifo.ttf").c_str(), 0600), 0); // opening it used to block for ever
     {
         std::ifstream in(noto->file, std::ios::binary);
         std::vector<char> head(64 * 1024);
@@ -43,6 +45,8 @@ TEST(FontFallback, BrokenFontFilesFallBackToTheInstalledFont) {
         {"header without tables", kFonts + "header_only.ttf"},
         {"a folder", (scratch / "folder.ttf").string()},
         {"missing", kFonts + "missing.ttf"},
+        {"a FIFO", (scratch / "fifo.ttf").string()},
+        {"a device", "/dev/zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
