@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/rect_transform.h"
@@ -89,6 +90,10 @@ std::string prefsJson(pv::Engine& engine) {
 }
 
 } // namespace
+
+void playOffline(pv::Engine& engine) {
+    engine.dropService<pv::HttpClient>();
+}
 
 std::string stateJson(pv::Engine& engine, const mainScript& game) {
     return "{\"screen\":" + jsonString(mainScript::curScreen) +

@@ -31,6 +31,11 @@ struct ReplayRun {
 // game scene or the offscreen context cannot be had.
 int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::ostream& err);
 
+// Session runs (--record, --replay, the monkey) play offline: the promotion panel's network
+// outcome is no part of a session file, so without an HTTP client the panel stays closed and a
+// file plays the same whatever the network does.
+void playOffline(pv::Engine& engine);
+
 // The state line of the current game.
 std::string stateJson(pv::Engine& engine, const mainScript& game);
 

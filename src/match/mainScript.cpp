@@ -2,6 +2,8 @@
 #include "match/mainScript.h"
 
 #include "build_settings.h"
+#include "audio/musicPlayer.h"
+#include "ui/messageBoxScript.h"
 #include "platform/audio/audio_clip.h"
 
 std::string mainScript::version;
@@ -34,6 +36,30 @@ float mainScript::deltaTimeCustom = 0;
 bool mainScript::bAnimateGui = true;
 float mainScript::btnAnimValue = 1.0f;
 float mainScript::gameNamePos = 1.0f;
+
+void mainScript::resetApplicationState() {
+    startupCounter = 0;
+    promoActive = false;
+    playerCount = 1;
+    playerNames = {"玩家1", "玩家2", "玩家3", "玩家4"};
+    totalStrikesVal = totalSparesVal = totalThrowsVal = totalGamesPlayed = totalScore = bestScore = 0;
+    averageScore.clear();
+    soundEnabled = soundCheersEnabled = false;
+    musicVol = 0;
+    adsRemoved = false;
+    adDisplacement = 0;
+    curScreen.clear();
+    dtTimeAtLastFrame = dtTimeAtCurrentFrame = deltaTimeCustom = 0;
+    bAnimateGui = true;
+    btnAnimValue = 1.0f;
+    gameNamePos = 1.0f;
+    messageBoxScript::msgText.clear();
+    messageBoxScript::msgConfirmCallback1.clear();
+    messageBoxScript::msgConfirmCallback2.clear();
+    messageBoxScript::messageType = messageBoxScript::OK;
+    messageBoxScript::msgBtnsText = {"CANCEL", "YES"};
+    musicPlayer::playNextTrack = true;
+}
 
 void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
     // Set per scene.

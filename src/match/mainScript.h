@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/collision.h"
+#include "ui/screen_table.h"
 
 #include <array>
 #include <memory>
@@ -187,13 +188,13 @@ public:
 
     // Screen table.
     // The screen table, in its fixed order (tools check screen names against it too).
-    static constexpr std::array<const char*, 13> kScreenNames{
-        "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
-        "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
-    std::array<std::string, 13> screensNameStringsArray{
-        kScreenNames[0],  kScreenNames[1],  kScreenNames[2], kScreenNames[3], kScreenNames[4],
-        kScreenNames[5],  kScreenNames[6],  kScreenNames[7], kScreenNames[8], kScreenNames[9],
-        kScreenNames[10], kScreenNames[11], kScreenNames[12]};
+    static constexpr std::array<std::string_view, screens::kCount> kScreenNames{
+        screens::kMainMenu, screens::kModeSelect, screens::kEnterName,  screens::kAbout,
+        screens::kBallSelect, screens::kStats, screens::kInGame, screens::kPause,
+        screens::kGameOver, screens::kMessageBox, screens::kHelp, screens::kSettings,
+        screens::kHighScores};
+    // Built from the screen table at setup.
+    std::array<std::string, screens::kCount> screensNameStringsArray = screens::nameStrings();
     std::unordered_map<std::string, int> screensNameArray;
     std::array<pv::Node*, 13> screensObjArray{};
     std::string prevScreen;
@@ -326,6 +327,14 @@ public:
     void doThisAfterAnim(std::string action);
     void doThisAfterAnim(void (mainScript::*action)());
     void backButtonFunctions();
+    // The back actions of the screen table's rows (ui/screen_table.cpp).
+    void backToMainMenu();
+    void backToMainMenuTitleIn();
+    void backFromEnterName();
+    void backFromStats();
+    void backFromPause();
+    void backFromHelp();
+    void backFromSettings();
     void gameNameIn();
     void gameNameOut();
     void onClickHelp();
@@ -396,6 +405,11 @@ public:
     pv::Text* highScoreText = nullptr;
 
     static void bind(pv::TypeBuilder<mainScript>& t);
+    // The application-wide state as a fresh run starts with it (for runs of the game one after
+    // another in one process: the monkey, the fuzzer).
+    static void resetApplicationState();
+    // The computer's routine is between its first step and its roll.
+    bool computerTurnUnderway() const { return aiRoutineRunning_; }
 
     // Every node the controller needs was found (else it refuses to start a game).
     bool sceneBound() const { return sceneBound_; }
@@ -444,7 +458,6 @@ private:
 
     void startMenuAnimOut();
     void setScreenActive(const std::string& screen, bool on);
-    void backFromSettings();
     void closePromotionPanel();
     void dispatchCallback(const std::string& name);
 
@@ -488,4 +501,5 @@ private:
     bool scorecardDismissTap_ = false;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
+    bool aiRoutineRunning_ = false;
 };

@@ -35,6 +35,7 @@ bool stillCurrent(const mainScript& m, const AiTurn& at) {
 
 void mainScript::startComputerTurn() {
     stopComputerTurn();
+    aiRoutineRunning_ = true;
     aiRoutine = startRoutine(aiStart());
 }
 
@@ -49,7 +50,10 @@ pv::Routine mainScript::aiStart() {
     enteredGutterballTrigger = false;
     const AiTurn turn = snapshot(*this);
     co_await pv::waitSeconds(1.0f);
-    if (!stillCurrent(*this, turn)) co_return;
+    if (!stillCurrent(*this, turn)) {
+        aiRoutineRunning_ = false;
+        co_return;
+    }
 
     // Place the ball: at the first standing pin for a second ball, anywhere near the centre
     // for a full rack.
@@ -61,7 +65,10 @@ pv::Routine mainScript::aiStart() {
     const float x = standing >= 0 ? pinPosArray[static_cast<size_t>(standing)].x : random.range(-1.0f, 1.0f);
     ExtensionMethods::SetPositionX(node(), x);
     co_await pv::waitSeconds(1.2f);
-    if (!stillCurrent(*this, turn)) co_return;
+    if (!stillCurrent(*this, turn)) {
+        aiRoutineRunning_ = false;
+        co_return;
+    }
 
     // Roll.
     const float sideways = random.range(-0.6f, 0.6f);
@@ -70,4 +77,5 @@ pv::Routine mainScript::aiStart() {
     shotStarted = true;
     hideBottomBlinkingText();
     startRollingSound();
+    aiRoutineRunning_ = false;
 }

@@ -123,6 +123,7 @@ void mainScript::abandonMatchInFlight() {
 void mainScript::stopComputerTurn() {
     if (aiRoutine) stopRoutine(aiRoutine);
     aiRoutine = 0;
+    aiRoutineRunning_ = false;
 }
 
 void mainScript::resetMatchState() {

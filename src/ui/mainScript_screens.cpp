@@ -13,20 +13,7 @@
 #include "ui/tooltipScript.h"
 
 namespace {
-struct HostNote {
-    const char* screen;
-    const char* method;
-    const char* logLine;
-};
-// Screens whose request tells the host which page the player enters.
-constexpr HostNote hostNotes[] = {
-    {"Stats", "ShowStats", "统计数据页YS"},     {"BallSelect", "ShowBallSelect", "选球页YS"},
-    {"Pause", "ShowPause", "暂停页YS"},         {"Settings", "ShowSetting", "设置页YS"},
-    {"EnterName", "ShowStart", "开始游戏YS"},   {"ModeSelect", "ShowStart", "开始游戏YS"},
-    {"GameOver", "ShowWinAndLose", "结算页YS"}, {"Help", "ShowHelp", "帮助页YS"},
-    {"HighScores", "ShowRank", "高分记录页YS"},
-};
-constexpr const char* kNoScreen = "null";
+const std::string kNoScreen(screens::kNone);
 } // namespace
 
 void mainScript::setupMenuSystem() {
@@ -85,8 +72,8 @@ void mainScript::startMenuAnimOut() {
 
 void mainScript::switchScreen(std::string targetScreen) {
     startMenuAnimOut();
-    for (const HostNote& n : hostNotes)
-        if (targetScreen == n.screen) notifyHost(n.method, n.logLine);
+    if (const screens::Row* row = screens::find(targetScreen); row && row->hostMethod)
+        notifyHost(row->hostMethod, row->logLine);
     screenToGoAfterMenuAnim = targetScreen;
     prevScreen = curScreen;
 }
@@ -127,49 +114,46 @@ void mainScript::backButtonFunctions() {
         closePromotionPanel();
         return;
     }
-    if (curScreen == "MainMenu") {
-        askCloseGame();
-    } else if (curScreen == "ModeSelect") {
-        switchScreen("MainMenu");
-        gameNameIn();
-    } else if (curScreen == "EnterName") {
-        switchScreen(gameMode == VS_CPU || playerCount == 1 ? "MainMenu" : "ModeSelect");
-        gameNameIn();
-    } else if (curScreen == "About" || curScreen == "HighScores") {
-        switchScreen("MainMenu");
-    } else if (curScreen == "Stats") {
-        if (bGameComplete) {
-            switchScreen("GameOver");
-        } else {
-            switchScreen("MainMenu");
-            gameNameIn();
-        }
-    } else if (curScreen == "InGame") {
-        pauseGameFunction();
-    } else if (curScreen == "Pause") {
-        switchScreen("InGame");
-        doThisAfterAnim(&mainScript::resumeGameFunction);
-    } else if (curScreen == "GameOver") {
-        quitToMainMenu();
-    } else if (curScreen == "MessageBox") {
-        messageBoxOnCancel();
-    } else if (curScreen == "Help") {
-        showHelpScreen = false;
-        switchScreen("InGame");
-    } else if (curScreen == "Settings") {
-        backFromSettings();
-    }
-    // "BallSelect": the back key does nothing there.
+    if (const screens::Row* row = screens::find(curScreen); row && row->back) (this->*row->back)();
+}
+
+void mainScript::backToMainMenu() {
+    switchScreen(std::string(screens::kMainMenu));
+}
+
+void mainScript::backToMainMenuTitleIn() {
+    switchScreen(std::string(screens::kMainMenu));
+    gameNameIn();
+}
+
+void mainScript::backFromEnterName() {
+    switchScreen(std::string(gameMode == VS_CPU || playerCount == 1 ? screens::kMainMenu : screens::kModeSelect));
+    gameNameIn();
+}
+
+void mainScript::backFromStats() {
+    if (bGameComplete)
+        switchScreen(std::string(screens::kGameOver));
+    else
+        backToMainMenuTitleIn();
+}
+
+void mainScript::backFromPause() {
+    switchScreen(std::string(screens::kInGame));
+    doThisAfterAnim(&mainScript::resumeGameFunction);
+}
+
+void mainScript::backFromHelp() {
+    showHelpScreen = false;
+    switchScreen(std::string(screens::kInGame));
 }
 
 void mainScript::backFromSettings() {
     saveSettings();
-    if (bGamePaused) {
-        switchScreen("Pause");
-    } else {
-        switchScreen("MainMenu");
-        gameNameIn();
-    }
+    if (bGamePaused)
+        switchScreen(std::string(screens::kPause));
+    else
+        backToMainMenuTitleIn();
     for (tooltipScript* tip : spinTooltips)
         tip->animTarget = 0;
 }

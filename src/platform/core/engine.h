@@ -77,6 +77,12 @@ public:
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // Takes a service out of the run: it lives on, unreachable, until the engine ends (a run that
+    // must not touch the network drops its HTTP client).
+    template <class T>
+    void dropService() {
+        services_.erase(typeid(T));
+    }
     template <class T>
     T& setService(std::unique_ptr<T> s) {
         T& ref = *s;
