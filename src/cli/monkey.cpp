@@ -253,7 +253,7 @@ void Monkey::check() {
         return fail("the box returns to itself");
     if (screens::isMenu(screen, g.bGamePaused, g.bGameComplete) &&
         (lane || g.bGamePaused || g.aiPlaying || scale != 1.0f))
-        return fail("a menu over a live match");
+        return fail(std::string("a menu over a live match (") + (lane ? "the lane shows" : g.bGamePaused ? "paused" : g.aiPlaying ? "the computer plays" : "time scale not 1") + ")");
     if (screen == screens::kInGame && g.aiPlaying && !g.computerTurnUnderway() && !g.shotStarted &&
         !g.bGameComplete && !g.isInvoking(&mainScript::resetBall))
         return fail("the computer's turn is stuck");

@@ -16,6 +16,7 @@
 #include <vector>
 
 class newGamePromo;
+class rateGameMsgScript;
 class tooltipScript;
 
 class SceneBinder;
@@ -25,6 +26,7 @@ class AudioClip;
 class Button;
 class AudioSource;
 class Camera;
+class CanvasGroup;
 class InputField;
 class MeshRenderer;
 class ParticleEffect;
@@ -204,6 +206,8 @@ public:
     float gameNameTargetPos = 0, gameNameVel = 0;
     // The promotion panel, closed by the back key while it shows.
     newGamePromo* promoPanel = nullptr;
+    // The rate prompt, closed by the back key before anything under it.
+    rateGameMsgScript* ratePrompt = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
 
@@ -448,6 +452,7 @@ private:
     // Cancels what the match being left still has scheduled, and the computer's turn.
     void abandonMatchInFlight();
     void stopComputerTurn();
+    void endComputerTurn();
     void resetMatchState();
     void resetLaneForGame();
     void playGameCompleteSounds();
@@ -459,6 +464,15 @@ private:
     void startMenuAnimOut();
     void setScreenActive(const std::string& screen, bool on);
     void closePromotionPanel();
+    // Closes the settings' tooltips that are open or opening; false when none was.
+    bool closeOpenTooltips();
+    // Presses reach the controls of a screen (false while it is being left).
+    void takePresses(const std::string& screen, bool on);
+    std::array<pv::CanvasGroup*, screens::kCount> screenGroups_{};
+    // A change of screen is pending: the screen shown is on its way out.
+    bool leavingScreen() const;
+    // A box shows or opens and has not been answered yet.
+    bool messageBoxAwaitsAnswer() const;
     void dispatchCallback(const std::string& name);
 
     // Ball selection pieces.
@@ -502,4 +516,10 @@ private:
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
     bool aiRoutineRunning_ = false;
+    // The computer's turn came due while the ball selection was open: it starts when it closes.
+    bool computerTurnWaiting_ = false;
+    // The player slot the open ball selection belongs to.
+    size_t ballSelPlayer_ = 0;
+    // The screen the name entry was entered from, where its back action returns.
+    std::string enterNameFrom_;
 };

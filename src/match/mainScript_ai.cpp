@@ -33,10 +33,25 @@ bool stillCurrent(const mainScript& m, const AiTurn& at) {
 }
 } // namespace
 
+// The one way into the computer's turn. A turn that comes due while the ball selection is open
+// waits for the selection to close (the lane is hidden and the player's choice is being made);
+// a finished match has no turn.
 void mainScript::startComputerTurn() {
     stopComputerTurn();
+    if (bGameComplete) return;
+    if (bBallSelectionActive) {
+        computerTurnWaiting_ = true;
+        return;
+    }
     aiRoutineRunning_ = true;
     aiRoutine = startRoutine(aiStart());
+}
+
+// The one way out of a turn that ends before its roll: the flag it set goes with it.
+void mainScript::endComputerTurn() {
+    aiRoutineRunning_ = false;
+    aiPlaying = false;
+    hideBottomBlinkingText();
 }
 
 pv::Routine mainScript::aiStart() {
@@ -51,7 +66,7 @@ pv::Routine mainScript::aiStart() {
     const AiTurn turn = snapshot(*this);
     co_await pv::waitSeconds(1.0f);
     if (!stillCurrent(*this, turn)) {
-        aiRoutineRunning_ = false;
+        endComputerTurn();
         co_return;
     }
 
@@ -66,7 +81,7 @@ pv::Routine mainScript::aiStart() {
     ExtensionMethods::SetPositionX(node(), x);
     co_await pv::waitSeconds(1.2f);
     if (!stillCurrent(*this, turn)) {
-        aiRoutineRunning_ = false;
+        endComputerTurn();
         co_return;
     }
 

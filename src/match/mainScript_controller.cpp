@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/newGamePromo.h"
+#include "services/rateGameMsgScript.h"
 #include "ui/tooltipScript.h"
 
 #include <algorithm>
@@ -164,6 +165,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
     promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
+    ratePrompt = bind.component<rateGameMsgScript>("Canvas/RateGame");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
@@ -203,9 +205,10 @@ void mainScript::update() {
             pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);
         placeTurnDisplay();
     }
-    if (curScreen == "Help") {
-        if (in.pointerUpThisFrame()) backButtonFunctions();
-    } else if (curScreen == "InGame" && !bGamePaused && !bGameComplete && !aiPlaying) {
+    if (curScreen == screens::kHelp) {
+        // A tap dismisses the help once; the help being left takes no second one.
+        if (in.pointerUpThisFrame() && !leavingScreen()) backButtonFunctions();
+    } else if (curScreen == screens::kInGame && !bGamePaused && !bGameComplete && !aiPlaying) {
         throwInput();
     }
     cameraFollow();
@@ -218,7 +221,7 @@ void mainScript::update() {
         cameraObjCamera->fieldOfView =
             60.0f + std::abs(cameraObjTransform->position().z - camTargetPosZ) / 3.0f;
 
-    if (curScreen == "InGame") {
+    if (curScreen == screens::kInGame) {
         timer += time().deltaTime;
         if (timer >= 30.0f) {
             notifyHost("Show30sYS", "30sYS");

@@ -124,6 +124,7 @@ void mainScript::stopComputerTurn() {
     if (aiRoutine) stopRoutine(aiRoutine);
     aiRoutine = 0;
     aiRoutineRunning_ = false;
+    computerTurnWaiting_ = false;
 }
 
 void mainScript::resetMatchState() {
@@ -271,7 +272,8 @@ void mainScript::quitToMainMenu() {
     aiPlaying = false;
     hideBottomBlinkingText();
     showMenuBackdrop(true);
-    switchScreen("MainMenu");
+    switchScreen(std::string(screens::kMainMenu));
+    gameNameIn();
 }
 
 void mainScript::callbackQuit() {

@@ -36,11 +36,14 @@ void mainScript::dispatchCallback(const std::string& name) {
 }
 
 void mainScript::messageBoxOnCancel() {
+    // One answer per box: the buttons of a box on its way out do nothing.
+    if (!messageBoxAwaitsAnswer()) return;
     dispatchCallback(messageBoxScript::msgConfirmCallback1);
     switchToPrevScreen();
 }
 
 void mainScript::messageBoxOnYes() {
+    if (!messageBoxAwaitsAnswer()) return;
     dispatchCallback(messageBoxScript::msgConfirmCallback2);
     switchToPrevScreen();
 }

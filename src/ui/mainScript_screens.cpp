@@ -9,7 +9,11 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+
+#include <cstdlib>
 #include "services/newGamePromo.h"
+#include "services/rateGameMsgScript.h"
 #include "ui/tooltipScript.h"
 
 namespace {
@@ -21,8 +25,21 @@ void mainScript::setupMenuSystem() {
     screensNameArray.clear();
     for (size_t i = 0; i < screensNameStringsArray.size(); ++i) {
         screensNameArray[screensNameStringsArray[i]] = static_cast<int>(i);
-        if (i > 0) screensObjArray[i]->setActive(false);
+        pv::Node& screen = *screensObjArray[i];
+        pv::CanvasGroup* group = screen.getComponent<pv::CanvasGroup>();
+        screenGroups_[i] = group ? group : &screen.addComponent<pv::CanvasGroup>();
+        if (i > 0) screen.setActive(false);
     }
+}
+
+void mainScript::takePresses(const std::string& screen, bool on) {
+    // A screen being left lets presses through to nothing: its controls are out of reach.
+    if (auto it = screensNameArray.find(screen); it != screensNameArray.end())
+        screenGroups_[static_cast<size_t>(it->second)]->blocksRaycasts = on;
+}
+
+bool mainScript::leavingScreen() const {
+    return screenToGoAfterMenuAnim != kNoScreen;
 }
 
 void mainScript::updateMenuSystem() {
@@ -32,7 +49,7 @@ void mainScript::updateMenuSystem() {
     // Nothing moves in the first half second (this also hides the first delta, measured from 0).
     if (time().timeSinceSceneLoad() <= 0.5f) return;
 
-    if (curScreen != "InGame")
+    if (curScreen != screens::kInGame)
         gameNamePos = pv::dampTowards(gameNamePos, gameNameTargetPos, gameNameVel, 0.15f, deltaTimeCustom);
     btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? 0.05f : 0.003f;
     if (std::abs(btnAnimValue - btnAnimTarget) >= btnAnimCompleteCheckVal) {
@@ -47,8 +64,12 @@ void mainScript::updateMenuSystem() {
     btnAnimValue = btnAnimTarget;
     if (!whatToDoAfterMenuAnim.empty()) invoke(whatToDoAfterMenuAnim, 0.0f);
     if (screenToGoAfterMenuAnim != kNoScreen) {
+        takePresses(curScreen, true);
         setScreenActive(curScreen, false);
         btnAnimTarget = 0;
+        // The name entry goes back where it was entered from (its box of blank names aside).
+        if (screenToGoAfterMenuAnim == screens::kEnterName && curScreen != screens::kMessageBox)
+            enterNameFrom_ = curScreen;
         curScreen = screenToGoAfterMenuAnim;
         setScreenActive(curScreen, true);
     }
@@ -75,7 +96,11 @@ void mainScript::switchScreen(std::string targetScreen) {
     if (const screens::Row* row = screens::find(targetScreen); row && row->hostMethod)
         notifyHost(row->hostMethod, row->logLine);
     screenToGoAfterMenuAnim = targetScreen;
-    prevScreen = curScreen;
+    takePresses(curScreen, false);
+    // A later request replaces the pending action with the pending screen.
+    whatToDoAfterMenuAnim.clear();
+    // The box never becomes the screen it returns to.
+    if (curScreen != screens::kMessageBox) prevScreen = curScreen;
 }
 
 void mainScript::doThisAfterAnim(std::string action) {
@@ -86,14 +111,35 @@ void mainScript::doThisAfterAnim(std::string action) {
 void mainScript::doThisAfterAnim(void (mainScript::*action)()) {
     // The pending action is kept by name: that is what a later request may replace.
     const pv::MethodInfo* m = type()->method(pv::MethodKey::of(action));
-    assert(m && "actions after the menu animation are registered methods");
-    doThisAfterAnim(m ? m->name : std::string());
+    if (!m) {
+        // A programmer's error that would otherwise leave a screen change without its action.
+        pv::log("doThisAfterAnim: the action is not a registered method of mainScript");
+        std::abort();
+    }
+    doThisAfterAnim(m->name);
 }
 
 void mainScript::switchToPrevScreen() {
     // A return: the host heard of that screen when it was first entered; prevScreen stays.
+    if (prevScreen == curScreen) {
+        // The screen to return to still shows (a box cancelled while it was opening): it moves
+        // back in, and nothing is pending.
+        btnAnimTarget = 0;
+        screenToGoAfterMenuAnim = kNoScreen;
+        whatToDoAfterMenuAnim.clear();
+        takePresses(curScreen, true);
+        return;
+    }
     startMenuAnimOut();
     screenToGoAfterMenuAnim = prevScreen;
+    takePresses(curScreen, false);
+    whatToDoAfterMenuAnim.clear();
+}
+
+bool mainScript::messageBoxAwaitsAnswer() const {
+    // Shown or opening, and not yet answered (an answer sends the flow elsewhere).
+    if (screenToGoAfterMenuAnim == screens::kMessageBox) return true;
+    return curScreen == screens::kMessageBox && screenToGoAfterMenuAnim == kNoScreen;
 }
 
 void mainScript::gameNameIn() {
@@ -105,16 +151,35 @@ void mainScript::gameNameOut() {
 }
 
 void mainScript::onClickHelp() {
-    switchScreen("Help");
+    switchScreen(std::string(screens::kHelp));
     doThisAfterAnim(&mainScript::resumeGameFunction);
 }
 
 void mainScript::backButtonFunctions() {
+    // The top-most thing first: the promotion panel, the rate prompt, a box, a tooltip.
     if (promoActive) {
         closePromotionPanel();
         return;
     }
+    if (ratePrompt->isShowing()) {
+        ratePrompt->hideMessage();
+        return;
+    }
+    // A screen being left takes no more input: the change the player asked for comes first
+    // (an answered box takes no second answer, an opening one waits until it shows).
+    if (leavingScreen()) return;
+    if (curScreen == screens::kSettings && closeOpenTooltips()) return;
     if (const screens::Row* row = screens::find(curScreen); row && row->back) (this->*row->back)();
+}
+
+bool mainScript::closeOpenTooltips() {
+    bool closed = false;
+    for (tooltipScript* tip : spinTooltips)
+        if (tip->animTarget != 0.0f) {
+            tip->animTarget = 0;
+            closed = true;
+        }
+    return closed;
 }
 
 void mainScript::backToMainMenu() {
@@ -127,7 +192,7 @@ void mainScript::backToMainMenuTitleIn() {
 }
 
 void mainScript::backFromEnterName() {
-    switchScreen(std::string(gameMode == VS_CPU || playerCount == 1 ? screens::kMainMenu : screens::kModeSelect));
+    switchScreen(screens::find(enterNameFrom_) ? enterNameFrom_ : std::string(screens::kMainMenu));
     gameNameIn();
 }
 
