@@ -5,6 +5,7 @@
 #include "cli/sheet_json.h"
 #include "match/mainScript.h"
 #include "platform/app/application.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -145,8 +146,8 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
             }
         }
         if (offscreen && f == frames - 1) {
-            pv::Renderer* renderer = &offscreen->renderer();
-            engine.setDrawer([renderer](pv::Scene& s) { renderer->drawFrame(s); });
+            // What the window shows: the scene, the interface over it, the overlays.
+            engine.setDrawer(pv::frameDrawer(offscreen->renderer()));
         }
         engine.frame(pv::kHeadlessFrameStep);
     }
