@@ -83,3 +83,7 @@ pv_add_replay_test(resume_then_quit_cancel resume_then_quit_cancel.jsonl
 # A throw, Back, 继续, 设置 at once, Back: the pause screen over the paused match.
 pv_add_replay_test(throw_resume_settings_back throw_resume_settings_back.jsonl
   [=[{"screen": "Pause", "paused": true, "timeScale": 0, "prefs": {"totalThrowsVal": 1}}]=])
+# A session of the fourth launch (the promotion panel's turn) replays offline: no request, no
+# loading layer over the menu, so the click at frame 40 reaches the play button.
+pv_add_replay_test(launch_four_offline launch_four_offline.jsonl
+  [=[{"screen": "ModeSelect", "prefs": {"startupCounter": 4}}]=])

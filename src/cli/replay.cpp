@@ -117,6 +117,7 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
     const auto [w, h] = run.size.value_or(std::pair<int, int>(header.width, header.height));
     engine.setScreenSize(w, h);
     startStore(engine, header);
+    playOffline(engine);
 
     std::unique_ptr<pv::Offscreen> offscreen;
     if (!run.screenshot.empty()) {
