@@ -33,7 +33,17 @@ std::string SceneLoad::error() const {
 void SceneLoad::work() {
     progress_ = 0.05f;
     auto desc = parseSceneFile(engine_.resources().assetsDir(), name_);
-    if (desc) {
+    if (!desc) {
+        // A file that does not parse fails now: no progress to report, nothing to activate.
+        {
+            std::lock_guard lock(mutex_);
+            error_ = desc.error();
+        }
+        failed_ = true;
+        parsed_ = true;
+        return;
+    }
+    {
         progress_ = 0.3f;
         size_t total = 0, loaded = 0;
         for (const NodeDesc& n : desc->nodes)
@@ -53,6 +63,11 @@ void SceneLoad::work() {
 }
 
 bool SceneLoad::finishOnMainThread() {
+    if (failed_ && parsed_) {
+        if (worker_.joinable()) worker_.join();
+        done_ = true;
+        return true;
+    }
     if (!parsed_ || !allowSceneActivation) return false;
     if (worker_.joinable()) worker_.join();
     Result<void> built = makeError("");
