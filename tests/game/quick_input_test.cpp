@@ -5,7 +5,9 @@
 
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/text.h"
 #include "services/rateGameMsgScript.h"
+#include "ui/tooltipScript.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,43 @@ TEST(QuickInputDeathTest, AnActionThatIsNoRegisteredMethodStopsTheGame) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     GameFixture f;
     EXPECT_DEATH(f.game->doThisAfterAnim(&mainScript::setupMenuSystem), "not a registered method");
+}
+
+} // namespace
+
+namespace {
+
+// Each spin style has its tooltip: its "?" opens and closes it, and the back key closes an
+// open tooltip before it leaves the settings.
+TEST(SpinTooltips, OpenFromTheirButtonsAndCloseBeforeTheSettingsAreLeft) {
+    GameFixture f;
+    f.settle();
+    f.game->switchScreen("Settings");
+    f.settle();
+    for (int n : {1, 2}) {
+        SCOPED_TRACE(n);
+        const std::string tip = "Canvas/Settings/SpinTooltip" + std::to_string(n);
+        auto* tooltip = f.scene().find(tip)->getComponent<tooltipScript>();
+        EXPECT_FALSE(f.scene().find(tip + "/Text")->getComponent<pv::Text>()->text.empty());
+        auto* info = f.scene().find("Canvas/Settings/SpinInfoBtn" + std::to_string(n))->getComponent<pv::Button>();
+        info->click();
+        f.seconds(0.5f);
+        EXPECT_GT(f.scene().find(tip)->localScale().x, 0.95f) << "open";
+        info->click();
+        f.seconds(0.5f);
+        EXPECT_LT(f.scene().find(tip)->localScale().x, 0.05f) << "closed again";
+        info->click();
+        f.seconds(0.5f);
+        f.engine.input().backKey();
+        f.frames(1);
+        f.seconds(0.5f);
+        EXPECT_EQ(tooltip->animTarget, 0.0f);
+        EXPECT_EQ(mainScript::curScreen, "Settings") << "the first Back closes only the tooltip";
+    }
+    f.engine.input().backKey();
+    f.frames(1);
+    f.settle();
+    EXPECT_EQ(mainScript::curScreen, "MainMenu");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,38 @@ protected:
         }
         return n;
     }
+    // Pixels inside the node's rectangle (as laid out) that change when the node is hidden for
+    // one frame: how much of it the picture shows where the layout puts it.
+    int pixelsShownAt(const std::string& path) {
+        pv::Node* node = engine->scene()->find(path);
+        if (!node || !node->activeInHierarchy()) return 0;
+        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        const std::vector<uint8_t> with = offscreen->readPixels();
+        node->setActive(false);
+        frames(1);
+        const std::vector<uint8_t> without = offscreen->readPixels();
+        node->setActive(true);
+        frames(1);
+        int n = 0;
+        for (int y = std::max(0, int(r.min.y)); y < std::min(H, int(r.max.y)); ++y)
+            for (int x = std::max(0, int(r.min.x)); x < std::min(W, int(r.max.x)); ++x) {
+                // Rows of readPixels run from the top; the layout's from the bottom.
+                const size_t i = (static_cast<size_t>(H - 1 - y) * W + x) * 4;
+                int d = 0;
+                for (int k = 0; k < 3; ++k)
+                    d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
+                n += d > 24;
+            }
+        return n;
+    }
+    // Most of the node's rectangle is drawn by the node.
+    void expectShown(const std::string& path) {
+        pv::Node* node = engine->scene()->find(path);
+        ASSERT_NE(node, nullptr) << path;
+        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        const float area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * 0.5f)) << path << " is not drawn where it is laid out";
+    }
     void startGame() {
         game->showHelpScreen = false;
         pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
@@ -126,13 +160,26 @@ TEST_F(TabletMenuPictures, EveryScreen) {
 }
 
 TEST_F(MenuPictures, EveryMenuScreen) {
-    for (const char* screen :
-         {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+    // Each screen with the control a player looks for first.
+    const std::pair<const char*, const char*> screens[] = {
+        {"MainMenu", "PlayBtn"},     {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"},
+        {"About", "BackBtn"},        {"Stats", "ResetBtn"},       {"Settings", "BackBtn"},
+        {"HighScores", "BackBtn"},
+    };
+    for (const auto& [screen, control] : screens) {
         game->switchScreen(screen);
         settle();
         ASSERT_EQ(mainScript::curScreen, screen);
         save(screen);
+        expectShown(std::string("Canvas/") + screen + "/" + control);
     }
+    // A spin style's tooltip, open over the settings.
+    game->switchScreen("Settings");
+    settle();
+    engine->scene()->find("Canvas/Settings/SpinInfoBtn1")->getComponent<pv::Button>()->click();
+    frames(30);
+    save("Settings_tooltip");
+    expectShown("Canvas/Settings/SpinTooltip1/Box");
     game->switchScreen("About");
     frames(8);
     save("MainMenu_leaving");
@@ -181,14 +228,20 @@ TEST_F(MenuPictures, TheBallSelection) {
 }
 
 TEST_F(MenuPictures, BothKindsOfMessageBox) {
+    const std::string buttons = "Canvas/MessageBox/BG/Buttons/";
     game->askCloseGame();
     settle();
     save("MessageBox_cancel_yes");
+    expectShown(buttons + "Btn1");
+    expectShown(buttons + "Btn2");
+    EXPECT_EQ(pixelsShownAt(buttons + "OkBtn"), 0) << "one kind of box at a time";
     game->messageBoxOnCancel();
     settle();
     game->messageBoxOk("请输入玩家姓名。", "");
     settle();
     save("MessageBox_ok");
+    expectShown(buttons + "OkBtn");
+    EXPECT_EQ(pixelsShownAt(buttons + "Btn2"), 0);
 }
 
 TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
