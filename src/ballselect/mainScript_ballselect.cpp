@@ -105,7 +105,7 @@ void mainScript::requestBallSelection() {
     // The choice belongs to the player who opens the carousel, whatever the turn is when OK is
     // pressed; against the computer that is always the human (the computer's look is drawn).
     ballSelPlayer_ = gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, 3));
-    switchScreen("BallSelect");
+    switchScreen(std::string(screens::kBallSelect));
     doThisAfterAnim(&mainScript::showBallSelection);
     // From here the frame update runs only the carousel: no throw, no pause.
     bBallSelectionActive = true;
@@ -222,7 +222,7 @@ void mainScript::onRandomBallToggle(bool val) {
 
 void mainScript::onClickBallSelectOk() {
     const size_t p = ballSelSlot();
-    switchScreen("InGame");
+    switchScreen(std::string(screens::kInGame));
     doThisAfterAnim(&mainScript::hideBallSelection);
     // The carousel turns half a turn away while the screen closes.
     ballSelRotationTarget += 180.0f;

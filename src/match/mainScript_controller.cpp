@@ -293,7 +293,7 @@ void mainScript::onDisable() {
 
 void mainScript::pauseGameFunction() {
     if (bBallSelectionActive || bGameComplete) return;
-    switchScreen("Pause");
+    switchScreen(std::string(screens::kPause));
     bGamePaused = true;
     time().timeScale = 0;
     ballRollingAudioSource->setVolume(0);

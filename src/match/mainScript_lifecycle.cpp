@@ -49,7 +49,7 @@ void mainScript::setPlayerCount(int val) {
 
 void mainScript::startGame() {
     if (!sceneBound_) return;
-    if (curScreen == "EnterName") {
+    if (curScreen == screens::kEnterName) {
         if (!takeNamesFromEntry()) return;
         layoutNameTabs();
     }
@@ -70,7 +70,7 @@ void mainScript::startGame() {
             storeHas("curSelectedBall1") ? readInt("curSelectedBall1", 0) : engine().random().range(0, 8);
     }
 
-    switchScreen(showHelpScreen ? "Help" : "InGame");
+    switchScreen(std::string(showHelpScreen ? screens::kHelp : screens::kInGame));
     adDisplacement = 0;
     if (!firstEntryAdShown) {
         firstEntryAdShown = true;
@@ -173,7 +173,7 @@ void mainScript::gameCompleteEvent() {
     showResultPanel(s1, s2);
 
     gameOverButtonsParent->setActive(false);
-    switchScreen("GameOver");
+    switchScreen(std::string(screens::kGameOver));
     menuBgObj->setActive(true);
     menuParticleObj->setActive(true);
     levelParentObj->setActive(false);

@@ -15,7 +15,7 @@ void mainScript::messageBoxOk(const std::string& msg, const std::string& callbac
     messageBoxScript::msgText = msg;
     messageBoxScript::msgConfirmCallback1 = callback1;
     messageBoxScript::messageType = messageBoxScript::OK;
-    switchScreen("MessageBox");
+    switchScreen(std::string(screens::kMessageBox));
 }
 
 void mainScript::messageBoxCancelYes(const std::string& msg, const std::string& callback1,
@@ -27,7 +27,7 @@ void mainScript::messageBoxCancelYes(const std::string& msg, const std::string& 
     messageBoxScript::msgConfirmCallback2 = callback2;
     messageBoxScript::msgBtnsText = btnsText;
     messageBoxScript::messageType = messageBoxScript::CANCEL_YES;
-    switchScreen("MessageBox");
+    switchScreen(std::string(screens::kMessageBox));
 }
 
 void mainScript::dispatchCallback(const std::string& name) {

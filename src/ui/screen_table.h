@@ -3,20 +3,23 @@
 // its log line) and its back action. The controller's name arrays, its node array and the back
 // key are all built from this one table.
 //
-// Pending actions, the rules of the screen flow (what happens to input while screens change):
+// Pending actions, the rules of the screen flow (what happens to input while screens change;
+// docs/screen-flow.md says the same for players of the code):
 //  - One change is pending at a time. A later request replaces the pending screen and the
-//    pending action together: an action belongs to the request that asked for it, so a request
-//    made after it (a button pressed while the screen moves out) drops it. An action is asked
-//    for right after its own request (switchScreen, then doThisAfterAnim).
-//  - No screen returns to itself: the screen a box returns to is never the box. A request made
-//    while the box shows keeps the screen under the box as the one to return to.
-//  - No action runs against a screen that has gone: a box counts one answer. Its buttons and
-//    the back key do nothing once it has been answered and is on its way out, and an answer
-//    given while the box is still opening counts as the answer.
-//  - Back closes the top-most thing first: the promotion panel, the rate prompt, a box (one
-//    still opening too: Back cancels it), an open settings tooltip, and only then the screen's
-//    own back action. While any other change of screen is under way, Back waits for nothing:
-//    it acts on the screen being left, and its request replaces the pending one.
+//    pending action together: an action belongs to the request that asked for it (switchScreen,
+//    then doThisAfterAnim), so a request made after it drops it. Requests from code, such as a
+//    box's callback asking for the main menu, replace the box's return in the same way.
+//  - A screen being left takes no more input: its controls let presses through to nothing and
+//    the back key does nothing until the next screen shows. The change the player asked for
+//    first is the one that happens; an answered box takes no second answer, and Back while a
+//    box is opening waits for the box.
+//  - No screen returns to itself: the screen a box returns to is never the box; a request made
+//    while the box shows keeps the screen under the box as the one to return to. A return to
+//    the screen that still shows (a box cancelled before it appeared) moves it back in.
+//  - No action runs against a screen that has gone: an action runs only when its own request
+//    arrives, and one that is no registered method stops the game at once (a programmer's error).
+//  - Back closes the top-most thing first: the promotion panel, the rate prompt, an open
+//    settings tooltip, then the screen's own back action (on a box, its cancel).
 #pragma once
 
 #include <array>

@@ -36,7 +36,7 @@ class Monkey : public ::testing::TestWithParam<uint32_t> {};
 
 TEST_P(Monkey, KeepsTheScreenFlowSoundAndTheGamePlayable) {
     const uint32_t seed = GetParam();
-    const pvgame::MonkeyReport report = play(seed, 70);
+    const pvgame::MonkeyReport report = play(seed, 150);
     if (!report.failure.empty()) {
         const auto file = std::filesystem::path(PV_BINARY_DIR) / ("monkey_seed_" + std::to_string(seed) + ".jsonl");
         std::ofstream(file) << report.session;
@@ -48,7 +48,7 @@ TEST_P(Monkey, KeepsTheScreenFlowSoundAndTheGamePlayable) {
                 report.failure.empty() ? "" : ", failed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range<uint32_t>(1, 9));
+INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, ::testing::Range<uint32_t>(1, 25));
 
 } // namespace
 
