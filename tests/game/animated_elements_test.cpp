@@ -54,6 +54,31 @@ std::pair<float, float> rangeOver(GameFixture& f, float seconds, const std::func
     return {lo, hi};
 }
 
+// The menu value one frame after it stood at start heading for target, the screens at rest.
+float menuValueAfterOneFrame(GameFixture& f, float target, float start) {
+    f.settle();
+    f.game->btnAnimTarget = target;
+    mainScript::btnAnimValue = start;
+    f.frames(1);
+    return mainScript::btnAnimValue;
+}
+
+// A title resting at y = 300 (title value 0), after the title value went to 1, with or without
+// a menu animation running.
+float titleYAfterItsValueMoved(GameFixture& f, bool animationRuns) {
+    f.settle();
+    pv::Node& n = element(f, {0, 300});
+    mainScript::gameNamePos = 0;
+    menuAt(0, false);
+    auto& a = n.addComponent<uiAnimator>();
+    a.isGameName = true;
+    n.setActive(true);
+    mainScript::gameNamePos = 1;
+    mainScript::bAnimateGui = animationRuns;
+    a.update();
+    return at(n).y;
+}
+
 struct Case {
     const char* name;
     std::function<float(GameFixture&)> measure;
@@ -71,34 +96,14 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              f.seconds(0.7f);
              return mainScript::btnAnimValue < 1.0f ? 1.0f : 0.0f;
          }, 1.0f, 0},
-        {"leaving: within 0.05 of 1 the value snaps", [](GameFixture& f) {
-             f.settle();
-             f.game->btnAnimTarget = 1;
-             mainScript::btnAnimValue = 0.951f;
-             f.frames(1);
-             return mainScript::btnAnimValue;
-         }, 1.0f, 0},
-        {"leaving: 0.051 short of 1 it still moves", [](GameFixture& f) {
-             f.settle();
-             f.game->btnAnimTarget = 1;
-             mainScript::btnAnimValue = 0.949f;
-             f.frames(1);
-             return mainScript::btnAnimValue == 1.0f ? 0.0f : 1.0f;
-         }, 1.0f, 0},
-        {"arriving: within 0.003 of 0 the value snaps", [](GameFixture& f) {
-             f.settle();
-             f.game->btnAnimTarget = 0;
-             mainScript::btnAnimValue = 0.0029f;
-             f.frames(1);
-             return mainScript::btnAnimValue;
-         }, 0.0f, 0},
-        {"arriving: 0.0031 from 0 it still moves", [](GameFixture& f) {
-             f.settle();
-             f.game->btnAnimTarget = 0;
-             mainScript::btnAnimValue = 0.0031f;
-             f.frames(1);
-             return mainScript::btnAnimValue > 0.0f ? 1.0f : 0.0f;
-         }, 1.0f, 0},
+        {"leaving: within 0.05 of 1 the value snaps",
+         [](GameFixture& f) { return menuValueAfterOneFrame(f, 1, 0.951f); }, 1.0f, 0},
+        {"leaving: 0.051 short of 1 it still moves",
+         [](GameFixture& f) { return menuValueAfterOneFrame(f, 1, 0.949f) < 1.0f ? 1.0f : 0.0f; }, 1.0f, 0},
+        {"arriving: within 0.003 of 0 the value snaps",
+         [](GameFixture& f) { return menuValueAfterOneFrame(f, 0, 0.0029f); }, 0.0f, 0},
+        {"arriving: 0.0031 from 0 it still moves",
+         [](GameFixture& f) { return menuValueAfterOneFrame(f, 0, 0.0031f) > 0.0f ? 1.0f : 0.0f; }, 1.0f, 0},
         {"start-up places an element by the factor 1 (at its anchor)", [](GameFixture& f) {
              f.settle();
              menuAt(1, true);
@@ -118,31 +123,10 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              a.update();
              return at(n).x;
          }, -20.0f, 1e-3f},
-        {"the title stands still when no menu animation runs", [](GameFixture& f) {
-             f.settle();
-             pv::Node& n = element(f, {0, 300});
-             mainScript::gameNamePos = 0;
-             menuAt(0, false);
-             auto& a = n.addComponent<uiAnimator>();
-             a.isGameName = true;
-             n.setActive(true);
-             mainScript::gameNamePos = 1;
-             a.update();
-             return at(n).y;
-         }, 300.0f, 1e-3f},
-        {"the title follows its value while an animation runs", [](GameFixture& f) {
-             f.settle();
-             pv::Node& n = element(f, {0, 300});
-             mainScript::gameNamePos = 0;
-             menuAt(0, false);
-             auto& a = n.addComponent<uiAnimator>();
-             a.isGameName = true;
-             n.setActive(true);
-             mainScript::gameNamePos = 1;
-             mainScript::bAnimateGui = true;
-             a.update();
-             return at(n).y;
-         }, -30.0f, 1e-3f},
+        {"the title stands still when no menu animation runs",
+         [](GameFixture& f) { return titleYAfterItsValueMoved(f, false); }, 300.0f, 1e-3f},
+        {"the title follows its value while an animation runs",
+         [](GameFixture& f) { return titleYAfterItsValueMoved(f, true); }, -30.0f, 1e-3f},
         {"an element under the banner is raised by the banner offset at rest", [](GameFixture& f) {
              f.settle();
              pv::Node& n = element(f, {0, 300});

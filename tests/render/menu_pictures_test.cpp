@@ -59,44 +59,36 @@ protected:
     // Pixels of the upper rows that change when the node is hidden for one frame: what of it
     // shows in the picture.
     int pixelsShownBy(const std::string& path, int rows) {
-        const std::vector<uint8_t> with = offscreen->readPixels();
-        pv::Node* node = engine->scene()->find(path);
-        node->setActive(false);
-        frames(1);
-        const std::vector<uint8_t> without = offscreen->readPixels();
-        node->setActive(true);
-        int n = 0;
-        // Rows of readPixels run from the top of the picture.
-        for (size_t i = 0; i + 3 < with.size() && i < static_cast<size_t>(rows * W) * 4; i += 4) {
-            int d = 0;
-            for (int k = 0; k < 3; ++k)
-                d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
-            n += d > 24;
-        }
-        return n;
+        return pixelsChangedBy(path, {0, static_cast<float>(H - rows)}, {static_cast<float>(W), static_cast<float>(H)});
     }
-    // Pixels inside the node's rectangle (as laid out) that change when the node is hidden for
-    // one frame: how much of it the picture shows where the layout puts it.
-    int pixelsShownAt(const std::string& path) {
+    // Pixels inside [lo, hi) (origin bottom left) that change when the node is hidden for one
+    // frame.
+    int pixelsChangedBy(const std::string& path, pv::Vec2 lo, pv::Vec2 hi) {
         pv::Node* node = engine->scene()->find(path);
-        if (!node || !node->activeInHierarchy()) return 0;
-        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
         const std::vector<uint8_t> with = offscreen->readPixels();
         node->setActive(false);
         frames(1);
         const std::vector<uint8_t> without = offscreen->readPixels();
         node->setActive(true);
-        frames(1);
         int n = 0;
-        for (int y = std::max(0, int(r.min.y)); y < std::min(H, int(r.max.y)); ++y)
-            for (int x = std::max(0, int(r.min.x)); x < std::min(W, int(r.max.x)); ++x) {
-                // Rows of readPixels run from the top; the layout's from the bottom.
+        for (int y = std::max(0, int(lo.y)); y < std::min(H, int(hi.y)); ++y)
+            for (int x = std::max(0, int(lo.x)); x < std::min(W, int(hi.x)); ++x) {
+                // Rows of readPixels run from the top of the picture.
                 const size_t i = (static_cast<size_t>(H - 1 - y) * W + x) * 4;
                 int d = 0;
                 for (int k = 0; k < 3; ++k)
                     d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
                 n += d > 24;
             }
+        return n;
+    }
+    // Pixels inside the node's rectangle (as laid out) that the node draws.
+    int pixelsShownAt(const std::string& path) {
+        pv::Node* node = engine->scene()->find(path);
+        if (!node || !node->activeInHierarchy()) return 0;
+        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        const int n = pixelsChangedBy(path, r.min, r.max);
+        frames(1);
         return n;
     }
     // Most of the node's rectangle is drawn by the node.
