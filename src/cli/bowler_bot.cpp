@@ -57,7 +57,8 @@ float BowlerBot::headPinZ() const {
 
 bool BowlerBot::myTurnToBowl() const {
     const mainScript& g = game_;
-    if (mainScript::curScreen != screens::kInGame || g.bGamePaused || g.bGameComplete || g.aiPlaying) return false;
+    if (mainScript::curScreen != screens::kInGame || g.bGamePaused || g.bGameComplete || g.aiPlaying)
+        return false;
     if (g.shotStarted || g.ballReachedEnd || g.scorecardActive) return false;
     return !(g.gameMode == mainScript::VS_CPU && g.currentTurn == 1);
 }

@@ -253,7 +253,12 @@ void Monkey::check() {
         return fail("the box returns to itself");
     if (screens::isMenu(screen, g.bGamePaused, g.bGameComplete) &&
         (lane || g.bGamePaused || g.aiPlaying || scale != 1.0f))
-        return fail(std::string("a menu over a live match (") + (lane ? "the lane shows" : g.bGamePaused ? "paused" : g.aiPlaying ? "the computer plays" : "time scale not 1") + ")");
+        return fail(std::string("a menu over a live match (") +
+                    (lane            ? "the lane shows"
+                     : g.bGamePaused ? "paused"
+                     : g.aiPlaying   ? "the computer plays"
+                                     : "time scale not 1") +
+                    ")");
     if (screen == screens::kInGame && g.aiPlaying && !g.computerTurnUnderway() && !g.shotStarted &&
         !g.bGameComplete && !g.isInvoking(&mainScript::resetBall))
         return fail("the computer's turn is stuck");
@@ -310,9 +315,13 @@ bool Monkey::recover() {
     if (!clickNode("Canvas/MainMenu/PlayBtn") || !settleOn(screens::kModeSelect)) return false;
     if (!clickNode("Canvas/ModeSelect/SingleBtn") || !settleOn(screens::kEnterName)) return false;
     if (!clickNode("Canvas/EnterName/StartBtn")) return false;
-    if (!waitFor([&] { return (mainScript::curScreen == screens::kHelp || mainScript::curScreen == screens::kInGame) &&
-                              restFrames_ >= 2; },
-                 kStepFrames, "the game did not start"))
+    if (!waitFor(
+            [&] {
+                return (mainScript::curScreen == screens::kHelp ||
+                        mainScript::curScreen == screens::kInGame) &&
+                       restFrames_ >= 2;
+            },
+            kStepFrames, "the game did not start"))
         return false;
     if (mainScript::curScreen == screens::kHelp) {
         tap({width() * 0.5f, height() * 0.5f});
@@ -323,7 +332,8 @@ bool Monkey::recover() {
         pointer(pv::InputEvent::Kind::Down, {width() * 0.5f, height() * 0.1f});
         if (!step()) return false;
         for (int i = 1; i <= 4; ++i) {
-            pointer(pv::InputEvent::Kind::Move, {width() * 0.5f, height() * (0.1f + 0.1f * static_cast<float>(i))});
+            pointer(pv::InputEvent::Kind::Move,
+                    {width() * 0.5f, height() * (0.1f + 0.1f * static_cast<float>(i))});
             if (!step()) return false;
         }
         pointer(pv::InputEvent::Kind::Up, {width() * 0.5f, height() * 0.5f});
@@ -353,7 +363,8 @@ MonkeyReport Monkey::play() {
         if (!game_ || !game_->sceneBound()) {
             report.failure = "the game scene has no controller";
         } else {
-            while (failure_.empty() && inputs_ < run_.inputs && !choices_.exhausted() && !engine_.quitRequested())
+            while (failure_.empty() && inputs_ < run_.inputs && !choices_.exhausted() &&
+                   !engine_.quitRequested())
                 randomInput();
             if (failure_.empty() && !engine_.quitRequested()) recover();
             report.failure = failure_;

@@ -1,10 +1,10 @@
 // mainScript's shared state and its registration with the reflection registry.
 #include "match/mainScript.h"
 
-#include "build_settings.h"
 #include "audio/musicPlayer.h"
-#include "ui/messageBoxScript.h"
+#include "build_settings.h"
 #include "platform/audio/audio_clip.h"
+#include "ui/messageBoxScript.h"
 
 std::string mainScript::version;
 int mainScript::THIS_GAME_ID = 29;

@@ -191,9 +191,9 @@ public:
     // Screen table.
     // The screen table, in its fixed order (tools check screen names against it too).
     static constexpr std::array<std::string_view, screens::kCount> kScreenNames{
-        screens::kMainMenu, screens::kModeSelect, screens::kEnterName,  screens::kAbout,
-        screens::kBallSelect, screens::kStats, screens::kInGame, screens::kPause,
-        screens::kGameOver, screens::kMessageBox, screens::kHelp, screens::kSettings,
+        screens::kMainMenu,   screens::kModeSelect, screens::kEnterName, screens::kAbout,
+        screens::kBallSelect, screens::kStats,      screens::kInGame,    screens::kPause,
+        screens::kGameOver,   screens::kMessageBox, screens::kHelp,      screens::kSettings,
         screens::kHighScores};
     // Built from the screen table at setup.
     std::array<std::string, screens::kCount> screensNameStringsArray = screens::nameStrings();

@@ -11,10 +11,10 @@
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 
-#include <cstdlib>
 #include "services/newGamePromo.h"
 #include "services/rateGameMsgScript.h"
 #include "ui/tooltipScript.h"
+#include <cstdlib>
 
 namespace {
 const std::string kNoScreen(screens::kNone);

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.inputs = 40;
     const pvgame::MonkeyReport report = pvgame::runMonkey(engine, run, choices);
     if (!report.failure.empty()) {
-        std::fprintf(stderr, "monkey: %s\n--- session ---\n%s", report.failure.c_str(), report.session.c_str());
+        std::fprintf(stderr, "monkey: %s\n--- session ---\n%s", report.failure.c_str(),
+                     report.session.c_str());
         std::abort();
     }
     return 0;

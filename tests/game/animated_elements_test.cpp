@@ -88,14 +88,18 @@ struct Case {
 
 TEST(AnimatedElements, BehaviourAndNumbers) {
     const Case cases[] = {
-        {"nothing moves in the first half second", [](GameFixture& f) {
+        {"nothing moves in the first half second",
+         [](GameFixture& f) {
              f.seconds(0.45f);
              return mainScript::btnAnimValue;
-         }, 1.0f, 0},
-        {"after the half second the first screen moves in", [](GameFixture& f) {
+         },
+         1.0f, 0},
+        {"after the half second the first screen moves in",
+         [](GameFixture& f) {
              f.seconds(0.7f);
              return mainScript::btnAnimValue < 1.0f ? 1.0f : 0.0f;
-         }, 1.0f, 0},
+         },
+         1.0f, 0},
         {"leaving: within 0.05 of 1 the value snaps",
          [](GameFixture& f) { return menuValueAfterOneFrame(f, 1, 0.951f); }, 1.0f, 0},
         {"leaving: 0.051 short of 1 it still moves",
@@ -104,15 +108,18 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
          [](GameFixture& f) { return menuValueAfterOneFrame(f, 0, 0.0029f); }, 0.0f, 0},
         {"arriving: 0.0031 from 0 it still moves",
          [](GameFixture& f) { return menuValueAfterOneFrame(f, 0, 0.0031f) > 0.0f ? 1.0f : 0.0f; }, 1.0f, 0},
-        {"start-up places an element by the factor 1 (at its anchor)", [](GameFixture& f) {
+        {"start-up places an element by the factor 1 (at its anchor)",
+         [](GameFixture& f) {
              f.settle();
              menuAt(1, true);
              pv::Node& n = element(f, {200, 300});
              n.addComponent<uiAnimator>().animX = true;
              n.setActive(true);
              return at(n).x;
-         }, 0.0f, 1e-4f},
-        {"moving out an element flies 10 % past its anchor (factor 1.1)", [](GameFixture& f) {
+         },
+         0.0f, 1e-4f},
+        {"moving out an element flies 10 % past its anchor (factor 1.1)",
+         [](GameFixture& f) {
              f.settle();
              pv::Node& n = element(f, {200, 300});
              menuAt(0, false);
@@ -122,12 +129,14 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              menuAt(1, true);
              a.update();
              return at(n).x;
-         }, -20.0f, 1e-3f},
+         },
+         -20.0f, 1e-3f},
         {"the title stands still when no menu animation runs",
          [](GameFixture& f) { return titleYAfterItsValueMoved(f, false); }, 300.0f, 1e-3f},
         {"the title follows its value while an animation runs",
          [](GameFixture& f) { return titleYAfterItsValueMoved(f, true); }, -30.0f, 1e-3f},
-        {"an element under the banner is raised by the banner offset at rest", [](GameFixture& f) {
+        {"an element under the banner is raised by the banner offset at rest",
+         [](GameFixture& f) {
              f.settle();
              pv::Node& n = element(f, {0, 300});
              menuAt(0, false);
@@ -137,22 +146,28 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              mainScript::adDisplacement = 100;
              a.update();
              return at(n).y;
-         }, 400.0f, 1e-3f},
-        {"blinking text: lowest opacity 0.5", [](GameFixture& f) {
+         },
+         400.0f, 1e-3f},
+        {"blinking text: lowest opacity 0.5",
+         [](GameFixture& f) {
              pv::Node& n = element(f, {0, 0});
              auto& g = n.addComponent<pv::CanvasGroup>();
              n.addComponent<blinkingText>();
              n.setActive(true);
              return rangeOver(f, 1.0f, [&] { return g.alpha; }).first;
-         }, 0.5f, 0.02f},
-        {"blinking text: highest opacity 1", [](GameFixture& f) {
+         },
+         0.5f, 0.02f},
+        {"blinking text: highest opacity 1",
+         [](GameFixture& f) {
              pv::Node& n = element(f, {0, 0});
              auto& g = n.addComponent<pv::CanvasGroup>();
              n.addComponent<blinkingText>();
              n.setActive(true);
              return rangeOver(f, 1.0f, [&] { return g.alpha; }).second;
-         }, 1.0f, 0.02f},
-        {"blinking text: one blink every 0.5 s of game time", [](GameFixture& f) {
+         },
+         1.0f, 0.02f},
+        {"blinking text: one blink every 0.5 s of game time",
+         [](GameFixture& f) {
              pv::Node& n = element(f, {0, 0});
              auto& g = n.addComponent<pv::CanvasGroup>();
              n.addComponent<blinkingText>();
@@ -167,8 +182,10 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              f.frames(15);
              const bool moved = std::abs(eighth - a) + std::abs(quarter - a) > 0.1f;
              return std::abs(g.alpha - a) < 0.02f && moved ? 1.0f : 0.0f;
-         }, 1.0f, 0},
-        {"blinking text stops while the game is paused", [](GameFixture& f) {
+         },
+         1.0f, 0},
+        {"blinking text stops while the game is paused",
+         [](GameFixture& f) {
              pv::Node& n = element(f, {0, 0});
              auto& g = n.addComponent<pv::CanvasGroup>();
              n.addComponent<blinkingText>();
@@ -178,27 +195,35 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              auto [lo, hi] = rangeOver(f, 0.3f, [&] { return g.alpha; });
              f.engine.time().timeScale = 1;
              return hi - lo;
-         }, 0.0f, 1e-6f},
-        {"rotation: 7 x rotationDir degrees per second of game time", [](GameFixture& f) {
+         },
+         0.0f, 1e-6f},
+        {"rotation: 7 x rotationDir degrees per second of game time",
+         [](GameFixture& f) {
              pv::Node& n = f.scene().createNode("Spinner");
              n.addComponent<rotateObject>().rotationDir = {0, 0, 5};
              f.seconds(1.0f);
              return n.localEulerAngles().z;
-         }, 35.0f, 0.8f},
-        {"rotation pulse: scale between 0.8 and 1.2", [](GameFixture& f) {
+         },
+         35.0f, 0.8f},
+        {"rotation pulse: scale between 0.8 and 1.2",
+         [](GameFixture& f) {
              pv::Node& n = f.scene().createNode("Spinner");
              n.addComponent<rotateObject>();
              auto [lo, hi] = rangeOver(f, 2.5f, [&] { return n.localScale().x; });
              return hi - lo;
-         }, 0.4f, 0.02f},
-        {"swing: the defaults swing 10 units around the start", [](GameFixture& f) {
+         },
+         0.4f, 0.02f},
+        {"swing: the defaults swing 10 units around the start",
+         [](GameFixture& f) {
              pv::Node& n = element(f, {50, 0});
              n.addComponent<uiPingPongAnim>();
              n.setActive(true);
              auto [lo, hi] = rangeOver(f, 1.0f, [&] { return at(n).x; });
              return hi - lo;
-         }, 10.0f, 0.6f},
-        {"particles run on the real-time clock while paused", [](GameFixture& f) {
+         },
+         10.0f, 0.6f},
+        {"particles run on the real-time clock while paused",
+         [](GameFixture& f) {
              pv::Node& n = f.scene().createNode("Sparks");
              auto& ps = n.addComponent<pv::ParticleEffect>();
              n.addComponent<particleOnPause>();
@@ -208,7 +233,8 @@ TEST(AnimatedElements, BehaviourAndNumbers) {
              f.seconds(0.5f);
              f.engine.time().timeScale = 1;
              return ps.cycleTime() - before;
-         }, 0.5f, 0.03f},
+         },
+         0.5f, 0.03f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,8 +84,9 @@ TEST(BackKey, NameEntryReturnsWhereThePlayerCameFrom) {
         int mode, players;
         const char* from;
     };
-    for (const Case& c : {Case{mainScript::NORMAL, 1, "ModeSelect"}, Case{mainScript::VS_CPU, 2, "ModeSelect"},
-                          Case{mainScript::NORMAL, 3, "ModeSelect"}, Case{mainScript::NORMAL, 1, "MainMenu"}}) {
+    for (const Case& c :
+         {Case{mainScript::NORMAL, 1, "ModeSelect"}, Case{mainScript::VS_CPU, 2, "ModeSelect"},
+          Case{mainScript::NORMAL, 3, "ModeSelect"}, Case{mainScript::NORMAL, 1, "MainMenu"}}) {
         SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.players));
         MenuFixture f;
         f.show(c.from);

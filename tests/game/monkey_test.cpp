@@ -38,10 +38,11 @@ TEST_P(Monkey, KeepsTheScreenFlowSoundAndTheGamePlayable) {
     const uint32_t seed = GetParam();
     const pvgame::MonkeyReport report = play(seed, 150);
     if (!report.failure.empty()) {
-        const auto file = std::filesystem::path(PV_BINARY_DIR) / ("monkey_seed_" + std::to_string(seed) + ".jsonl");
+        const auto file =
+            std::filesystem::path(PV_BINARY_DIR) / ("monkey_seed_" + std::to_string(seed) + ".jsonl");
         std::ofstream(file) << report.session;
-        ADD_FAILURE() << "seed " << seed << ": " << report.failure << "\nreplay: pinvale3d --headless --replay "
-                      << file.string() << "\n";
+        ADD_FAILURE() << "seed " << seed << ": " << report.failure
+                      << "\nreplay: pinvale3d --headless --replay " << file.string() << "\n";
     }
     EXPECT_GT(report.inputs, 0);
     std::printf("monkey seed %u: %d inputs, %d frames%s\n", seed, report.inputs, report.frames,
@@ -67,7 +68,8 @@ TEST(MonkeyHunt, SeedsFromTheEnvironment) {
         const pvgame::MonkeyReport report = play(static_cast<uint32_t>(seed), inputs);
         if (report.failure.empty()) continue;
         ++failed;
-        const auto file = std::filesystem::path(PV_BINARY_DIR) / ("monkey_seed_" + std::to_string(seed) + ".jsonl");
+        const auto file =
+            std::filesystem::path(PV_BINARY_DIR) / ("monkey_seed_" + std::to_string(seed) + ".jsonl");
         std::ofstream(file) << report.session;
         std::printf("seed %d: %s (%s)\n", seed, report.failure.c_str(), file.string().c_str());
     }

@@ -113,7 +113,8 @@ TEST(SpinTooltips, OpenFromTheirButtonsAndCloseBeforeTheSettingsAreLeft) {
         const std::string tip = "Canvas/Settings/SpinTooltip" + std::to_string(n);
         auto* tooltip = f.scene().find(tip)->getComponent<tooltipScript>();
         EXPECT_FALSE(f.scene().find(tip + "/Text")->getComponent<pv::Text>()->text.empty());
-        auto* info = f.scene().find("Canvas/Settings/SpinInfoBtn" + std::to_string(n))->getComponent<pv::Button>();
+        auto* info =
+            f.scene().find("Canvas/Settings/SpinInfoBtn" + std::to_string(n))->getComponent<pv::Button>();
         info->click();
         f.seconds(0.5f);
         EXPECT_GT(f.scene().find(tip)->localScale().x, 0.95f) << "open";

@@ -59,7 +59,8 @@ protected:
     // Pixels of the upper rows that change when the node is hidden for one frame: what of it
     // shows in the picture.
     int pixelsShownBy(const std::string& path, int rows) {
-        return pixelsChangedBy(path, {0, static_cast<float>(H - rows)}, {static_cast<float>(W), static_cast<float>(H)});
+        return pixelsChangedBy(path, {0, static_cast<float>(H - rows)},
+                               {static_cast<float>(W), static_cast<float>(H)});
     }
     // Pixels inside [lo, hi) (origin bottom left) that change when the node is hidden for one
     // frame.
@@ -97,7 +98,8 @@ protected:
         ASSERT_NE(node, nullptr) << path;
         const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
         const float area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
-        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * 0.5f)) << path << " is not drawn where it is laid out";
+        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * 0.5f))
+            << path << " is not drawn where it is laid out";
     }
     void startGame() {
         game->showHelpScreen = false;
@@ -154,9 +156,8 @@ TEST_F(TabletMenuPictures, EveryScreen) {
 TEST_F(MenuPictures, EveryMenuScreen) {
     // Each screen with the control a player looks for first.
     const std::pair<const char*, const char*> screens[] = {
-        {"MainMenu", "PlayBtn"},     {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"},
-        {"About", "BackBtn"},        {"Stats", "ResetBtn"},       {"Settings", "BackBtn"},
-        {"HighScores", "BackBtn"},
+        {"MainMenu", "PlayBtn"}, {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"}, {"About", "BackBtn"},
+        {"Stats", "ResetBtn"},   {"Settings", "BackBtn"},     {"HighScores", "BackBtn"},
     };
     for (const auto& [screen, control] : screens) {
         game->switchScreen(screen);

@@ -43,8 +43,11 @@ TEST(ReplayPicture, DrawsTheInterfaceOverTheScene) {
     const int W = picture->width, H = picture->height;
 
     // The play button's rectangle as laid out (origin bottom left), in the picture's rows.
-    const pv::UiRect r =
-        engine.scene()->find("Canvas/MainMenu/PlayBtn")->getComponent<pv::RectTransform>()->geometry().screenBounds();
+    const pv::UiRect r = engine.scene()
+                             ->find("Canvas/MainMenu/PlayBtn")
+                             ->getComponent<pv::RectTransform>()
+                             ->geometry()
+                             .screenBounds();
     std::vector<int> lum;
     long yellow = 0;
     for (int y = std::max(0, int(r.min.y)); y < std::min(H, int(r.max.y)); ++y)
@@ -59,7 +62,8 @@ TEST(ReplayPicture, DrawsTheInterfaceOverTheScene) {
     std::vector<int> sorted = lum;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const int median = sorted[sorted.size() / 2];
-    const auto label = std::count_if(lum.begin(), lum.end(), [&](int l) { return std::abs(l - median) > 60; });
+    const auto label =
+        std::count_if(lum.begin(), lum.end(), [&](int l) { return std::abs(l - median) > 60; });
     // The label's strokes stand out from the button; the bare scene behind is smooth there.
     EXPECT_GT(label, static_cast<long>(lum.size() / 50)) << "no button label where the layout puts it";
 }
