@@ -92,13 +92,14 @@ protected:
         frames(1);
         return n;
     }
-    // Most of the node's rectangle is drawn by the node.
-    void expectShown(const std::string& path) {
+    // At least the share of the node's rectangle is drawn by the node (most of it for a
+    // control; a text's strokes cover less).
+    void expectShown(const std::string& path, float share = 0.5f) {
         pv::Node* node = engine->scene()->find(path);
         ASSERT_NE(node, nullptr) << path;
         const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
         const float area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
-        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * 0.5f))
+        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * share))
             << path << " is not drawn where it is laid out";
     }
     void startGame() {
@@ -184,12 +185,17 @@ TEST_F(MenuPictures, ScreensOfAMatch) {
     settle();
     ASSERT_EQ(mainScript::curScreen, "Help");
     save("Help");
+    expectShown("Canvas/Help/Text", 0.05f);
     game->backButtonFunctions();
     settle();
     save("InGame");
+    expectShown("Canvas/InGame/PauseBtn");
+    expectShown("Canvas/InGame/SelectBallBtn");
     game->pauseGameFunction();
     settle();
     save("Pause");
+    expectShown("Canvas/Pause/ResumeBtn");
+    expectShown("Canvas/Pause/QuitBtn");
 }
 
 // The carousel from play: the chosen ball in front, its marker once the carousel stands still;
@@ -201,6 +207,7 @@ TEST_F(MenuPictures, TheBallSelection) {
     frames(90);
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
+    expectShown("Canvas/BallSelect/OkBtn");
     game->onClickBallSelectArrow(1);
     for (int step = 0; step < 2; ++step) {
         engine->input().pointerDown({100, 500});
