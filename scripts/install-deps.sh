@@ -11,7 +11,7 @@ packages=(
   # maths, physics, meshes, images
   libglm-dev libbullet-dev libtinygltf-dev libsdl2-image-dev
   # text
-  libfreetype-dev libharfbuzz-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk
+  libfreetype-dev libharfbuzz-dev libunibreak-dev libfontconfig-dev fonts-noto-cjk fonts-noto-core
   # audio
   libopenal-dev libvorbis-dev
   # store, network, scene files

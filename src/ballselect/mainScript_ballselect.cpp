@@ -14,6 +14,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text.h"
 
@@ -31,7 +32,6 @@ constexpr float kCarouselSmoothTime = 0.3f;
 constexpr float kMarkerHideSpeed = 3.1f;
 constexpr float kMarkerShowSpeed = 3.0f;
 constexpr float kFrontBallSpin = 100.0f;
-constexpr const char* kCpuRefusal = "Ball can not be selected when CPU is playing.";
 
 std::string indexed(const char* stem, size_t i) {
     return stem + std::to_string(i);
@@ -113,7 +113,7 @@ void mainScript::requestBallSelection() {
 
 void mainScript::onClickSelectBall() {
     if (aiPlaying) {
-        messageBoxOk(kCpuRefusal, "");
+        messageBoxOk(pv::tr(engine(), "message.noBallForCpu"), "");
         return;
     }
     requestBallSelection();
@@ -208,10 +208,10 @@ void mainScript::switchBallSelectSet(int val) {
         ballSelInnerBallsArray[0][j]->setActive(!second);
         ballSelInnerBallsArray[1][j]->setActive(second);
     }
-    ballSelectSetTitleText->setText(second ? "Set 2" : "Set 1");
+    ballSelectSetTitleText->setKey(second ? "ballSelect.set2" : "ballSelect.set1");
     ballSelectLeftArrow->setActive(second);
     ballSelectRightArrow->setActive(!second);
-    ballSelectOkBtnText->setText("OK");
+    ballSelectOkBtnText->setKey("BallSelect.OkBtn");
     // Both sets are open to everyone.
     ballsLockedObj->setActive(false);
 }

@@ -32,6 +32,7 @@ pv::Result<bool> parseCliOption(pv::ArgCursor& c, CliOptions& o) {
     if (a == "--quick-start") return matchKind(o.quickStart);
     if (a == "--record") return text(o.record);
     if (a == "--replay") return text(o.replay);
+    if (a == "--language") return text(o.language);
     if (a == "--games") {
         auto n = c.number(1, 100000000LL);
         if (!n) return pv::makeError(n.error());
@@ -50,6 +51,10 @@ std::string cliUsage() {
            "  --record FILE          play in the window and write every input event to FILE, one JSON\n"
            "                         line each; frames then last a fixed 1/60 s and the window keeps\n"
            "                         its size, so that the file replays the session exactly\n"
+           "  --language zh|en       this run's language (the settings screen's choice stays as\n"
+           "                         stored); without it the stored choice holds, and at first the\n"
+           "                         system's language in a window (Chinese for zh locales, else\n"
+           "                         English), Chinese in headless, --screenshot and --replay runs\n"
            "  --replay FILE          with --headless: play FILE's events back through the input path\n"
            "                         at fixed 1/60 s frames and print the end state as one JSON line;\n"
            "                         --seed and --size override the file's, --frames N runs N frames,\n"

@@ -16,6 +16,7 @@ struct CliOptions {
     std::string quickStart;           // --quick-start MODE
     std::string record;               // --record FILE
     std::string replay;               // --replay FILE
+    std::string language;             // --language CODE: this run's language, not stored
 };
 
 // Reads one of the options above at the cursor: true when it was one of them.

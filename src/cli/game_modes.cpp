@@ -9,13 +9,50 @@
 #include "cli/rolls.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/ui/catalogue.h"
 
 #include <iostream>
 #include <memory>
 
 namespace pvgame {
 
+namespace {
+
+// The run's language, before any scene: --language for this run; in a player's window the
+// system's language until the player chooses one; a recording notes the one it starts in.
+bool chooseRunLanguage(pv::Engine& engine, const pv::AppOptions& app, const CliOptions& cli) {
+    pv::Catalogue& texts = pv::Catalogue::of(engine);
+    if (!cli.language.empty()) {
+        if (!texts.hasLanguage(cli.language)) {
+            std::string have;
+            for (const std::string& code : texts.languages())
+                have += (have.empty() ? "" : ", ") + code;
+            std::cerr << "pinvale3d: --language: no texts for '" << cli.language << "' (there are: " << have
+                      << ")\n";
+            return false;
+        }
+        texts.setRunLanguage(cli.language);
+    }
+    const bool playersWindow =
+        !app.headless && app.screenshot.empty() && !cli.rolls && cli.autoplay.empty() && cli.replay.empty();
+    if (playersWindow) texts.setDefaultLanguage(pv::systemLanguage());
+    // The splash already speaks it; the controller's start-up comes to the same choice.
+    const pv::PrefsStore* store = engine.service<pv::PrefsStore>();
+    const std::string stored = store ? store->getString("language", "") : "";
+    const std::string start = !texts.runLanguage().empty() ? texts.runLanguage()
+                              : texts.hasLanguage(stored)  ? stored
+                                                           : texts.defaultLanguage();
+    if (!cli.record.empty()) texts.setRunLanguage(start);
+    if (auto r = texts.setLanguage(start); !r) pv::log("texts: ", r.error());
+    return true;
+}
+
+} // namespace
+
 int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions& cli) {
+    if (!chooseRunLanguage(engine, app, cli)) return 2;
     if (cli.rolls) return runRolls(engine, *cli.rolls, std::cout, std::cerr);
     if (!cli.autoplay.empty()) {
         const uint32_t seed = app.seed.value_or(engine.desc().seed);
@@ -28,6 +65,7 @@ int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions&
         if (app.width > 0) run.size = {app.width, app.height};
         if (app.frames >= 0) run.frames = app.frames;
         run.screenshot = app.screenshot;
+        run.language = cli.language;
         return runReplay(engine, run, std::cout, std::cerr);
     }
     if (!cli.record.empty()) {

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/ui/catalogue.h"
 
 #include <iostream>
 
@@ -21,6 +22,7 @@ InputRecorder::open(const std::string& file, const std::string& gameScene, pv::E
     r->gameScene_ = gameScene;
     r->header_.seed = engine.desc().seed;
     r->header_.version = pv::build::versionString;
+    r->header_.language = pv::Catalogue::of(engine).runLanguage();
     if (const pv::PrefsStore* store = engine.service<pv::PrefsStore>()) r->header_.prefs = store->entries();
     return std::unique_ptr<pv::InputListener>(std::move(r));
 }

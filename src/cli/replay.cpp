@@ -14,6 +14,7 @@
 #include "platform/net/http_client.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/rect_transform.h"
 
 #include <algorithm>
@@ -114,6 +115,8 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
         pv::log("--replay: ", run.file, " was recorded by version ", header.version, ", this is ",
                 engine.version(), "; it plays on, and may end elsewhere");
     engine.random().seed(run.seed.value_or(header.seed));
+    const std::string& language = !run.language.empty() ? run.language : header.language;
+    if (!language.empty()) pv::Catalogue::of(engine).setRunLanguage(language);
     const auto [w, h] = run.size.value_or(std::pair<int, int>(header.width, header.height));
     engine.setScreenSize(w, h);
     startStore(engine, header);

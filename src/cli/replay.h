@@ -24,6 +24,7 @@ struct ReplayRun {
     std::optional<std::pair<int, int>> size; // else the file's
     std::optional<int> frames;               // else up to the end line (or the last event)
     std::string screenshot;                  // a PNG of the last frame, drawn offscreen
+    std::string language;                    // else the file's, else Chinese
 };
 
 // Exit code: 0 with the state line on out; 2 for a file that cannot be played (a malformed

@@ -150,7 +150,7 @@ pv::Result<ReplayHeader> parseReplayHeader(std::string_view line) {
         return makeError(
             "the first line must be the header {\"seed\": S, \"size\": [W, H], \"version\": \"...\"}, "
             "not an event");
-    if (auto r = onlyFields(*obj, {"seed", "size", "version", "prefs"}, "the header"); !r)
+    if (auto r = onlyFields(*obj, {"seed", "size", "version", "language", "prefs"}, "the header"); !r)
         return makeError(r.error());
     ReplayHeader h;
     auto seed = wholeNumber(*obj, "seed", 0, 4294967295.0);
@@ -169,6 +169,11 @@ pv::Result<ReplayHeader> parseReplayHeader(std::string_view line) {
     auto version = text(*obj, "version", false);
     if (!version) return makeError(version.error());
     h.version = *version;
+    if (obj->find("language")) {
+        auto language = text(*obj, "language", false);
+        if (!language) return makeError(language.error());
+        h.language = *language;
+    }
     if (const Value* prefs = obj->find("prefs"))
         if (auto r = readPrefs(*prefs, h.prefs); !r) return makeError(r.error());
     return h;
@@ -292,6 +297,7 @@ std::string jsonNumber(float value) {
 std::string headerLine(const ReplayHeader& h) {
     std::string line = "{\"seed\":" + std::to_string(h.seed) + ",\"size\":[" + std::to_string(h.width) + "," +
                        std::to_string(h.height) + "],\"version\":" + jsonString(h.version);
+    if (!h.language.empty()) line += ",\"language\":" + jsonString(h.language);
     if (!h.prefs.empty()) {
         std::string groups[3];
         for (const auto& [key, value] : h.prefs) {

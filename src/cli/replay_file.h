@@ -1,6 +1,8 @@
 // Session files of --record and --replay: JSON lines. The first line is the header
-//   {"seed": S, "size": [W, H], "version": "1.0.0", "prefs": {"int": {..}, "float": {..}, "string": {..}}}
-// ("prefs", optional, is the store the session began with); every other line is one event at a
+//   {"seed": S, "size": [W, H], "version": "1.0.0", "language": "en",
+//    "prefs": {"int": {..}, "float": {..}, "string": {..}}}
+// ("language", optional, is the language the session began in, Chinese when absent; "prefs",
+// optional, is the store the session began with); every other line is one event at a
 // frame counted from the first frame of the game scene, in window pixels with the origin top left:
 //   {"frame": N, "event": "down"|"move"|"up", "x": X, "y": Y}
 //   {"frame": N, "event": "key", "key": "Escape"|"Back"|"Backspace"|"Enter"|"Left"|"Right"}
@@ -27,6 +29,7 @@ struct ReplayHeader {
     uint32_t seed = 0;
     int width = 0, height = 0;
     std::string version;
+    std::string language; // empty: not given
     std::vector<pv::PrefsStore::Entry> prefs;
     bool operator==(const ReplayHeader&) const = default;
 };

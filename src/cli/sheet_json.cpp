@@ -1,6 +1,7 @@
 #include "cli/sheet_json.h"
 
 #include "match/mainScript.h"
+#include "platform/ui/catalogue.h"
 
 #include <cstdio>
 
@@ -46,8 +47,9 @@ std::string sheetJson(const mainScript& game, const std::string& mode, const Gam
     const int players = mainScript::playerCount;
     std::string line = "{\"mode\":" + jsonString(mode) + ",\"players\":" + std::to_string(players);
     line += ",\"names\":" + list(players, [&](size_t p) {
-                return jsonString(game.gameMode == mainScript::VS_CPU && p == 1 ? "电脑"
-                                                                                : mainScript::playerNames[p]);
+                return jsonString(game.gameMode == mainScript::VS_CPU && p == 1
+                                      ? pv::tr(game.engine(), "player.cpu")
+                                      : mainScript::playerNames[p]);
             });
     line += ",\"cells\":" + list(players, [&](size_t p) {
                 return list(21, [&](size_t i) { return jsonString(game.eachShotScoreString[p][i]); });

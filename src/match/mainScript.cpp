@@ -13,7 +13,7 @@ bool mainScript::ANDROID_HD_VERSION = false;
 int mainScript::startupCounter = 0;
 bool mainScript::promoActive = false;
 int mainScript::playerCount = 1;
-std::array<std::string, 4> mainScript::playerNames = {"玩家1", "玩家2", "玩家3", "玩家4"};
+std::array<std::string, 4> mainScript::playerNames; // from the store, or the default names, at start-up
 int mainScript::totalStrikesVal = 0;
 int mainScript::totalSparesVal = 0;
 int mainScript::totalThrowsVal = 0;
@@ -41,7 +41,7 @@ void mainScript::resetApplicationState() {
     startupCounter = 0;
     promoActive = false;
     playerCount = 1;
-    playerNames = {"玩家1", "玩家2", "玩家3", "玩家4"};
+    playerNames = {};
     totalStrikesVal = totalSparesVal = totalThrowsVal = totalGamesPlayed = totalScore = bestScore = 0;
     averageScore.clear();
     soundEnabled = soundCheersEnabled = false;
@@ -139,6 +139,7 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("onMusicSliderValueChange", &mainScript::onMusicSliderValueChange)
         .method("setSpinToggleOption", &mainScript::setSpinToggleOption)
         .method("onSpinToggle2", &mainScript::onSpinToggle2)
+        .method("onClickLanguage", &mainScript::onClickLanguage)
         .method("playButtonClickSound", &mainScript::playButtonClickSound)
         .method("onClickGameOverStats", &mainScript::onClickGameOverStats)
         .method("askResetStats", &mainScript::askResetStats)

@@ -353,6 +353,8 @@ public:
     void askRestartGame();
     void askQuitGame();
     void callbackCloseGame();
+    // The two answers of a question, in the language of the moment.
+    std::array<std::string, 2> cancelYesTexts();
 
     // Settings (ui/mainScript_settings.cpp): the handlers of the settings screen's controls.
     void onSoundEnabledToggle(bool val);
@@ -364,6 +366,14 @@ public:
     void onSpinToggle2(bool on);
     pv::Toggle* spinToggleComponent1 = nullptr;
     pv::Toggle* spinToggleComponent2 = nullptr;
+    // The language buttons (Canvas/Settings/Language/<code>): the player's choice is stored and
+    // shown at once.
+    void onClickLanguage(std::string code);
+    // The language of the start: --language, else the stored choice, else the run's default
+    // (the system's in a player's window, else the game's own).
+    void chooseStartLanguage();
+    void applyLanguage(const std::string& code);
+    pv::Node* languageButtonsObj = nullptr;
 
     // Outbound links (services/mainScript_links.cpp), for the about screen's buttons.
     void goToMakerSite();
@@ -395,6 +405,9 @@ public:
 
     // Saved data (records/mainScript_records.cpp): every stored key, statistics, high scores.
     void loadSavedData();
+    // "Player 1" ... in the language of the moment, for slot i.
+    std::string defaultPlayerName(size_t i);
+    void renameDefaultPlayers();
     void savePlayersData();
     // The four settings, written when the settings screen is left.
     void saveSettings();

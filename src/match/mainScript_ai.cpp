@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/ui/catalogue.h"
 
 namespace {
 // Where the match stood when the computer began its ball.
@@ -57,8 +58,8 @@ void mainScript::endComputerTurn() {
 pv::Routine mainScript::aiStart() {
     // Think.
     aiPlaying = true;
-    playerNameString = "电脑";
-    showBottomBlinkingText("思考中...");
+    playerNameString = pv::tr(engine(), "player.cpu");
+    showBottomBlinkingText(pv::tr(engine(), "turn.thinking"));
     strikeSoundPlayed = false;
     hitStarted = false;
     ballReachedEnd = false;

@@ -53,6 +53,7 @@ void mainScript::start() {
     screenMul = static_cast<float>(screenWidth) / screenRefWidth;
     closeGameBtnObj->setActive(false);
     gameCenterInit();
+    chooseStartLanguage();
     loadSavedData();
     prepareBoundNodes();
     if (static_cast<int>(std::floor(static_cast<float>(engine().screenHeight()) /
@@ -168,6 +169,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     ratePrompt = bind.component<rateGameMsgScript>("Canvas/RateGame");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
+    languageButtonsObj = bind.node("Canvas/Settings/Language");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
     spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
 }

@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-constexpr const char* cpuName = "电脑";
-
 bool isBlank(std::string_view s) {
     return s.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
@@ -37,7 +36,7 @@ void mainScript::setPlayerCount(int val) {
     playerCount = std::clamp(val, 1, 4);
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i) {
         if (isBlank(playerNames[i])) {
-            playerNames[i] = "玩家 " + std::to_string(i + 1);
+            playerNames[i] = pv::tr(engine(), "player.blankName", {std::to_string(i + 1)});
             enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
         }
         enterNamePlayerTexts[i]->node().setActive(false);
@@ -86,7 +85,7 @@ bool mainScript::takeNamesFromEntry() {
     savePlayersData();
     for (const std::string& name : playerNames)
         if (isBlank(name)) {
-            messageBoxOk("请输入玩家姓名。", "");
+            messageBoxOk(pv::tr(engine(), "message.enterNames"), "");
             return false;
         }
     return true;
@@ -97,7 +96,10 @@ void mainScript::layoutNameTabs() {
     const int players = std::clamp(playerCount, 1, 4);
     const int width = 600 / players;
     for (size_t i = 0; i < scorecardNamesTexts.size(); ++i) {
-        scorecardNamesTexts[i]->setText(gameMode == VS_CPU && i == 1 ? cpuName : playerNames[i]);
+        if (gameMode == VS_CPU && i == 1)
+            scorecardNamesTexts[i]->setKey("player.cpu");
+        else
+            scorecardNamesTexts[i]->setText(playerNames[i]);
         pv::RectTransform& tab = *scorecardNamesBtnsRectTransform[i];
         const bool used = static_cast<int>(i) < players;
         tab.node().setActive(used);
@@ -224,7 +226,10 @@ void mainScript::showResultPanel(int s1, int s2) {
         gameOverVsCPUP1NameText->setText(playerNames[0]);
         gameOverVsCPUScoreP1Text->setText(std::to_string(s1));
         gameOverVsCPUScoreP2Text->setText(std::to_string(s2));
-        gameOverVsCPUWinnerNameText->setText(s1 > s2 ? playerNames[0] : cpuName);
+        if (s1 > s2)
+            gameOverVsCPUWinnerNameText->setText(playerNames[0]);
+        else
+            gameOverVsCPUWinnerNameText->setKey("player.cpu");
         if (s1 < s2) gameOverParticlesParent->setActive(false);
     } else if (playerCount == 1) {
         gameOverPanelSinglePlayer->setActive(true);

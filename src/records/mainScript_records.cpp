@@ -6,13 +6,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/text.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
-const std::string kHighscoreDefaultName = "玩家";
-
 std::string indexed(const char* stem, size_t i) {
     return stem + std::to_string(i);
 }
@@ -52,11 +53,29 @@ void mainScript::countUp(int& counter, const char* key, int by) {
     storeInt(key, counter);
 }
 
+std::string mainScript::defaultPlayerName(size_t i) {
+    return pv::tr(engine(), "player.defaultName", {std::to_string(i + 1)});
+}
+
+void mainScript::renameDefaultPlayers() {
+    // A name the game gave in one language ("玩家1") reads as the player's default in another.
+    pv::Catalogue& texts = pv::Catalogue::of(engine());
+    std::vector<std::string> patterns = texts.inEveryLanguage("player.defaultName");
+    for (const std::string& p : texts.inEveryLanguage("player.blankName"))
+        patterns.push_back(p);
+    for (size_t i = 0; i < playerNames.size(); ++i) {
+        const std::string slot = std::to_string(i + 1);
+        for (const std::string& p : patterns)
+            if (playerNames[i] == pv::Catalogue::fill(p, {slot})) playerNames[i] = defaultPlayerName(i);
+    }
+}
+
 void mainScript::loadSavedData() {
     startupCounter = saturatingAdd(readInt("startupCounter", 0), 1);
     storeInt("startupCounter", startupCounter);
     for (size_t i = 0; i < playerNames.size(); ++i)
-        playerNames[i] = readString(indexed("playerName", i), "玩家" + std::to_string(i + 1));
+        playerNames[i] = readString(indexed("playerName", i), defaultPlayerName(i));
+    renameDefaultPlayers();
     soundEnabled = readInt("soundEnabled", 1) == 1;
     soundCheersEnabled = readInt("soundCheersEnabled", 1) == 1;
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
@@ -97,8 +116,13 @@ void mainScript::saveSettings() {
 }
 
 void mainScript::readHighScores() {
+    // An empty row's name, moved down the table and stored, is the empty row's name in any language.
+    const std::string& noName = pv::tr(engine(), "highScores.noName");
+    const std::vector<std::string> noNames = pv::Catalogue::of(engine()).inEveryLanguage("highScores.noName");
     for (size_t i = 0; i < highscoresArray.size(); ++i) {
-        highscoresNamesArray[i] = readString(indexed("highscoresName", i), kHighscoreDefaultName);
+        highscoresNamesArray[i] = readString(indexed("highscoresName", i), noName);
+        if (std::find(noNames.begin(), noNames.end(), highscoresNamesArray[i]) != noNames.end())
+            highscoresNamesArray[i] = noName;
         highscoresArray[i] = readInt(indexed("highscoresVal", i), 0);
     }
 }
@@ -145,7 +169,7 @@ void mainScript::onClickGameOverStats() {
 }
 
 void mainScript::askResetStats() {
-    messageBoxCancelYes("您确定要重置统计数据吗？", "", "callbackResetStats", {"取消", "是的"});
+    messageBoxCancelYes(pv::tr(engine(), "message.resetStats"), "", "callbackResetStats", cancelYesTexts());
 }
 
 void mainScript::callbackResetStats() {

@@ -6,6 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout.h"
 
@@ -29,9 +30,10 @@ void drawText(std::vector<uint8_t>& px, pv::Font& font, const std::string& text,
         const float baseline = centreY + (font.ascender() + font.descender()) * 0.5f * float(pixelSize);
         for (size_t i = line.firstGlyph; i < line.glyphEnd; ++i) {
             const pv::LaidGlyph& g = layout.glyphs[i];
-            const pv::GlyphImage* img = g.glyph ? font.glyph(g.glyph, pixelSize) : nullptr;
+            pv::Font& gf = g.font ? *g.font : font;
+            const pv::GlyphImage* img = g.glyph ? gf.glyph(g.glyph, pixelSize) : nullptr;
             if (!img || img->page < 0) continue;
-            const std::vector<uint8_t>& atlas = font.page(img->page)->pixels();
+            const std::vector<uint8_t>& atlas = gf.page(img->page)->pixels();
             const int left = int(x0 + g.pen.x) + img->left, top = int(baseline - g.pen.y) - img->top;
             for (int y = 0; y < img->height; ++y)
                 for (int x = 0; x < img->width; ++x) {
@@ -61,7 +63,7 @@ void overheadMonitor::start() {
 
 void overheadMonitor::lines(std::string& name, std::string& score) const {
     const int player = std::clamp(game_->currentTurn, 0, 3);
-    name = game_->gameMode == mainScript::VS_CPU && player == 1 ? "电脑"
+    name = game_->gameMode == mainScript::VS_CPU && player == 1 ? pv::tr(engine(), "player.cpu")
                                                                 : mainScript::playerNames[size_t(player)];
     int total = 0;
     for (int t : game_->runningTotalScoreArray[size_t(player)])

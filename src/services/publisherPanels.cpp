@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/host/host_bridge.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text.h"
 
@@ -48,7 +49,8 @@ void EmailManager::SetEmail(const std::string& nodeName, const std::string& answ
 
 void EmailManager::setEmail(const std::string& value) {
     if (hideOnMinusOne(value)) return;
-    if (EmailNum) EmailNum->setText("客服邮箱：" + value + "@" + pv::build::mailDomain);
+    if (EmailNum)
+        EmailNum->setText(pv::tr(engine(), "about.supportMail", {value + "@" + pv::build::mailDomain}));
 }
 
 void MoreGameManager::onEnable() {

@@ -8,6 +8,7 @@
 #include "platform/host/open_url.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -44,7 +45,7 @@ void rateGameMsgScript::showMessage() {
     msgRectTransform->node().setLocalScale({0, 0, s.z});
     bgCanvasGroupComponent->alpha = 0;
     bgGameObj->setActive(true);
-    messageText->setText("LOVE " + mainScript::gameNameString + "?\nPlease rate it in the App Store!");
+    messageText->setText(pv::tr(engine(), "rate.message", {mainScript::gameNameString}));
 }
 
 void rateGameMsgScript::update() {

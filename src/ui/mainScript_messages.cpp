@@ -4,11 +4,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/ui/catalogue.h"
 #include "ui/messageBoxScript.h"
-
-namespace {
-const std::array<std::string, 2> kCancelYes = {"取消", "是的"};
-} // namespace
 
 void mainScript::messageBoxOk(const std::string& msg, const std::string& callback1) {
     pv::log("message: ", msg);
@@ -48,16 +45,20 @@ void mainScript::messageBoxOnYes() {
     switchToPrevScreen();
 }
 
+std::array<std::string, 2> mainScript::cancelYesTexts() {
+    return {pv::tr(engine(), "message.cancel"), pv::tr(engine(), "message.yes")};
+}
+
 void mainScript::askCloseGame() {
-    messageBoxCancelYes("您确定要关闭游戏吗？", "", "callbackCloseGame", kCancelYes);
+    messageBoxCancelYes(pv::tr(engine(), "message.closeGame"), "", "callbackCloseGame", cancelYesTexts());
 }
 
 void mainScript::askRestartGame() {
-    messageBoxCancelYes("你确定想重新开始游戏吗？ 游戏进度将会丢失。", "", "callbackRestart", kCancelYes);
+    messageBoxCancelYes(pv::tr(engine(), "message.restartGame"), "", "callbackRestart", cancelYesTexts());
 }
 
 void mainScript::askQuitGame() {
-    messageBoxCancelYes("您确定要退出游戏吗？", "", "callbackQuit", kCancelYes);
+    messageBoxCancelYes(pv::tr(engine(), "message.quitGame"), "", "callbackQuit", cancelYesTexts());
 }
 
 void mainScript::callbackCloseGame() {

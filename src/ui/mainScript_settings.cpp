@@ -5,7 +5,20 @@
 #include "audio/musicPlayer.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/node.h"
+#include "platform/core/scene.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/text.h"
+
+namespace {
+// The language buttons: the chosen one in the slider's yellow, the others in the buttons' blue.
+const pv::Vec4 kLanguageChosenColour{0.969f, 0.718f, 0.2f, 1};
+const pv::Vec4 kLanguageOtherColour{0.290f, 0.565f, 0.886f, 1};
+} // namespace
 
 void mainScript::onSoundEnabledToggle(bool val) {
     soundEnabled = val;
@@ -38,4 +51,43 @@ void mainScript::setSpinToggleOption(bool val) {
 
 void mainScript::onSpinToggle2(bool on) {
     setSpinToggleOption(!on);
+}
+
+void mainScript::onClickLanguage(std::string code) {
+    if (code == pv::Catalogue::of(engine()).language()) return;
+    applyLanguage(code);
+    if (pv::Catalogue::of(engine()).language() == code) storeString("language", code);
+}
+
+void mainScript::chooseStartLanguage() {
+    pv::Catalogue& texts = pv::Catalogue::of(engine());
+    std::string code = texts.runLanguage();
+    if (code.empty()) code = readString("language", "");
+    if (code.empty() || !texts.hasLanguage(code)) code = texts.defaultLanguage();
+    applyLanguage(code);
+}
+
+void mainScript::applyLanguage(const std::string& code) {
+    pv::Catalogue& texts = pv::Catalogue::of(engine());
+    if (auto r = texts.setLanguage(code); !r) pv::log("texts: ", r.error());
+    pv::refreshTexts(scene().root());
+    // Texts the code writes on the screens a player can reach from the settings.
+    if (highScoreText) {
+        readHighScores();
+        setHighScoresText();
+    }
+    if (gameMode == VS_CPU && aiPlaying) playerNameString = pv::tr(engine(), "player.cpu");
+    if (sceneBound_) {
+        renameDefaultPlayers();
+        for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
+            enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
+    }
+    // The chosen language's button stands out.
+    if (languageButtonsObj)
+        for (size_t i = 0; i < languageButtonsObj->childCount(); ++i) {
+            pv::Node& button = languageButtonsObj->child(i);
+            if (pv::Image* image = button.getComponent<pv::Image>())
+                image->colour =
+                    button.name() == texts.language() ? kLanguageChosenColour : kLanguageOtherColour;
+        }
 }

@@ -76,6 +76,8 @@ TEST(ReplayFile, RefusesMalformedHeaders) {
         {R"({"seed": 1, "size": [540, 960], "version": 1})", "\"version\" must be a string"},
         {R"({"seed": 1, "size": [540, 960], "version": "1", "seeds": 2})",
          "\"seeds\" does not belong to the header"},
+        {R"({"seed": 1, "size": [540, 960], "version": "1", "language": 2})",
+         "\"language\" must be a string"},
         {R"({"seed": 1, "size": [540, 960], "version": "1", "prefs": []})", "\"prefs\" must be an object"},
         {R"({"seed": 1, "size": [540, 960], "version": "1", "prefs": {"bool": {}}})",
          "\"bool\" does not belong to \"prefs\""},
@@ -137,6 +139,7 @@ TEST(ReplayFile, WhatARecordingWritesReadsBackTheSame) {
     header.width = 1080;
     header.height = 1920;
     header.version = "1.0.0 \"dev\"";
+    header.language = "en";
     header.prefs = {{"bestScore", 300},
                     {"musicVol", 0.55f},
                     {"odd", -INFINITY},

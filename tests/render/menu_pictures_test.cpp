@@ -1,6 +1,7 @@
 // Pictures of every screen of the game as a player sees them at 540 x 960, one mid-animation,
-// both kinds of message box, and the particles that must show over the menu backgrounds.
-// Written to <build>/pictures/screen_*.png.
+// both kinds of message box, and the particles that must show over the menu backgrounds; every
+// screen again in English, on the phone and on a 4:3 tablet.
+// Written to <build>/pictures/screen_*.png (screen_*_en.png, screen_*_4x3_en.png).
 #include "picture_support.h"
 
 #include "cli/match_setup.h"
@@ -9,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 
@@ -24,6 +26,7 @@ class MenuPictures : public ::testing::Test {
 protected:
     int W = 540, H = 960;
     std::string suffix;
+    std::string language; // empty: the game's first language
 
     void SetUp() override {
         mainScript::curScreen.clear();
@@ -34,6 +37,7 @@ protected:
         ASSERT_TRUE(run.ok()) << run.error();
         engine = std::move(run->engine);
         offscreen = std::move(run->offscreen);
+        if (!language.empty()) pv::Catalogue::of(*engine).setRunLanguage(language);
         auto started = pvtest::startGameScene(*engine);
         ASSERT_TRUE(started.ok()) << started.error();
         game = *started;
@@ -107,6 +111,20 @@ protected:
         pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
         settle();
     }
+    // A one-player game to its result screen: the test mode ends it after the first ball.
+    void finishAGame() {
+        startGame();
+        game->CHEAT_ENABLED = true;
+        for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
+            for (int pin = 0; pin < 3; ++pin)
+                game->fallTriggerOnExit(pin);
+            game->resetBall();
+            frames(1);
+        }
+        ASSERT_TRUE(game->bGameComplete);
+        settle();
+        frames(60);
+    }
 
     std::unique_ptr<pv::Engine> engine;
     std::unique_ptr<pv::Offscreen> offscreen;
@@ -123,6 +141,75 @@ protected:
         suffix = "_4x3";
     }
 };
+
+// Every screen in English: its title (or the text that stands for it) shows, in the Latin face.
+class EnglishPictures : public MenuPictures {
+protected:
+    void SetUp() override {
+        // The layouts do not depend on the GL flavour; one run of these is enough.
+        if (pvtest::testsGles()) GTEST_SKIP() << "drawn on the desktop GL run only";
+        language = "en";
+        suffix += "_en";
+        MenuPictures::SetUp();
+    }
+    void saveShowing(const std::string& name, const std::string& textPath) {
+        save(name);
+        ASSERT_EQ(pv::Catalogue::of(*engine).language(), "en");
+        EXPECT_GT(pixelsShownBy(textPath, H), 50) << name << ": " << textPath << " does not show";
+    }
+    void everyScreen() {
+        for (const char* screen :
+             {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+            game->switchScreen(screen);
+            settle();
+            saveShowing(screen, std::string("Canvas/") + screen +
+                                    (std::string(screen) == "MainMenu" ? "/PlayBtn/Text" : "/Title"));
+        }
+        game->askRestartGame();
+        settle();
+        saveShowing("MessageBox", "Canvas/MessageBox/BG/Message");
+        game->messageBoxOnCancel();
+        settle();
+        game->showHelpScreen = true;
+        pvgame::startMatch(*game, pvgame::MatchKind{mainScript::VS_CPU, 2, "vs-cpu"});
+        settle();
+        saveShowing("Help", "Canvas/Help/Text");
+        game->backButtonFunctions();
+        settle();
+        game->showScorecard();
+        frames(60);
+        saveShowing("InGame", "Canvas/InGame/ScorecardParent/Hint");
+        game->pauseGameFunction();
+        settle();
+        saveShowing("Pause", "Canvas/Pause/Title");
+        game->pauseGameFunction();
+        settle();
+        game->onClickSelectBall();
+        settle();
+        frames(90);
+        saveShowing("BallSelect", "Canvas/BallSelect/HelpHand");
+        game->onClickBallSelectOk();
+        settle();
+        finishAGame();
+        saveShowing("GameOver", "Canvas/GameOver/Panels/SinglePlayer/NewBestScore");
+    }
+};
+class EnglishTabletPictures : public EnglishPictures {
+protected:
+    EnglishTabletPictures() {
+        W = 768;
+        H = 1024;
+        suffix = "_4x3";
+    }
+};
+
+TEST_F(EnglishPictures, EveryScreen) {
+    everyScreen();
+}
+
+TEST_F(EnglishTabletPictures, EveryScreen) {
+    everyScreen();
+}
 
 TEST_F(TabletMenuPictures, EveryScreen) {
     for (const char* screen :
@@ -251,17 +338,7 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     EXPECT_GT(pixelsShownBy("cameraUI/menuParticle", H), 100) << "the menu particles are hidden";
 
     // The result screen's confetti.
-    startGame();
-    game->CHEAT_ENABLED = true;
-    for (int ball = 0; ball < 2 && !game->bGameComplete; ++ball) {
-        for (int pin = 0; pin < 3; ++pin)
-            game->fallTriggerOnExit(pin);
-        game->resetBall();
-        frames(1);
-    }
-    ASSERT_TRUE(game->bGameComplete);
-    settle();
-    frames(60);
+    finishAGame();
     save("GameOver");
     // The upper half: the spinner below pulses on its own.
     EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)

@@ -66,6 +66,17 @@ Result<std::shared_ptr<Font>> Font::loadResource(Engine& engine, const std::stri
     return f;
 }
 
+bool Font::hasCharacter(uint32_t codepoint) const {
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(hbFont_, codepoint, &g) && g != 0;
+}
+
+Font& Font::fontFor(uint32_t codepoint) {
+    for (Font* f = this; f; f = f->fallback_.get())
+        if (f->hasCharacter(codepoint)) return *f;
+    return *this;
+}
+
 bool Font::pack(int w, int h, int& page, int& x, int& y) {
     const int pad = 1;
     w += pad;
@@ -207,6 +218,18 @@ Result<std::shared_ptr<Font>> FontLibrary::defaultFont() {
     } else {
         fallbackError = sys.error();
     }
+    if (default_ && file.empty() && !desc_.latinFamily.empty()) {
+        // Latin letters in the Latin face; the CJK face for the rest.
+        auto latin = findSystemFont(desc_.latinFamily);
+        Result<std::shared_ptr<Font>> f =
+            latin ? openFile(latin->file, latin->faceIndex) : makeError(latin.error());
+        if (f) {
+            (*f)->setFallback(default_);
+            default_ = *f;
+        } else {
+            log("interface font: ", f.error(), "; Latin letters come from ", desc_.family);
+        }
+    }
     if (default_) {
         if (!chosenError.empty())
             log("interface font: ", chosenError, "; using the installed ", desc_.family, " (", sys->file,
@@ -229,9 +252,10 @@ Result<SystemFont> findSystemFont(const std::string& family) {
     FcDefaultSubstitute(pattern);
     FcResult res;
     FcPattern* match = FcFontMatch(config, pattern, &res);
-    Result<SystemFont> out = makeError("the font family '" + family +
-                                       "' is not installed (install fonts-noto-cjk, or set PV_FONT_FILE "
-                                       "to a font file)");
+    Result<SystemFont> out =
+        makeError("the font family '" + family +
+                  "' is not installed (install fonts-noto-cjk and fonts-noto-core, or set "
+                  "PV_FONT_FILE to a font file)");
     if (match) {
         bool sameFamily = false;
         FcChar8* name = nullptr;

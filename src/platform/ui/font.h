@@ -2,10 +2,15 @@
 // Glyphs are rasterised on first use at the pixel size a text needs and packed into atlas pages
 // (one channel of coverage, drawn with alphaTexture). Chinese glyphs thus arrive on demand.
 //
+// A font may have a fallback: characters it lacks are shaped and drawn with the fallback (and its
+// own fallback, and so on), so that one text can mix Latin and Chinese letters.
+//
 // FontLibrary (an engine service, installed on first use) owns FreeType and the default font:
 // the file named by its desc, else $PV_FONT_FILE, else "Noto Sans CJK SC" found through
 // fontconfig. A named file that is missing or broken falls back to the installed family, and the
-// log says so; with no font at all the error is logged once and texts draw nothing.
+// log says so; with no font at all the error is logged once and texts draw nothing. Unless a file
+// was named, the Latin family ("Noto Sans") comes first and the CJK family is its fallback;
+// without the Latin family the CJK family's own Latin letters serve, after one log line.
 #pragma once
 
 #include "platform/core/result.h"
@@ -41,6 +46,12 @@ public:
     static Result<std::shared_ptr<Font>> loadResource(Engine& engine, const std::string& path);
 
     const std::string& file() const { return file_; }
+    // Characters this font lacks come from the fallback (null: none).
+    void setFallback(std::shared_ptr<Font> f) { fallback_ = std::move(f); }
+    Font* fallback() const { return fallback_.get(); }
+    bool hasCharacter(uint32_t codepoint) const;
+    // The first font of the chain that has the character; this font when none has it.
+    Font& fontFor(uint32_t codepoint);
     hb_font_t* shaper() const { return hbFont_; }
     int unitsPerEm() const { return unitsPerEm_; }
     // Vertical metrics as fractions of the em.
@@ -69,6 +80,7 @@ private:
     bool pack(int w, int h, int& page, int& x, int& y);
 
     std::shared_ptr<FreeTypeLibrary> library_;
+    std::shared_ptr<Font> fallback_;
     void* face_ = nullptr;           // FT_Face, over the bytes of file_blob_
     hb_blob_t* file_blob_ = nullptr; // the font file, mapped once
     hb_font_t* hbFont_ = nullptr;
@@ -84,6 +96,8 @@ struct FontLibraryDesc {
     std::string fontFile; // empty: $PV_FONT_FILE, else the system's family below
     int faceIndex = 0;
     std::string family = "Noto Sans CJK SC";
+    // Put in front of the family above when no file is named; empty: none.
+    std::string latinFamily = "Noto Sans";
 };
 
 class FontLibrary {

@@ -3,6 +3,7 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/render/texture.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/font.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/utf8.h"
@@ -18,7 +19,33 @@ Font* Text::resolvedFont() {
     return f ? f->get() : nullptr;
 }
 
+void Text::setKey(std::string k) {
+    key = std::move(k);
+    keyGeneration_ = 0;
+    refreshKey();
+}
+
+void Text::refreshKey() {
+    if (key.empty()) return;
+    Catalogue& c = Catalogue::of(engine());
+    if (keyGeneration_ == c.generation()) return;
+    text = c.text(key);
+    keyGeneration_ = c.generation();
+}
+
+Result<void> Text::validate() {
+    refreshKey();
+    return {};
+}
+
+void refreshTexts(Node& root) {
+    root.forEachComponent<Text>([](Text& t) { t.refreshKey(); });
+    for (size_t i = 0; i < root.childCount(); ++i)
+        refreshTexts(root.child(i));
+}
+
 const TextLayout* Text::layout(float wrapWidth) {
+    refreshKey();
     Font* f = resolvedFont();
     if (!f) return nullptr;
     float size = static_cast<float>(std::max(1, fontSize));
@@ -97,9 +124,10 @@ void Text::populate(UiMeshBuilder& mesh, float groupAlpha) {
                 drawBox(mesh, origin, lg.advance, colour);
                 continue;
             }
-            const GlyphImage* img = f.glyph(lg.glyph, pixelSize);
+            Font& gf = lg.font ? *lg.font : f;
+            const GlyphImage* img = gf.glyph(lg.glyph, pixelSize);
             if (!img || img->page < 0) continue;
-            const auto& tex = f.page(img->page);
+            const auto& tex = gf.page(img->page);
             // uv: y-up texture space; the atlas rows run down from the page's top.
             Vec2 uv0(img->x * inv, 1 - (img->y + img->height) * inv);
             Vec2 uv1((img->x + img->width) * inv, 1 - img->y * inv);
@@ -139,6 +167,7 @@ void Text::populate(UiMeshBuilder& mesh, float groupAlpha) {
 void Text::bind(TypeBuilder<Text>& t) {
     bindGraphic(t);
     t.field("text", &Text::text);
+    t.field("key", &Text::key);
     t.field("font", &Text::font);
     t.field("fontSize", &Text::fontSize);
     t.field("alignment", &Text::alignment);
@@ -146,6 +175,7 @@ void Text::bind(TypeBuilder<Text>& t) {
     t.field("verticalOverflow", &Text::verticalOverflow);
     t.field("lineSpacing", &Text::lineSpacing);
     t.method("setText", &Text::setText);
+    t.method("setKey", &Text::setKey);
 }
 
 } // namespace pv

@@ -2,6 +2,8 @@
 // layoutText. Nine alignments, wrapping or overflowing horizontally, truncating or overflowing
 // vertically, line spacing, and the preferred size the text needs (at its current width, or a
 // given one). Characters the font lacks show as a box.
+// A text with a key shows the catalogue's text for it in the language of the moment (see
+// catalogue.h); setText puts a text of the code's own (a name, a score) in its place.
 #pragma once
 
 #include "platform/ui/graphic.h"
@@ -58,6 +60,7 @@ public:
     Text() { colour = Vec4(0.196f, 0.196f, 0.196f, 1); }
 
     std::string text;
+    std::string key;            // the catalogue's key; empty when the text comes from code
     std::shared_ptr<Font> font; // null: the interface's default font
     int fontSize = 30;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -65,7 +68,15 @@ public:
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     float lineSpacing = 1;
 
-    void setText(std::string t) { text = std::move(t); }
+    void setText(std::string t) {
+        text = std::move(t);
+        key.clear();
+    }
+    // Shows the catalogue's text for k, now and after every change of language.
+    void setKey(std::string k);
+    // Takes the catalogue's text again when the language changed since the last look.
+    void refreshKey();
+    Result<void> validate() override;
     // Height needed for all lines at the element's current width (wrapping as set).
     float preferredHeight();
     // Height needed at a given width.
@@ -93,8 +104,13 @@ private:
     std::string cachedText_;
     float cachedWrap_ = -2, cachedSize_ = -1, cachedSpacing_ = -1;
     Font* cachedFont_ = nullptr;
+    uint32_t keyGeneration_ = 0;
     int caretByte_ = -1;
     Vec4 caretColour_{0, 0, 0, 1};
 };
+
+// Every keyed text under root takes the language of the moment (the ones drawn would at their
+// next layout anyway; this serves the texts read before a draw).
+void refreshTexts(Node& root);
 
 } // namespace pv

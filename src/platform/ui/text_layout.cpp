@@ -1,6 +1,7 @@
 #include "platform/ui/text_layout.h"
 
 #include "platform/ui/font.h"
+#include "platform/ui/utf8.h"
 
 #include <hb.h>
 #include <linebreak.h>
@@ -24,6 +25,33 @@ bool isSpaceText(std::string_view s) {
     for (char c : s)
         if (c != ' ' && c != '\t') return false;
     return !s.empty();
+}
+
+// Characters that take the font of the character before them, so that a space or a combining
+// mark does not cut a run of Latin text in two.
+bool joinsPreviousRun(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xA0 || (c >= 0x300 && c < 0x370) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           c == 0x200D;
+}
+
+struct FontRun {
+    size_t start, end;
+    Font* font;
+};
+
+std::vector<FontRun> fontRuns(Font& font, std::string_view para) {
+    std::vector<FontRun> runs;
+    for (size_t i = 0; i < para.size();) {
+        size_t len = 1;
+        char32_t c = utf8::decode(para, i, len);
+        Font* f = !runs.empty() && joinsPreviousRun(c) ? runs.back().font : &font.fontFor(c);
+        if (!runs.empty() && runs.back().font == f)
+            runs.back().end = i + len;
+        else
+            runs.push_back({i, i + len, f});
+        i += len;
+    }
+    return runs;
 }
 
 } // namespace
@@ -53,10 +81,16 @@ TextLayout layoutText(Font& font, std::string_view text, const TextLayoutParams&
 
     TextLayout out;
     const float size = p.fontSize;
-    const float natural = (font.ascender() - font.descender() + font.lineGap()) * size;
+    // Lines as tall as the tallest font of the chain, so that a mixed line and a plain one match.
+    float ascender = font.ascender(), descender = font.descender(), lineGap = font.lineGap();
+    for (Font* f = font.fallback(); f; f = f->fallback()) {
+        ascender = std::max(ascender, f->ascender());
+        descender = std::min(descender, f->descender());
+        lineGap = std::max(lineGap, f->lineGap());
+    }
+    const float natural = (ascender - descender + lineGap) * size;
     out.lineHeight = natural * p.lineSpacing;
-    out.ascent = (font.ascender() + font.lineGap() * 0.5f) * size;
-    const float unit = size / static_cast<float>(font.unitsPerEm());
+    out.ascent = (ascender + lineGap * 0.5f) * size;
 
     hb_buffer_t* buf = hb_buffer_create();
     size_t paraStart = 0;
@@ -66,38 +100,43 @@ TextLayout layoutText(Font& font, std::string_view text, const TextLayoutParams&
         std::string_view para = text.substr(paraStart, paraEnd - paraStart);
         if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
 
-        // Shape the paragraph; clusters are byte offsets into it.
-        hb_buffer_reset(buf);
-        hb_buffer_add_utf8(buf, para.data(), static_cast<int>(para.size()), 0, static_cast<int>(para.size()));
-        hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-        hb_buffer_guess_segment_properties(buf);
-        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-        hb_shape(font.shaper(), buf, nullptr, 0);
-        unsigned n = 0;
-        hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-        hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        // Shape the paragraph run by run; clusters are byte offsets into it.
+        std::vector<Cluster> clusters;
+        std::vector<LaidGlyph> glyphs;
+        for (const FontRun& run : fontRuns(font, para)) {
+            hb_buffer_reset(buf);
+            hb_buffer_add_utf8(buf, para.data(), static_cast<int>(para.size()),
+                               static_cast<unsigned>(run.start), static_cast<int>(run.end - run.start));
+            hb_buffer_set_cluster_level(buf, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+            hb_buffer_guess_segment_properties(buf);
+            hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+            hb_shape(run.font->shaper(), buf, nullptr, 0);
+            unsigned n = 0;
+            hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+            hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+            const float unit = size / static_cast<float>(run.font->unitsPerEm());
+            for (unsigned i = 0; i < n; ++i) {
+                size_t b = info[i].cluster;
+                if (clusters.empty() || clusters.back().byteStart != b) {
+                    if (!clusters.empty()) clusters.back().byteEnd = b;
+                    clusters.push_back({b, para.size(), glyphs.size(), glyphs.size(), 0, false, false});
+                }
+                LaidGlyph g;
+                g.font = run.font;
+                g.glyph = info[i].codepoint;
+                g.advance = static_cast<float>(pos[i].x_advance) * unit;
+                g.pen = Vec2(static_cast<float>(pos[i].x_offset), static_cast<float>(pos[i].y_offset)) * unit;
+                g.byte = static_cast<uint32_t>(paraStart + b);
+                glyphs.push_back(g);
+                clusters.back().glyphEnd = glyphs.size();
+                clusters.back().advance += g.advance;
+            }
+        }
 
         std::vector<char> brks(para.size());
         if (!para.empty())
             set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(para.data()), para.size(), "zh", brks.data());
 
-        std::vector<Cluster> clusters;
-        std::vector<LaidGlyph> glyphs;
-        for (unsigned i = 0; i < n; ++i) {
-            size_t b = info[i].cluster;
-            if (clusters.empty() || clusters.back().byteStart != b) {
-                if (!clusters.empty()) clusters.back().byteEnd = b;
-                clusters.push_back({b, para.size(), glyphs.size(), glyphs.size(), 0, false, false});
-            }
-            LaidGlyph g;
-            g.glyph = info[i].codepoint;
-            g.advance = static_cast<float>(pos[i].x_advance) * unit;
-            g.pen = Vec2(static_cast<float>(pos[i].x_offset), static_cast<float>(pos[i].y_offset)) * unit;
-            g.byte = static_cast<uint32_t>(paraStart + b);
-            glyphs.push_back(g);
-            clusters.back().glyphEnd = glyphs.size();
-            clusters.back().advance += g.advance;
-        }
         for (Cluster& c : clusters) {
             c.space = isSpaceText(para.substr(c.byteStart, c.byteEnd - c.byteStart));
             c.breakAfter = c.byteEnd > 0 && brks[c.byteEnd - 1] == LINEBREAK_ALLOWBREAK;

@@ -1,6 +1,7 @@
-// Text layout: HarfBuzz shapes each paragraph, libunibreak (UAX #14) finds the break
-// opportunities (Chinese may break between any two characters, but not before closing
-// punctuation), and lines are filled greedily up to the wrap width; a word longer than a line
+// Text layout: each paragraph is cut into runs of one font (the first of the font's fallback chain
+// that has the character; spaces and marks stay with the run before them), HarfBuzz shapes each run,
+// libunibreak (UAX #14) finds the break opportunities (Chinese may break between any two characters, but not
+// before closing punctuation), and lines are filled greedily up to the wrap width; a word longer than a line
 // is cut at a character boundary. Units are the caller's (canvas units); y runs down from the
 // top of the block.
 #pragma once
@@ -23,8 +24,9 @@ struct TextLayoutParams {
 };
 
 struct LaidGlyph {
-    uint32_t glyph = 0; // 0: the font lacks the character (drawn as a box)
-    Vec2 pen{0};        // x from the line's start, y from the line's baseline (up)
+    Font* font = nullptr; // of the chain, the one that draws it
+    uint32_t glyph = 0;   // 0: the font lacks the character (drawn as a box)
+    Vec2 pen{0};          // x from the line's start, y from the line's baseline (up)
     float advance = 0;
     uint32_t byte = 0; // start of its character in the text
 };

@@ -70,5 +70,30 @@ TEST(FontFallback, BrokenFontFilesFallBackToTheInstalledFont) {
     fs::remove_all(scratch);
 }
 
+// The interface font: Latin letters in the Latin face, the rest in the CJK face behind it, in one
+// text and on one line.
+TEST(FontFallback, ALatinNameInAChineseSentenceTakesEachLetterFromTheFaceThatHasIt) {
+    FontLibrary lib;
+    auto f = lib.defaultFont();
+    ASSERT_TRUE(f) << f.error();
+    Font& latin = **f;
+    ASSERT_NE(latin.fallback(), nullptr) << "Noto Sans (fonts-noto-core) must be installed";
+    EXPECT_NE(latin.file().find("NotoSans-"), std::string::npos) << latin.file();
+    const std::string text = "轮到 Bob 了！";
+    TextLayout l = layoutText(latin, text, {30, 1, -1});
+    ASSERT_EQ(l.lines.size(), 1u);
+    for (const LaidGlyph& g : l.glyphs) {
+        const char c = text[g.byte];
+        SCOPED_TRACE(g.byte);
+        EXPECT_NE(g.glyph, 0u);
+        // A space goes with the letters before it.
+        if (c != ' ') {
+            EXPECT_EQ(g.font, (c & 0x80) ? latin.fallback() : &latin);
+        }
+    }
+    // A line with Chinese is exactly as tall as one without.
+    EXPECT_FLOAT_EQ(l.height, layoutText(latin, "Bob", {30, 1, -1}).height);
+}
+
 } // namespace
 } // namespace pv

@@ -55,9 +55,14 @@ TEST_F(TextTest, LongChineseSentenceWrapsBetweenCharactersInsideTheWidth) {
         return x;
     };
     EXPECT_EQ(noSpaces(joined), noSpaces(s));
-    // The preferred height counts every line.
-    float natural =
-        (t.resolvedFont()->ascender() - t.resolvedFont()->descender() + t.resolvedFont()->lineGap()) * 30;
+    // The preferred height counts every line, each as tall as the tallest font of the chain.
+    float ascender = 0, descender = 0, lineGap = 0;
+    for (Font* f = t.resolvedFont(); f; f = f->fallback()) {
+        ascender = std::max(ascender, f->ascender());
+        descender = std::min(descender, f->descender());
+        lineGap = std::max(lineGap, f->lineGap());
+    }
+    float natural = (ascender - descender + lineGap) * 30;
     const auto lines = static_cast<float>(l->lines.size());
     EXPECT_NEAR(t.preferredHeight(), natural + (lines - 1) * l->lineHeight, 1e-3);
     EXPECT_NEAR(t.preferredHeightForWidth(5000), natural, 1e-3);
