@@ -87,3 +87,7 @@ pv_add_replay_test(throw_resume_settings_back throw_resume_settings_back.jsonl
 # loading layer over the menu, so the click at frame 40 reaches the play button.
 pv_add_replay_test(launch_four_offline launch_four_offline.jsonl
   [=[{"screen": "ModeSelect", "prefs": {"startupCounter": 4}}]=])
+# Found by the monkey (seed 256): Back in the very frame the game screen comes back from the
+# pause, before its resume has run, waits for the resume: no pause screen over a running game.
+pv_add_replay_test(monkey_seed_256 monkey_seed_256.jsonl
+  [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])

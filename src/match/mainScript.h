@@ -482,7 +482,10 @@ private:
     // Presses reach the controls of a screen (false while it is being left).
     void takePresses(const std::string& screen, bool on);
     std::array<pv::CanvasGroup*, screens::kCount> screenGroups_{};
-    // A change of screen is pending: the screen shown is on its way out.
+    // The action of the last arrival, scheduled for the next frame and not yet run.
+    std::string arrivalAction_;
+    // A change of screen is under way: the screen shown is on its way out, or has just come
+    // with an action that has not run yet.
     bool leavingScreen() const;
     // A box shows or opens and has not been answered yet.
     bool messageBoxAwaitsAnswer() const;

@@ -39,13 +39,18 @@ void mainScript::takePresses(const std::string& screen, bool on) {
 }
 
 bool mainScript::leavingScreen() const {
-    return screenToGoAfterMenuAnim != kNoScreen;
+    return screenToGoAfterMenuAnim != kNoScreen || !arrivalAction_.empty();
 }
 
 void mainScript::updateMenuSystem() {
     dtTimeAtCurrentFrame = static_cast<float>(time().realtimeSinceStartup);
     deltaTimeCustom = dtTimeAtCurrentFrame - dtTimeAtLastFrame;
     dtTimeAtLastFrame = dtTimeAtCurrentFrame;
+    // The screen that came with an action takes input once the action has run.
+    if (!arrivalAction_.empty() && !isInvoking(arrivalAction_)) {
+        arrivalAction_.clear();
+        takePresses(curScreen, true);
+    }
     // Nothing moves in the first half second (this also hides the first delta, measured from 0).
     if (time().timeSinceSceneLoad() <= 0.5f) return;
 
@@ -62,7 +67,10 @@ void mainScript::updateMenuSystem() {
     // Arrived.
     bAnimateGui = false;
     btnAnimValue = btnAnimTarget;
-    if (!whatToDoAfterMenuAnim.empty()) invoke(whatToDoAfterMenuAnim, 0.0f);
+    if (!whatToDoAfterMenuAnim.empty()) {
+        invoke(whatToDoAfterMenuAnim, 0.0f);
+        arrivalAction_ = whatToDoAfterMenuAnim;
+    }
     if (screenToGoAfterMenuAnim != kNoScreen) {
         takePresses(curScreen, true);
         setScreenActive(curScreen, false);
@@ -72,6 +80,9 @@ void mainScript::updateMenuSystem() {
             enterNameFrom_ = curScreen;
         curScreen = screenToGoAfterMenuAnim;
         setScreenActive(curScreen, true);
+        // Until its action has run (next frame), the new screen is still part of the change:
+        // a pause pressed now would be undone by the resume that came with the screen.
+        if (!arrivalAction_.empty()) takePresses(curScreen, false);
     }
     whatToDoAfterMenuAnim.clear();
     screenToGoAfterMenuAnim = kNoScreen;

@@ -9,7 +9,8 @@
 //    pending action together: an action belongs to the request that asked for it (switchScreen,
 //    then doThisAfterAnim), so a request made after it drops it. Requests from code, such as a
 //    box's callback asking for the main menu, replace the box's return in the same way.
-//  - A screen being left takes no more input: its controls let presses through to nothing and
+//  - A screen being left takes no more input (nor one that has just come with an action, until
+//    the action has run the next frame): its controls let presses through to nothing and
 //    the back key does nothing until the next screen shows. The change the player asked for
 //    first is the one that happens; an answered box takes no second answer, and Back while a
 //    box is opening waits for the box.
