@@ -1,6 +1,7 @@
-// Frame time of the real game scene drawn offscreen at 540 x 960, as a player sees it: the main
-// menu, and the lane while aiming in a one-player game. Wall time includes glFinish (the software
-// renderer's raster threads); "CPU" is the main thread's own time, allThreadsMs every thread's.
+// Frame time of the real game scene drawn offscreen at 540 x 960 (and the lane at 1080 x 1920), as
+// a player sees it: the main menu, and the lane while aiming in a one-player game, with each kind
+// of anti-aliasing. Wall time includes glFinish (the software renderer's raster threads); "CPU" is
+// the main thread's own time, allThreadsMs every thread's.
 #include "cli/game_types.h"
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
@@ -27,17 +28,17 @@ struct GameRun {
     mainScript* game = nullptr;
 };
 
-bool open(GameRun& run, benchmark::State& state) {
+bool open(GameRun& run, benchmark::State& state, int width = 540, int height = 960) {
     static bool registered = false;
     if (!registered) registerGameTypes();
     registered = true;
     pv::EngineDesc d;
-    d.screenWidth = 540;
-    d.screenHeight = 960;
+    d.screenWidth = width;
+    d.screenHeight = height;
     // PV_ASSETS measures another copy of the assets (an earlier tree's, for before/after figures).
     d.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
     run.engine = std::make_unique<pv::Engine>(d);
-    auto off = pv::Offscreen::open(*run.engine, 540, 960);
+    auto off = pv::Offscreen::open(*run.engine, width, height);
     if (!off) {
         state.SkipWithError(off.error().c_str());
         return false;
@@ -92,28 +93,43 @@ void measure(GameRun& run, benchmark::State& state) {
     state.counters["draws"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["samples"] = run.offscreen->renderer().samplesPerPixel();
+    state.counters["fxaa"] = run.offscreen->renderer().smoothedEdges();
 }
 
-// The argument is the samples per pixel asked for (1: no multisampling).
+// Anti-aliasing by the bench argument: 0 none, 1 the pass over the picture (the default), n > 1
+// multisampling with n samples.
+void setAntiAliasing(pv::Engine& engine, int64_t aa) {
+    pv::GraphicsSettings& g = pv::graphicsSettings(engine);
+    g.msaaSamples = aa > 1 ? int(aa) : 1;
+    g.fxaa = aa == 1;
+}
+
 void BM_MainMenuFrame(benchmark::State& state) {
     GameRun run;
     if (!open(run, state)) return;
-    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
+    setAntiAliasing(*run.engine, state.range(0));
     measure(run, state);
 }
-BENCHMARK(BM_MainMenuFrame)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuFrame)->ArgNames({"aa"})->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_InGameFrame(benchmark::State& state) {
     GameRun run;
-    if (!open(run, state)) return;
-    pv::graphicsSettings(*run.engine).msaaSamples = int(state.range(0));
+    const int height = int(state.range(1));
+    if (!open(run, state, height / 16 * 9, height)) return;
+    setAntiAliasing(*run.engine, state.range(0));
     run.game->showHelpScreen = false;
     pvgame::startMatch(*run.game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
     for (int i = 0; i < 30; ++i)
         run.engine->frame(pv::kHeadlessFrameStep); // the camera settles
     measure(run, state);
 }
-BENCHMARK(BM_InGameFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InGameFrame)
+    ->ArgNames({"aa", "height"})
+    ->Args({0, 960})
+    ->Args({1, 960})
+    ->Args({4, 960})
+    ->Args({1, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

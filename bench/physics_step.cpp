@@ -1,8 +1,13 @@
 // Cost of the physics step for a lane, ten pins and a ball: one step in the middle of a strike,
-// and one simulated second of play (ball thrown into the rack) at several fixed rates.
+// one at rest, and one simulated second of play (ball thrown into the rack) at several fixed
+// rates. The strike and the rest are also timed on Bullet alone: the very world the engine built,
+// stepped with none of our bookkeeping around it. The counter samePoses says whether the two end
+// in the same poses bit for bit; only then does the ratio measure the bookkeeping alone.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/shape_colliders.h"
@@ -11,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -71,43 +77,144 @@ struct Lane {
         return d;
     }
     void steps(int n) {
+        const float dt = engine.time().fixedDeltaTime;
+        if (raw) {
+            for (int i = 0; i < n; ++i)
+                world->impl().world.stepSimulation(dt, 0); // maxSubSteps 0, as the engine steps
+            return;
+        }
         for (int i = 0; i < n; ++i)
-            world->fixedStep(engine.time().fixedDeltaTime);
+            world->fixedStep(dt);
     }
+    // From now on Bullet alone steps the world the engine has built.
+    void goRaw() {
+        world->sync();
+        raw = true;
+    }
+    void throwBall(Vec3 v) {
+        if (!raw) return ball->setVelocity(v);
+        for (auto& o : world->impl().objects)
+            if (o->body == ball) {
+                o->rigid()->setLinearVelocity(pv::toBt(v));
+                o->rigid()->activate(true);
+            }
+    }
+    // Every body's pose, bit for bit.
+    std::vector<float> poses() {
+        std::vector<float> out;
+        for (auto& o : world->impl().objects) {
+            const btTransform& t = o->object->getWorldTransform();
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    out.push_back(t.getBasis()[r][c]);
+            for (int k = 0; k < 3; ++k)
+                out.push_back(t.getOrigin()[k]);
+        }
+        return out;
+    }
+    bool raw = false;
     pv::Engine engine;
     pv::RigidBody* ball = nullptr;
     pv::PhysicsWorld* world = nullptr;
 };
 
-// One step at 1/120 s while the ball ploughs through the rack (the busiest moment of a shot).
+// The strike: the ball reaches the head pin after 1.1 s of roll, then a second of pins flying.
+constexpr int kSettle = 12, kRoll = 132, kStrike = 120;
+void startStrike(Lane& lane, bool raw) {
+    if (raw) lane.goRaw();
+    lane.steps(kSettle);
+    lane.throwBall({0, 0, 50});
+    lane.steps(kRoll);
+}
+
+// Whether the engine and Bullet alone end a strike (restSteps 0) or a rest of restSteps in the
+// same poses.
+bool sameAsBullet(int restSteps) {
+    std::vector<float> ends[2];
+    for (bool raw : {false, true}) {
+        Lane lane(1.0f / 120);
+        if (restSteps) {
+            if (raw) lane.goRaw();
+            lane.steps(restSteps);
+        } else {
+            startStrike(lane, raw);
+            lane.steps(kStrike);
+        }
+        ends[raw] = lane.poses();
+    }
+    return ends[0] == ends[1];
+}
+
+// One step at 1/120 s while the ball ploughs through the rack (the busiest moment of a shot);
+// the argument 1 steps Bullet alone.
 void BM_PhysicsStepDuringStrike(benchmark::State& state) {
+    const bool raw = state.range(0) != 0;
+    state.counters["samePoses"] = sameAsBullet(0);
     std::unique_ptr<Lane> lane;
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
             state.PauseTiming();
             lane = std::make_unique<Lane>(1.0f / 120);
-            lane->steps(12);
-            lane->ball->setVelocity({0, 0, 50});
-            lane->steps(132); // 1.1 s of roll: the ball meets the head pin
-            left = 120;       // the next second: pins flying
+            startStrike(*lane, raw);
+            left = kStrike;
             state.ResumeTiming();
         }
         lane->steps(1);
         --left;
     }
 }
-BENCHMARK(BM_PhysicsStepDuringStrike)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepDuringStrike)
+    ->ArgNames({"bulletAlone"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
-// One step with everything at rest (pins standing, ball waiting), after arg steps of settling:
-// pins fall asleep after two quiet seconds.
+// One step with everything at rest (pins standing, ball waiting), after the first argument's
+// steps of settling: pins fall asleep after two quiet seconds. The second argument 1 steps
+// Bullet alone.
 void BM_PhysicsStepAtRest(benchmark::State& state) {
+    const int settle = static_cast<int>(state.range(0));
+    const bool raw = state.range(1) != 0;
+    state.counters["samePoses"] = sameAsBullet(settle);
     Lane lane(1.0f / 120);
-    lane.steps(static_cast<int>(state.range(0)));
+    if (raw) lane.goRaw();
+    lane.steps(settle);
     for (auto _ : state)
         lane.steps(1);
 }
-BENCHMARK(BM_PhysicsStepAtRest)->Arg(120)->Arg(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepAtRest)
+    ->ArgNames({"settle", "bulletAlone"})
+    ->ArgsProduct({{120, 600}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The hull's support search by its two ways, on a turned shape of arg 16-point rings (a pin's
+// hull has 46 points), asked in directions that turn a little at a time, as a contact test asks.
+void BM_HullSupport(benchmark::State& state) {
+    const int rings = int(state.range(0));
+    const bool climb = state.range(1) != 0;
+    pv::HullShape hull;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < 16; ++k) {
+            const float a = 6.2831853f * (k + 0.5f * (r % 2)) / 16, y = float(r) / float(rings - 1) * 3.5f;
+            const float radius = 0.2f + 0.35f * std::sin(3.14159f * y / 3.5f);
+            hull.addPoint(btVector3(radius * std::cos(a), y, radius * std::sin(a)), false);
+        }
+    hull.finish();
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<btVector3> dirs;
+    btVector3 d(0.3f, -1, 0.2f);
+    for (int i = 0; i < 4096; ++i)
+        dirs.push_back(d = (d + btVector3(u(rng), u(rng), u(rng)) * 0.15f).normalized());
+    size_t i = 0;
+    for (auto _ : state) {
+        const btVector3& v = dirs[i++ & 4095];
+        benchmark::DoNotOptimize(climb ? hull.climb(v) : hull.farthest(v));
+    }
+    state.counters["points"] = rings * 16;
+}
+BENCHMARK(BM_HullSupport)->ArgNames({"rings", "climb"})->ArgsProduct({{3, 8, 32}, {0, 1}});
 
 // One simulated second of a throw through the engine's frame loop (frames of 1/60 s), from the
 // release to the pins settling, at a fixed rate of 1/arg.

@@ -91,3 +91,9 @@ pv_add_replay_test(launch_four_offline launch_four_offline.jsonl
 # pause, before its resume has run, waits for the resume: no pause screen over a running game.
 pv_add_replay_test(monkey_seed_256 monkey_seed_256.jsonl
   [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])
+# A quick swipe from the top of the throwing strip whose press, moves and release all arrive in
+# one frame still throws a ball, and it is scored.
+pv_add_replay_test(quick_swipe_one_frame quick_swipe_one_frame.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"cells": [["re:^[0-9X]$", "re:.*", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""]]},
+   "prefs": {"playerName0": "Ann", "totalThrowsVal": 1}}]=])

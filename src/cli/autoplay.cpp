@@ -53,7 +53,9 @@ AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int game
         bot.resetGutters();
         const auto wallStart = Clock::now();
         int frames = 0;
-        while (!game->bGameComplete) {
+        // A game is over once its result is shown (and its statistics stored), a little after
+        // the last ball is recorded.
+        while (!game->bGameComplete || game->isInvoking(&mainScript::gameCompleteEvent)) {
             if (++frames > kMaxFramesPerGame || engine.quitRequested()) {
                 err << "pinvale3d: --autoplay: game " << g + 1 << " did not finish (frame "
                     << game->curFrame + 1 << ", player " << game->currentTurn + 1 << ", ball at z "

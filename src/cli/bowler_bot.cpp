@@ -144,7 +144,8 @@ void BowlerBot::beforeFrame() {
     case Phase::Steer:
         return steer();
     case Phase::Rolling:
-        if (!game_.shotStarted && !game_.ballReachedEnd) {
+        // The shot is decided (or over): the next ball, or a tap that goes on to it.
+        if ((!game_.shotStarted && !game_.ballReachedEnd) || game_.shotDecided()) {
             phase_ = Phase::Idle;
             wait_ = 10;
         }
@@ -177,6 +178,12 @@ void BowlerBot::idle() {
         tap({width() * 0.5f, height() * 0.5f}, 3, 30);
         return;
     }
+    if (mainScript::curScreen == "InGame" && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
+        !g.bGamePaused) {
+        // The pins have settled: a tap goes on to the next ball at once.
+        tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        return;
+    }
     const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
     if (cardIn && mainScript::curScreen == screens::kInGame && g.gameMode == mainScript::NORMAL &&
         !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
@@ -195,7 +202,7 @@ void BowlerBot::idle() {
 
 void BowlerBot::aim() {
     // The ball follows a sideways drag in the tap strip.
-    const float unitsPerPx = pv::kHeadlessFrameStep * gesture::kDragFactor / width();
+    const float unitsPerPx = gesture::kAimPerWidth / width();
     const float dx = plan_.startX - game_.node().position().x;
     if (step_ == 0) {
         const float span = dx / unitsPerPx;
@@ -265,7 +272,7 @@ void BowlerBot::steer() {
     const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
     if (remaining > 0.08f) {
         const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
-        const float vxPerPx = pv::kHeadlessFrameStep * gesture::kSteering / width();
+        const float vxPerPx = gesture::kSteerPerWidth / width();
         const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
         move({pointer_.x + d, pointer_.y + 2.0f});
     }

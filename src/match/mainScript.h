@@ -3,6 +3,7 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/throw_shape.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -208,6 +209,17 @@ public:
     newGamePromo* promoPanel = nullptr;
     // The rate prompt, closed by the back key before anything under it.
     rateGameMsgScript* ratePrompt = nullptr;
+    // The result's copy of the finished sheet: the player's name, 21 marks, 10 totals.
+    pv::Text* gameOverCardNameText = nullptr;
+    std::array<pv::Text*, 21> gameOverCardScoreTexts{};
+    std::array<pv::Text*, 10> gameOverCardTotalTexts{};
+    // Fills the result's card: the first player's sheet, or the winner's in pass-and-play.
+    void setGameOverCard();
+    // The pin rack display's own canvas, shown with the lane.
+    pv::Node* pinsDisplayObj = nullptr;
+    // The help's two descriptions of the throw, one per spin style.
+    pv::Node* helpSteeringTextObj = nullptr;
+    pv::Node* helpHookTextObj = nullptr;
     // The settings' two spin tooltips, closed when the settings are left.
     std::array<tooltipScript*, 2> spinTooltips{};
 
@@ -272,6 +284,17 @@ public:
     void throwInput();
     void throwTheBall();
     void ballMotionStep();
+    // The throw's own moves, for every input source (the pointer's gesture calls them; a key or
+    // a game pad may too, while throwInputOpen()). Distances are shares of the screen width, so
+    // a source without pixels picks its own step.
+    // Whether the player may aim or throw now (in play, not paused, over or the computer's turn).
+    bool throwInputOpen() const;
+    // Moves the waiting ball sideways by a drag of this share of the width, within the lane.
+    void aimBall(float widths);
+    // Sets the waiting ball rolling; false (and nothing changes) while a ball is rolling.
+    bool launchBall(const ThrowShape& shape);
+    // Steering style: pushes the rolling ball sideways by a drag of this share of the width.
+    void steerBall(float widths);
 
     // Pins and shot resolution (match/mainScript_pins.cpp).
     void fallTriggerOnExit(int pinName);
@@ -281,6 +304,22 @@ public:
     void switchTurn();
     // Stops the ball and puts it back where every throw starts.
     void parkBall();
+    // Each frame after the ball reached the end: once the standing pins rest, the shot is
+    // decided and its badge shows.
+    void watchPinsSettle();
+    // Resolves a decided shot now instead of at the end of the wait; false when not decided.
+    bool skipShotWait();
+    // The shot's badge (and the test name's ten pins), once per shot.
+    void decideShot();
+    bool shotDecided() const { return shotDecided_; }
+    // How long the completed card of a finished game stays before the game-over screen.
+    static constexpr float kLastCardSeconds = 2.5f;
+    // The pins count as settled when every standing pin moves slower than these (units/s,
+    // radians/s) for kSettleHoldSeconds, and never sooner than kSettleMinSeconds after the end.
+    static constexpr float kSettleSpeed = 0.15f;
+    static constexpr float kSettleSpin = 0.5f;
+    static constexpr float kSettleHoldSeconds = 0.2f;
+    static constexpr float kSettleMinSeconds = 0.6f;
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);
@@ -450,14 +489,15 @@ private:
     void cutCameraToBall();
     void showMenuBackdrop(bool on);
 
-    // Throw input pieces, in the order they run each frame.
+    // Throw input pieces: one per pointer event, then the trail.
     void pressInput(pv::Vec2 pointer, float now);
+    void dragInput(pv::Vec2 pointer, float now);
     void doubleTapInput(pv::Vec2 pointer, float now);
-    void hookTrailInput(pv::Vec2 pointer);
     void releaseInput(pv::Vec2 pointer, float now);
-    void aimInput(pv::Vec2 pointer, float now);
-    void spinInput(pv::Vec2 pointer);
+    void hookTrailInput(pv::Vec2 pointer, bool held);
     bool isOnBall(pv::Vec2 pointer);
+    // A control (button, toggle, tab) takes a press at this point.
+    bool isOnControl(pv::Vec2 pointer);
     void measureSpin(float endX);
 
     // Match lifecycle pieces.
@@ -529,6 +569,17 @@ private:
     bool sceneBound_ = false;
     // The pointer press of this frame put the scorecard away.
     bool scorecardDismissTap_ = false;
+    // The pointer's press went to a control or skipped a shot's wait: its drag and release are
+    // not the game's.
+    bool pressTaken_ = false;
+    // The shot since the ball reached the end: decided (its badge shown), when the standing
+    // pins were first seen still (-1: moving), when the end was reached.
+    bool shotDecided_ = false;
+    float pinsStillSince_ = -1;
+    float endReachedTime_ = 0;
+    // The foot of the upward swipe: where and when the finger began rising.
+    pv::Vec2 swipeStartPos{0};
+    float swipeStartTime = 0;
     // The routine of the computer's current ball, stopped when the match is left.
     pv::RoutineId aiRoutine = 0;
     bool aiRoutineRunning_ = false;

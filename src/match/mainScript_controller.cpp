@@ -116,6 +116,7 @@ void mainScript::bindPlayNodes(SceneBinder& bind) {
         pinsArray[i] = pinsRigidbodyArray[i] ? &pinsRigidbodyArray[i]->node() : nullptr;
         uiPinsDisplayObjArray[i] = bind.node("PinsDisplay/Front" + std::to_string(i));
     }
+    pinsDisplayObj = bind.node("PinsDisplay");
 }
 
 void mainScript::bindInterfaceNodes(SceneBinder& bind) {
@@ -164,6 +165,11 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     gameOverButtonsParent = bind.node(over + "ButtonsPlace/Buttons");
     gameOverLoadingRound = bind.node(over + "ButtonsPlace/LoadingRound");
     gameOverParticlesParent = bind.node(over + "ParticlesParent");
+    gameOverCardNameText = bind.component<pv::Text>(over + "Card/Name");
+    for (size_t k = 0; k < gameOverCardScoreTexts.size(); ++k)
+        gameOverCardScoreTexts[k] = bind.component<pv::Text>(over + "Card/Sheet/Score" + std::to_string(k));
+    for (size_t k = 0; k < gameOverCardTotalTexts.size(); ++k)
+        gameOverCardTotalTexts[k] = bind.component<pv::Text>(over + "Card/Sheet/Total" + std::to_string(k));
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
     promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
     ratePrompt = bind.component<rateGameMsgScript>("Canvas/RateGame");
@@ -172,6 +178,8 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     languageButtonsObj = bind.node("Canvas/Settings/Language");
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
     spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
+    helpSteeringTextObj = bind.node("Canvas/Help/Text");
+    helpHookTextObj = bind.node("Canvas/Help/HookText");
 }
 
 void mainScript::prepareBoundNodes() {
@@ -195,6 +203,9 @@ void mainScript::prepareBoundNodes() {
 void mainScript::update() {
     pv::Input& in = input();
     updateMenuSystem();
+    // The pin rack display belongs to the lane: not over the ball selection's carousel.
+    const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive;
+    if (pinsDisplayObj->activeSelf() != rackShown) pinsDisplayObj->setActive(rackShown);
     if (in.backKeyReleased()) backButtonFunctions();
     if (bBallSelectionActive) {
         ballSelectionUpdate();
@@ -202,6 +213,7 @@ void mainScript::update() {
     }
 
     if (scorecardActive) slideScorecard();
+    watchPinsSettle();
     if (playerCount != 1) {
         curTurnAnimValue =
             pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);
@@ -210,7 +222,7 @@ void mainScript::update() {
     if (curScreen == screens::kHelp) {
         // A tap dismisses the help once; the help being left takes no second one.
         if (in.pointerUpThisFrame() && !leavingScreen()) backButtonFunctions();
-    } else if (curScreen == screens::kInGame && !bGamePaused && !bGameComplete && !aiPlaying) {
+    } else if (throwInputOpen()) {
         throwInput();
     }
     cameraFollow();
@@ -232,6 +244,10 @@ void mainScript::update() {
     }
 }
 
+bool mainScript::throwInputOpen() const {
+    return curScreen == "InGame" && !bGamePaused && !bGameComplete && !aiPlaying && !bBallSelectionActive;
+}
+
 void mainScript::slideScorecard() {
     pv::Input& in = input();
     scorecardAnimValue =
@@ -241,8 +257,10 @@ void mainScript::slideScorecard() {
         scorecardActive = false;
         scorecardObj->setActive(false);
     }
+    // A press on a control (the pause button, say) is the control's alone.
     if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete &&
-        in.pointerPosition().y < 0.6f * static_cast<float>(engine().screenHeight())) {
+        in.pressPosition().y < 0.6f * static_cast<float>(engine().screenHeight()) &&
+        !isOnControl(in.pressPosition())) {
         hideScorecard();
         // This tap put the card away; it is not the first half of a double tap on the ball.
         scorecardDismissTap_ = true;

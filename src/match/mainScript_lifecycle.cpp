@@ -114,6 +114,7 @@ void mainScript::abandonMatchInFlight() {
     // ball in flight, its card closing itself (which would start another), its gutter cheer,
     // the ball selection.
     cancelInvoke(&mainScript::resetBall);
+    cancelInvoke(&mainScript::gameCompleteEvent);
     cancelInvoke(&mainScript::scorecardHideInvoke);
     cancelInvoke(&mainScript::gutterballSoundInvoke);
     stopComputerTurn();
@@ -168,11 +169,14 @@ void mainScript::gameCompleteEvent() {
     playGameCompleteSounds();
 
     const bool onePlayer = gameMode == NORMAL && playerCount == 1;
-    if (onePlayer) saveHighScore(playerNameString, s1);
-    gameOverSPNewBestScore->setActive(onePlayer && s1 > bestScore);
+    // A test-mode game (it ends after one frame) is no record of play.
+    const bool counts = !CHEAT_ENABLED;
+    if (onePlayer && counts) saveHighScore(playerNameString, s1);
+    gameOverSPNewBestScore->setActive(onePlayer && counts && s1 > bestScore);
     gameOverSPPerfectScore->setActive(onePlayer && s1 == 300);
-    countGameInStatistics(s1);
+    if (counts) countGameInStatistics(s1);
     showResultPanel(s1, s2);
+    setGameOverCard();
 
     gameOverButtonsParent->setActive(false);
     switchScreen(std::string(screens::kGameOver));

@@ -74,6 +74,9 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
     const std::string& name = other.node().name();
     if (name == "endTrigger" && !ballReachedEnd) {
         ballReachedEnd = true;
+        shotDecided_ = false;
+        pinsStillSince_ = -1;
+        endReachedTime_ = time().timeSinceSceneLoad();
         showScorecard();
         scorecardShowingFromArrow = false;
         curTurnAnimTarget = 1;
@@ -84,6 +87,42 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
         enteredGutterballTrigger = true;
         ballGutterShadowObj->setActive(true);
     }
+}
+
+void mainScript::watchPinsSettle() {
+    // The shot is decided once the standing pins have come to rest: the badge shows then, not
+    // after the whole wait.
+    if (!ballReachedEnd || shotDecided_) return;
+    const float now = time().timeSinceSceneLoad();
+    bool still = now - endReachedTime_ >= kSettleMinSeconds;
+    for (size_t i = 0; i < pinsArray.size() && still; ++i) {
+        if (fallenArray[i] == 1 || !pinsArray[i]->activeInHierarchy()) continue;
+        const pv::RigidBody& pin = *pinsRigidbodyArray[i];
+        still =
+            glm::length(pin.velocity()) < kSettleSpeed && glm::length(pin.angularVelocity()) < kSettleSpin;
+    }
+    if (!still) {
+        pinsStillSince_ = -1;
+        return;
+    }
+    if (pinsStillSince_ < 0) pinsStillSince_ = now;
+    if (now - pinsStillSince_ < kSettleHoldSeconds) return;
+    decideShot();
+}
+
+void mainScript::decideShot() {
+    // The built-in test name scores every ball of the match as all ten down.
+    if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
+    decideTerm();
+    shotDecided_ = true;
+}
+
+bool mainScript::skipShotWait() {
+    // A tap once the shot is decided skips the rest of the wait.
+    if (!ballReachedEnd || !shotDecided_ || !isInvoking(&mainScript::resetBall)) return false;
+    cancelInvoke(&mainScript::resetBall);
+    resetBall();
+    return true;
 }
 
 void mainScript::gutterballSoundInvoke() {
@@ -97,10 +136,11 @@ void mainScript::resetBall() {
     assert(inMatch && "a shot is resolved only inside a match");
     if (!inMatch) return;
     const size_t f = static_cast<size_t>(curFrame);
-    // The built-in test name scores every ball of the match as all ten down.
-    if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
     ballRollingAudioSource->stop();
-    decideTerm();
+    // The badge came up when the pins settled, unless the wait ran out first.
+    if (!shotDecided_) decideShot();
+    shotDecided_ = false;
+    if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
 
     auto& shots = eachShotScoreArray[t];
     auto& cells = eachShotScoreString[t];
@@ -160,10 +200,13 @@ void mainScript::resetBall() {
 
     switchTurn();
 
-    if (aiPlaying)
+    // A finished game keeps its completed card in view until the game-over screen.
+    if (bGameComplete) {
+    } else if (aiPlaying) {
         hideScorecard();
-    else if (gameMode == VS_CPU)
+    } else if (gameMode == VS_CPU) {
         invoke(&mainScript::scorecardHideInvoke, 3.0f);
+    }
     // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
     setBallForPlayer();
 }

@@ -18,35 +18,106 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/ray.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace gesture;
 
+// The pointer's events of the frame, each where and in the order it happened: a quick swipe
+// whose press, moves and release share one frame throws like a slow one.
 void mainScript::throwInput() {
     pv::Input& in = input();
-    const pv::Vec2 pointer = in.pointerPosition();
     const float now = time().timeSinceSceneLoad();
+    bool held = in.pointerHeldAtFrameStart();
+    for (const pv::PointerEvent& e : in.pointerEvents()) {
+        switch (e.kind) {
+        case pv::PointerEvent::Kind::Down:
+            held = true;
+            pressInput(e.position, now);
+            break;
+        case pv::PointerEvent::Kind::Move:
+            if (held && !pressTaken_) dragInput(e.position, now);
+            break;
+        case pv::PointerEvent::Kind::Up:
+            held = false;
+            if (pressTaken_) {
+                pressTaken_ = false;
+                break;
+            }
+            doubleTapInput(e.position, now);
+            releaseInput(e.position, now);
+            break;
+        }
+    }
+    // A finger resting at the foot of its swipe has not started the swipe yet.
+    if (held && in.pointerPosition().y <= swipeStartPos.y) swipeStartTime = now;
+    hookTrailInput(in.pointerPosition(), held);
+    // The hook pulls the rolling ball every frame.
+    if (shotStarted && !spinAfterThrow) {
+        pv::Vec3 v = thisRigidbody->velocity();
+        v.x += spinValue * time().deltaTime;
+        thisRigidbody->setVelocity(v);
+    }
+}
 
-    if (in.pointerDownThisFrame()) pressInput(pointer, now);
-    if (in.pointerUpThisFrame()) doubleTapInput(pointer, now);
-    hookTrailInput(pointer);
-    if (in.pointerUpThisFrame()) releaseInput(pointer, now);
-    if (!shotStarted && tapStarted) aimInput(pointer, now);
-    if (shotStarted) spinInput(pointer);
+bool mainScript::isOnControl(pv::Vec2 pointer) {
+    return scene().system<pv::UiSystem>().controlAt(pointer) != nullptr;
 }
 
 void mainScript::pressInput(pv::Vec2 pointer, float now) {
-    // Only the tap strip starts a tap, and never the pause corner.
+    // A press on a button is the button's alone; a press once the shot is decided skips the
+    // rest of its wait and is no start of a throw.
+    pressTaken_ = isOnControl(pointer) || skipShotWait();
+    if (pressTaken_) return;
+    // The tap strip or the ball itself starts a tap, never the pause corner.
     const bool inPauseCorner = pointer.x <= pauseBtnSize && pointer.y <= pauseBtnSize;
-    if (!inPauseCorner && pointer.y < TAP_RECT_HEIGHT) {
+    if (!inPauseCorner && (pointer.y < TAP_RECT_HEIGHT || isOnBall(pointer))) {
         tapStarted = true;
         prevX = pointer.x;
         tapStartPos = pointer;
         tapStartTime = now;
     }
+    swipeStartPos = pointer;
+    swipeStartTime = now;
     if (!spinAfterThrow) spinTouchStartX = spinTouchMinX = spinTouchMaxX = pointer.x;
+    // Steering measures from the new press.
+    if (shotStarted) prevX = pointer.x;
+}
+
+void mainScript::dragInput(pv::Vec2 pointer, float now) {
+    // The swipe's speed counts from its foot: the lowest point the finger has not gone below
+    // since, where it was last seen (sideways aiming there does not count).
+    if (pointer.y <= swipeStartPos.y) {
+        swipeStartPos = pointer;
+        swipeStartTime = now;
+    }
+    const float width = static_cast<float>(std::max(screenWidth, 1));
+    if (shotStarted) {
+        if (spinAfterThrow) {
+            steerBall((pointer.x - prevX) / width);
+            prevX = pointer.x;
+        }
+        return;
+    }
+    if (!tapStarted) return;
+    if (!spinAfterThrow) {
+        spinTouchMinX = std::min(spinTouchMinX, pointer.x);
+        spinTouchMaxX = std::max(spinTouchMaxX, pointer.x);
+    }
+    // Dragging inside the strip moves the ball sideways.
+    if (pointer.y < TAP_RECT_HEIGHT) {
+        curX = pointer.x;
+        aimBall((curX - prevX) / width);
+        prevX = curX;
+    }
+    // Steering style throws as soon as the finger has risen far enough, still held down.
+    if (spinAfterThrow && pointer.y - tapStartPos.y > TAP_RECT_HEIGHT) {
+        tapEndPos = pointer;
+        tapEndTime = now;
+        throwTheBall();
+    }
 }
 
 void mainScript::doubleTapInput(pv::Vec2 pointer, float now) {
@@ -71,9 +142,9 @@ bool mainScript::isOnBall(pv::Vec2 pointer) {
            hit.node == thisTransform;
 }
 
-void mainScript::hookTrailInput(pv::Vec2 pointer) {
-    // Hook style: the trail follows the finger and the swipe's extremes are tracked.
-    const bool trailFollows = !spinAfterThrow && !shotStarted && tapStarted && input().pointerHeld();
+void mainScript::hookTrailInput(pv::Vec2 pointer, bool held) {
+    // Hook style: the trail follows the finger.
+    const bool trailFollows = !spinAfterThrow && !shotStarted && tapStarted && held;
     if (trailFollows != touchTrailEffect->isPlaying()) {
         if (trailFollows)
             touchTrailEffect->play();
@@ -83,8 +154,6 @@ void mainScript::hookTrailInput(pv::Vec2 pointer) {
     if (!trailFollows) return;
     touchTrailObjTransform->setPosition(
         cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, 5.0f)));
-    spinTouchMinX = std::min(spinTouchMinX, pointer.x);
-    spinTouchMaxX = std::max(spinTouchMaxX, pointer.x);
 }
 
 void mainScript::releaseInput(pv::Vec2 pointer, float now) {
@@ -98,50 +167,23 @@ void mainScript::releaseInput(pv::Vec2 pointer, float now) {
     tapStarted = false;
 }
 
-void mainScript::aimInput(pv::Vec2 pointer, float now) {
-    // Dragging inside the strip moves the ball sideways and rolls its mesh.
-    const float dt = time().deltaTime;
-    const float width = static_cast<float>(std::max(screenWidth, 1));
-    if (input().pointerHeld() && pointer.y < TAP_RECT_HEIGHT) {
-        curX = pointer.x;
-        if (curX != prevX) {
-            const float d = std::clamp(curX - prevX, -kMaxDragStep, kMaxDragStep);
-            ExtensionMethods::AddPosition(node(), dt * d * kDragFactor / width, 0, 0);
-            const float x = node().position().x;
-            if (x > -ballOffsetLimit && x < ballOffsetLimit)
-                innerMeshTransform->rotate(pv::Vec3(0, 0, dt * d * (kMeshTurn / width)), pv::Space::World);
-            prevX = curX;
-        }
-    }
+void mainScript::aimBall(float widths) {
+    // The ball moves by the drag's distance (never by time), up to the side of the lane, and
+    // its mesh rolls along while it is free to move.
+    if (shotStarted || widths == 0) return;
+    ExtensionMethods::AddPosition(node(), widths * kAimPerWidth, 0, 0);
     const float x = node().position().x;
-    if (x < -ballOffsetLimit || x > ballOffsetLimit)
+    if (x > -ballOffsetLimit && x < ballOffsetLimit)
+        innerMeshTransform->rotate(pv::Vec3(0, 0, widths * kMeshTurnPerWidth), pv::Space::World);
+    else
         ExtensionMethods::SetPositionX(node(), std::clamp(x, -ballOffsetLimit, ballOffsetLimit));
-    // Steering style throws as soon as the finger has risen far enough, still held down.
-    if (spinAfterThrow && pointer.y - tapStartPos.y > TAP_RECT_HEIGHT) {
-        tapEndPos = pointer;
-        tapEndTime = now;
-        throwTheBall();
-    }
 }
 
-void mainScript::spinInput(pv::Vec2 pointer) {
-    // After the throw: steering by the finger, or the steady hook.
-    pv::Input& in = input();
-    const float dt = time().deltaTime;
+void mainScript::steerBall(float widths) {
+    if (!shotStarted || widths == 0) return;
     pv::Vec3 v = thisRigidbody->velocity();
-    if (!spinAfterThrow) {
-        v.x += spinValue * dt;
-        thisRigidbody->setVelocity(v);
-        return;
-    }
-    if (in.pointerDownThisFrame()) prevX = pointer.x;
-    if (!in.pointerHeld()) return;
-    curX = pointer.x;
-    if (curX == prevX) return;
-    const float width = static_cast<float>(std::max(screenWidth, 1));
-    v.x += dt * std::clamp(curX - prevX, -kMaxDragStep, kMaxDragStep) * kSteering / width;
+    v.x += widths * kSteerPerWidth;
     thisRigidbody->setVelocity(v);
-    prevX = curX;
 }
 
 void mainScript::measureSpin(float endX) {
@@ -163,9 +205,20 @@ void mainScript::measureSpin(float endX) {
 
 void mainScript::throwTheBall() {
     if (shotStarted) return;
-    shootForce = tapEndPos.y - tapStartPos.y;
-    if (shootForce < static_cast<float>(forceCancel)) return;
+    // The upward swipe itself sets the speed: its height and time count from where it began
+    // rising, not from the press (time spent aiming first is no slower ball).
+    const float rise = tapEndPos.y - swipeStartPos.y;
+    if (rise < static_cast<float>(forceCancel)) return;
+    ThrowShape shape;
+    shape.rise = rise / std::max(TAP_RECT_HEIGHT, 1.0f);
+    shape.seconds = tapEndTime - swipeStartTime;
+    shape.sideways = (tapEndPos.x - tapStartPos.x) / static_cast<float>(std::max(screenWidth, 1));
+    shape.hook = spinAfterThrow ? 0.0f : spinValue;
+    launchBall(shape);
+}
 
+bool mainScript::launchBall(const ThrowShape& shape) {
+    if (shotStarted) return false;
     strikeSoundPlayed = false;
     tapStarted = false;
     hitStarted = false;
@@ -175,19 +228,16 @@ void mainScript::throwTheBall() {
 
     countUp(totalThrowsVal, "totalThrowsVal");
 
-    // A quick swipe is a fast ball; the random factor keeps two equal swipes apart.
-    const float duration = std::min(tapEndTime - tapStartTime, 1.0f);
-    const float base = shootForce / std::max(TAP_RECT_HEIGHT, 1.0f) * static_cast<float>(SHOOT_FORCE) + 20.0f;
-    const float r = engine().random().range(0.5f, 1.0f);
-    const float k = std::abs(duration - 1.0f) * r;
+    float k = 0;
+    const float speed = throwSpeed(shape, engine().random().range(0.5f, 1.0f), k);
     tapEndDuration = k;
-    const float speed =
-        std::min(std::max(k * base, static_cast<float>(minForce)), static_cast<float>(maxForce));
     shootForce = speed;
-    shootAngle = (tapEndPos.x - tapStartPos.x) / static_cast<float>(std::max(screenWidth, 1));
+    shootAngle = shape.sideways;
+    spinValue = shape.hook;
 
     thisRigidbody->setVelocity(pv::Vec3(shootAngle * static_cast<float>(MAX_SHOOT_ANGLE), 0, speed));
     startRollingSound();
+    return true;
 }
 
 void mainScript::ballMotionStep() {

@@ -70,6 +70,18 @@ void mainScript::setScoreTextsOnScorecard() {
     }
 }
 
+void mainScript::setGameOverCard() {
+    const bool passAndPlay = gameMode == NORMAL && playerCount > 1;
+    const size_t q = static_cast<size_t>(passAndPlay ? std::clamp(passNPlayWinner, 0, 3) : 0);
+    gameOverCardNameText->setText(playerNames[q]);
+    for (size_t i = 0; i < gameOverCardScoreTexts.size(); ++i)
+        gameOverCardScoreTexts[i]->setText(eachShotScoreString[q][i]);
+    for (size_t i = 0; i < gameOverCardTotalTexts.size(); ++i) {
+        const int total = runningTotalScoreArray[q][i];
+        gameOverCardTotalTexts[i]->setText(total != -1 ? std::to_string(total) : std::string());
+    }
+}
+
 void mainScript::scorecardNamesBtnsOnClick(int val) {
     scorecardCurrentPlayer = std::clamp(val, 0, 3);
     setScoreTextsOnScorecard();

@@ -62,5 +62,7 @@ void mainScript::calculateFrameScores() {
         for (int i = 0; i < players; ++i)
             if (finalScore(runningTotalScoreArray[i]) == best) passNPlayWinner = i;
     }
-    gameCompleteEvent();
+    // The last ball plays out: its mark and badge show on the completed card for a while before
+    // the game-over screen comes.
+    invoke(&mainScript::gameCompleteEvent, kLastCardSeconds);
 }

@@ -47,6 +47,9 @@ void mainScript::setSpinToggleOption(bool val) {
     spinToggleComponent2->setIsOnWithoutNotify(!spinAfterThrow);
     spinToggleComponent1->refresh(false);
     spinToggleComponent2->refresh(false);
+    // The help describes the style that is set.
+    helpSteeringTextObj->setActive(spinAfterThrow);
+    helpHookTextObj->setActive(!spinAfterThrow);
 }
 
 void mainScript::onSpinToggle2(bool on) {

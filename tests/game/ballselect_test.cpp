@@ -362,6 +362,7 @@ TEST(BallSelection, ASelectionOpenWhenTheGameEndsIsClosedByTheNextGame) {
     f.click("Canvas/InGame/SelectBallBtn");
     f.ball(3);
     ASSERT_TRUE(f.game->bGameComplete);
+    f.playOutLastCard();
     f.settle();
     EXPECT_EQ(mainScript::curScreen, "GameOver");
     f.game->startGame();

@@ -35,6 +35,34 @@ TEST(Controller, CameraAimFollowsTheBallWithinItsLimits) {
     }
 }
 
+// A press on a control is the control's alone: the pause button neither puts the scorecard
+// away nor announces the next player behind the pause screen; a tap beside it does both.
+TEST(Controller, ThePauseButtonsPressLeavesTheScorecardAlone) {
+    struct Case {
+        bool onPauseButton;
+        bool cardGoes;
+    };
+    for (Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.onPauseButton ? "pause button" : "beside it");
+        GameFixture f;
+        f.startMatch(mainScript::NORMAL, 2);
+        f.game->curTurnAnimTarget = 1;
+        f.game->showScorecard();
+        ASSERT_TRUE(f.runUntil([&] { return f.game->scorecardAnimValue < 0.02f; }, 3.0f));
+        const pv::Node* pause = f.scene().find("Canvas/InGame/PauseBtn");
+        ASSERT_NE(pause, nullptr);
+        const pv::Vec2 centre = pause->getComponent<pv::RectTransform>()->geometry().screenBounds().center();
+        const pv::Vec2 at = c.onPauseButton ? centre : pv::Vec2(540, centre.y + 300);
+        // A click: press and release in one frame.
+        f.engine.input().pointerDown(at);
+        f.engine.input().pointerUp(at);
+        f.frames(1);
+        EXPECT_EQ(f.game->scorecardAnimTarget, c.cardGoes ? 1.0f : 0.0f);
+        EXPECT_EQ(f.game->curTurnAnimTarget, c.cardGoes ? 0.0f : 1.0f);
+        EXPECT_EQ(f.game->bGamePaused, c.onPauseButton);
+    }
+}
+
 TEST(Controller, ScorecardShrinksOnlyOnFourByThreeScreens) {
     struct Case {
         int w, h;

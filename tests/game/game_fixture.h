@@ -98,6 +98,16 @@ public:
         settle();
     }
 
+    // A game that has just ended keeps its completed card in view for a while: runs on (on game
+    // time, whatever the time scale was) until the game-over screen has come.
+    void playOutLastCard() {
+        if (!game->bGameComplete) return;
+        const float scale = engine.time().timeScale;
+        engine.time().timeScale = 1;
+        seconds(mainScript::kLastCardSeconds + 2 * kFrame);
+        engine.time().timeScale = scale;
+    }
+
     // Scripted pointer: each call queues the event and runs one frame.
     void press(pv::Vec2 p) {
         engine.input().pointerDown(p);

@@ -57,6 +57,7 @@ struct LifecycleFixture : GameFixture {
         game->runningTotalScoreArray[l][8] = totals[l] - 5;
         game->totalFallenPins = 5;
         game->calculateFrameScores();
+        playOutLastCard();
     }
     void bowl(int pins) {
         for (int i = 0, left = pins; i < 10 && left > 0; ++i)
@@ -66,6 +67,7 @@ struct LifecycleFixture : GameFixture {
             }
         game->resetBall();
         frames(1);
+        playOutLastCard();
     }
     pv::RectTransform& tab(int i) { return *game->scorecardNamesBtnsRectTransform[static_cast<size_t>(i)]; }
 };

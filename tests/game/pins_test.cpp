@@ -55,6 +55,66 @@ TEST(Pins, APinLeavingItsVolumeIsCountedOnceEvenIfItComesBack) {
         EXPECT_EQ(f.game->fallenArray[static_cast<size_t>(i)], i == 3 ? 1 : 0);
 }
 
+// The badge comes up as soon as the pins have settled, not after the whole wait; a tap before
+// that changes nothing, a tap after it goes on to the next ball at once and throws nothing.
+TEST(Pins, TheBadgeShowsOnceThePinsSettleAndATapSkipsTheRestOfTheWait) {
+    const std::string saved = mainScript::playerNames[0];
+    {
+        PinsFixture f;
+        mainScript::playerNames[0] = pv::build::cheatName; // every ball a strike: a badge for sure
+        ThrowShape fast;
+        fast.rise = 1.5f;
+        ASSERT_TRUE(f.game->launchBall(fast));
+        ASSERT_TRUE(f.runUntil([&] { return f.game->ballReachedEnd; }, 5.0f));
+        f.press({540, 1000});
+        f.release({540, 1000});
+        EXPECT_TRUE(f.game->ballReachedEnd) << "the pins were still flying";
+        ASSERT_TRUE(f.runUntil([&] { return f.game->termDisplayObj->activeSelf(); }, 3.3f))
+            << "no badge before the end of the wait";
+        EXPECT_TRUE(f.game->ballReachedEnd);
+        EXPECT_EQ(f.game->eachShotScoreString[0][0], "");
+        f.press({540, 1000});
+        EXPECT_FALSE(f.game->ballReachedEnd);
+        EXPECT_EQ(f.game->eachShotScoreString[0][0], "X");
+        f.release({540, 1300});
+        EXPECT_FALSE(f.game->shotStarted) << "the tap that went on threw a ball";
+    }
+    mainScript::playerNames[0] = saved;
+}
+
+// The last ball of a game is seen: the completed card stays in view (also after the computer's
+// last ball) for a while before the game-over screen, which then shows the result.
+TEST(Pins, TheLastBallOfAGameIsSeenBeforeTheGameOverScreen) {
+    for (auto mode : {mainScript::NORMAL, mainScript::VS_CPU}) {
+        SCOPED_TRACE(mode == mainScript::NORMAL ? "one player" : "against the computer");
+        GameFixture f;
+        f.startMatch(mode);
+        f.game->CHEAT_ENABLED = true; // the game ends after one scored frame each
+        const int players = mode == mainScript::VS_CPU ? 2 : 1;
+        for (int p = 0; p < players; ++p) {
+            f.game->aiPlaying = p == 1;
+            for (int pins : {3, 1}) {
+                for (int i = 0, left = pins; i < 10 && left > 0; ++i)
+                    if (f.game->fallenArray[static_cast<size_t>(i)] == 0) {
+                        f.game->fallTriggerOnExit(i);
+                        --left;
+                    }
+                f.game->showScorecard();
+                f.game->resetBall();
+                f.frames(1);
+            }
+        }
+        ASSERT_TRUE(f.game->bGameComplete);
+        f.seconds(mainScript::kLastCardSeconds - 0.3f);
+        EXPECT_EQ(mainScript::curScreen, "InGame");
+        EXPECT_EQ(f.game->scorecardAnimTarget, 0.0f) << "the completed card went away";
+        EXPECT_EQ(f.game->eachShotScoreString[static_cast<size_t>(players - 1)][1], "1");
+        f.seconds(0.4f);
+        f.settle();
+        EXPECT_EQ(mainScript::curScreen, "GameOver");
+    }
+}
+
 TEST(Pins, APinTiltedPastThirtyDegreesHasFallen) {
     struct Case {
         float degrees;

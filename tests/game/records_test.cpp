@@ -33,6 +33,7 @@ struct RecordsFixture : GameFixture {
         game->runningTotalScoreArray[0][8] = score;
         game->totalFallenPins = 0;
         game->calculateFrameScores();
+        playOutLastCard();
         settle();
     }
     pv::PrefsStore* store = nullptr;

@@ -39,6 +39,7 @@ struct ScoringFixture : GameFixture {
             }
         game->resetBall();
         frames(1);
+        playOutLastCard();
         return bowler;
     }
 };
@@ -139,7 +140,6 @@ TEST(FrameScoring, OnePlayerSheets) {
         EXPECT_TRUE(fx.game->bGameComplete) << c.name;
         EXPECT_EQ(fx.game->nextFrameToCalculate[0], 10) << c.name;
         fx.settle();
-        EXPECT_EQ(mainScript::curScreen, "GameOver") << c.name;
     }
 }
 
@@ -219,7 +219,9 @@ TEST(FrameScoring, StartingAGameClearsEverySheet) {
 
 // The test mode ends a game once every player has one scored frame, while the tenth-frame
 // totals are still unscored: what counts is the last scored total, never -1.
-TEST(FrameScoring, TestModeEndsEarlyAndCountsTheLastScoredTotal) {
+// A test-mode game ends after one scored frame and shows its last scored total, but it is no
+// record of play: the statistics, the best score and the high-score table stay as they were.
+TEST(FrameScoring, TestModeEndsEarlyShowsTheLastScoredTotalAndRecordsNothing) {
     struct Case {
         const char* name;
         std::vector<int> balls;
@@ -235,14 +237,17 @@ TEST(FrameScoring, TestModeEndsEarlyAndCountsTheLastScoredTotal) {
         fx.game->CHEAT_ENABLED = true;
         mainScript::totalGamesPlayed = 2;
         mainScript::totalScore = 100;
-        mainScript::bestScore = 60;
+        mainScript::bestScore = 5;
+        const auto table = fx.game->highscoresArray;
         for (int pins : c.balls)
             fx.bowl(pins);
         EXPECT_TRUE(fx.game->bGameComplete) << c.name;
         EXPECT_EQ(fx.game->runningTotalScoreArray[0][9], -1) << c.name;
-        EXPECT_EQ(mainScript::totalGamesPlayed, 3) << c.name << ": the game counted once";
-        EXPECT_EQ(mainScript::totalScore, 100 + c.expectedScore) << c.name;
-        EXPECT_EQ(mainScript::bestScore, 60) << c.name;
+        EXPECT_EQ(mainScript::totalGamesPlayed, 2) << c.name;
+        EXPECT_EQ(mainScript::totalScore, 100) << c.name;
+        EXPECT_EQ(mainScript::bestScore, 5) << c.name;
+        EXPECT_EQ(fx.game->highscoresArray, table) << c.name;
+        EXPECT_FALSE(fx.game->gameOverSPNewBestScore->activeSelf()) << c.name;
         ASSERT_NE(fx.game->gameOverSinglePlayerScoreText, nullptr);
         EXPECT_EQ(fx.game->gameOverSinglePlayerScoreText->text, std::to_string(c.expectedScore)) << c.name;
     }

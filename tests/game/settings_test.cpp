@@ -33,6 +33,26 @@ struct SettingsFixture : GameFixture {
     pv::PrefsStore* store = nullptr;
 };
 
+// The help describes the spin style that is set, whichever toggle set it.
+TEST(Settings, TheHelpDescribesTheSpinStyleThatIsSet) {
+    SettingsFixture f;
+    pv::Node& steering = *f.scene().find("Canvas/Help/Text");
+    pv::Node* hook = f.scene().find("Canvas/Help/HookText");
+    ASSERT_NE(hook, nullptr);
+    for (bool hookStyle : {true, false}) {
+        SCOPED_TRACE(hookStyle ? "hook" : "steering");
+        f.show("Settings");
+        f.control<pv::Toggle>(hookStyle ? "SpinToggle2" : "SpinToggle1").setIsOn(true);
+        ASSERT_EQ(f.game->spinAfterThrow, !hookStyle);
+        f.show("Help");
+        EXPECT_EQ(hook->activeInHierarchy(), hookStyle);
+        EXPECT_EQ(steering.activeInHierarchy(), !hookStyle);
+        // Only the hook's description tells of the swing out and back.
+        const std::string& shown = (hookStyle ? *hook : steering).getComponent<pv::Text>()->text;
+        EXPECT_EQ(shown.find("摆出再收回") != std::string::npos, hookStyle) << shown;
+    }
+}
+
 TEST(Settings, ControlsChangeTheLiveValuesAndTheBackActionStoresThem) {
     SettingsFixture f;
     f.show("Settings");

@@ -75,6 +75,7 @@ TEST(Music, TheGameOverMusicPlaysAloneUntilTheScreenIsLeft) {
         f.frames(1);
     }
     ASSERT_TRUE(f.game->bGameComplete);
+    f.playOutLastCard();
     EXPECT_FALSE(musicPlayer::playNextTrack);
     f.listen(8.0f); // the game-over music ends; the menu music must not come back by itself
     EXPECT_FALSE(f.game->musicAudioSource->isPlaying());

@@ -4,10 +4,13 @@
 
 #include "match/gesture_tuning.h"
 #include "platform/core/node.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -21,10 +24,12 @@ struct ThrowFixture : GameFixture {
         startMatch();
         game->spinAfterThrow = steering;
     }
-    // Press, hold still for holdSeconds, then move to the end point and release there.
-    void swipe(Vec2 from, Vec2 to, float holdSeconds) {
+    // Press, then move evenly to the end point over so many seconds and release there.
+    void swipe(Vec2 from, Vec2 to, float swipeSeconds) {
         press(from);
-        seconds(holdSeconds - kFrame);
+        const int steps = std::max(1, static_cast<int>(swipeSeconds / kFrame + 0.5f));
+        for (int i = 1; i < steps; ++i)
+            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         release(to);
     }
 };
@@ -60,7 +65,7 @@ TEST(ThrowGesture, WorkedExampleInBothSpinStyles) {
 }
 
 TEST(ThrowGesture, ASwipeOfASecondOrMoreThrowsAtTheSlowestSpeed) {
-    ThrowFixture f(true);
+    ThrowFixture f(false); // thrown at the release
     f.swipe({540, 300}, {540, 1500}, 1.2f);
     ASSERT_TRUE(f.game->shotStarted);
     EXPECT_FLOAT_EQ(f.game->shootForce, 30.0f);
@@ -106,7 +111,7 @@ TEST(ThrowGesture, ThePauseCornerStartsNoTap) {
         bool starts;
     };
     for (Case c : {Case{{10, 10}, false}, Case{{168, 168}, false}, Case{{10, 200}, true},
-                   Case{{200, 10}, true}, Case{{540, 650}, false}}) {
+                   Case{{200, 10}, true}, Case{{900, 650}, false}}) {
         SCOPED_TRACE(testing::Message() << c.press.x << "," << c.press.y);
         ThrowFixture f(true);
         f.press(c.press);
@@ -114,6 +119,105 @@ TEST(ThrowGesture, ThePauseCornerStartsNoTap) {
         // A swipe that starts in the corner throws nothing.
         f.release({c.press.x, 1200});
         EXPECT_EQ(f.game->shotStarted, c.starts);
+    }
+}
+
+// Quick swipes: the press counts where it happened, whatever else the frame brings. The same
+// swipe as one frame of events, as two, and spread over frames; from the top of the strip.
+TEST(ThrowGesture, EveryEventOfAQuickSwipeCounts) {
+    struct Case {
+        const char* name;
+        bool frameAfterPress, frameAfterMoves;
+    };
+    for (Case c : {Case{"one frame", false, false}, Case{"press and moves, then the release", false, true},
+                   Case{"press, moves, release", true, true}}) {
+        SCOPED_TRACE(c.name);
+        ThrowFixture f(true);
+        pv::Input& in = f.engine.input();
+        in.pointerDown({540, 590});
+        if (c.frameAfterPress) f.frames(1);
+        in.pointerMove({540, 800});
+        in.pointerMove({545, 1000});
+        in.pointerMove({550, 1200});
+        if (c.frameAfterMoves) f.frames(1);
+        in.pointerUp({550, 1200});
+        f.frames(1);
+        EXPECT_TRUE(f.game->shotStarted);
+        EXPECT_FLOAT_EQ(f.game->tapStartPos.y, 590.0f);
+        EXPECT_EQ(mainScript::totalThrowsVal, 1);
+    }
+}
+
+// The ball's upper half lies above the strip; a press there starts a throw like one in it.
+TEST(ThrowGesture, APressOnTheDrawnBallStartsAThrow) {
+    for (bool steering : {true, false}) {
+        ThrowFixture f(steering);
+        const pv::Vec3 centre = f.ball().position();
+        const pv::Vec3 top = f.game->cameraObjCamera->worldToScreenPoint(centre + pv::Vec3(0, 0.35f, 0));
+        ASSERT_GT(top.y, f.game->TAP_RECT_HEIGHT) << "the test wants a point on the ball above the strip";
+        f.swipe({top.x, top.y}, {top.x, top.y + 700}, 0.2f);
+        EXPECT_TRUE(f.game->shotStarted) << (steering ? "steering" : "hook");
+    }
+}
+
+// Aim and steering move by the drag's distance: the same 60-pixel drag gives the same ball at 15,
+// 30, 60 and 144 frames a second.
+TEST(ThrowGesture, TheSameDragMovesTheBallAlikeAtAnyFrameRate) {
+    std::vector<float> aimed, steered;
+    for (float fps : {15.0f, 30.0f, 60.0f, 144.0f}) {
+        SCOPED_TRACE(fps);
+        const float dt = 1.0f / fps;
+        const int n = static_cast<int>(0.25f * fps);
+        auto drag = [&](ThrowFixture& f, Vec2 from, float dx) {
+            for (int i = 1; i <= n; ++i) {
+                f.engine.input().pointerMove(from +
+                                             Vec2(dx * static_cast<float>(i) / static_cast<float>(n), 0));
+                f.engine.frame(dt);
+            }
+        };
+        ThrowFixture aim(true);
+        const float x0 = aim.ball().position().x;
+        aim.engine.input().pointerDown({540, 300});
+        aim.engine.frame(dt);
+        drag(aim, {540, 300}, -60);
+        aimed.push_back(aim.ball().position().x - x0);
+
+        // Steering: one throw pushed by the drag, its twin held still.
+        ThrowFixture slide(true, 11), still(true, 11);
+        for (ThrowFixture* f : {&slide, &still}) {
+            f->engine.input().pointerDown({540, 100});
+            f->engine.frame(dt);
+            f->engine.input().pointerMove({540, 800});
+            f->engine.frame(dt);
+            ASSERT_TRUE(f->game->shotStarted);
+            drag(*f, {540, 800}, f == &slide ? 60.0f : 0.0f);
+        }
+        steered.push_back(slide.ball().velocity().x - still.ball().velocity().x);
+    }
+    for (size_t i = 0; i < aimed.size(); ++i) {
+        EXPECT_NEAR(aimed[i], -60.0f / 1080.0f * gesture::kAimPerWidth, 1e-3f);
+        EXPECT_NEAR(steered[i], 60.0f / 1080.0f * gesture::kSteerPerWidth, 0.05f);
+    }
+}
+
+// Aiming first and then swiping up in the same touch throws as fast as the swipe alone: the
+// speed counts from where the finger started moving up, not from the press.
+TEST(ThrowGesture, TimeSpentAimingDoesNotSlowTheSwipe) {
+    for (bool steering : {true, false}) {
+        SCOPED_TRACE(steering ? "steering" : "hook");
+        ThrowFixture f(steering, 3);
+        f.press({540, 300});
+        for (int i = 1; i <= 48; ++i) // 0.8 s of aiming, then a rest
+            f.move({540.0f + static_cast<float>(i), 300});
+        f.seconds(0.3f);
+        // A 0.1 s swipe up in the same touch: k = 0.9 * r with r in 0.5..1.
+        for (int i = 1; i <= 6; ++i)
+            f.move({588, 300.0f + 150.0f * static_cast<float>(i)});
+        f.release({588, 1200});
+        ASSERT_TRUE(f.game->shotStarted);
+        EXPECT_GE(f.game->tapEndDuration, 0.45f - 1e-3f);
+        EXPECT_LE(f.game->tapEndDuration, 0.9f + 1e-3f);
+        EXPECT_GT(f.game->shootForce, 30.0f);
     }
 }
 
@@ -210,9 +314,9 @@ TEST(ThrowGesture, SteeringThrowsWhileHeldAndSlidingPushesRight) {
         slide.move({540.0f + 40.0f * i, 701});
         still.move({540, 701});
     }
-    // 10 steps of 40 px at 800 / 1080 per pixel-second: about 4.9 units/s to the right.
+    // 400 px of a 1080-pixel width: about 4.9 units/s to the right.
     const float pushed = slide.ball().velocity().x - still.ball().velocity().x;
-    EXPECT_NEAR(pushed, 10 * GameFixture::kFrame * 40.0f * gesture::kSteering / 1080.0f, 0.15f);
+    EXPECT_NEAR(pushed, 400.0f / 1080.0f * gesture::kSteerPerWidth, 0.15f);
     EXPECT_GT(slide.ball().position().x, still.ball().position().x);
 
     // Lifting and pressing again elsewhere is no movement: the measure restarts at the press.

@@ -151,10 +151,73 @@ TEST_F(GamePictures, GameOverPanel) {
         frames(1);
     }
     ASSERT_TRUE(game->bGameComplete);
-    frames(200); // the buttons appear 2.7 s after the end
+    // The completed card with the last ball's mark and badge, before the result comes.
+    frames(30);
+    save("last_ball_card");
+    EXPECT_EQ(mainScript::curScreen, "InGame");
+    EXPECT_EQ(game->scorecardScoreTexts[20]->text, "X");
+    // The result 2.5 s after the last ball, its buttons 2.7 s later.
+    frames(static_cast<int>(mainScript::kLastCardSeconds / pv::kHeadlessFrameStep) + 200);
     save("gameover");
     EXPECT_GT(colourVariety(), 20);
     EXPECT_EQ(mainScript::curScreen, "GameOver");
+    // The result shows the whole finished sheet.
+    pv::Node* card = engine->scene()->find("Canvas/GameOver/Card");
+    ASSERT_TRUE(card && card->activeInHierarchy());
+    EXPECT_EQ(card->findChild("Sheet/Score20")->getComponent<pv::Text>()->text, "X");
+    EXPECT_EQ(card->findChild("Sheet/Total9")->getComponent<pv::Text>()->text, "300");
+}
+
+bool overlap(const pv::UiRect& a, const pv::UiRect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+// The result panels: against the computer, each side's name over its score and the winner
+// below, nothing running together; pass-and-play, one line per player. Every text fits its
+// box and no two boxes of a panel overlap.
+TEST_F(GamePictures, ResultPanelsLayOutEachPlayer) {
+    struct Case {
+        const char* name;
+        int mode, players;
+        std::vector<int> totals;
+        const char* panel;
+    };
+    const Case cases[] = {
+        {"vscpu", mainScript::VS_CPU, 2, {193, 152}, "Canvas/GameOver/Panels/VsCPU"},
+        {"passnplay", mainScript::NORMAL, 4, {193, 152, 288, 99}, "Canvas/GameOver/Panels/PassNPlay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainScript::playerNames = {"Annabelle", "Bo", "Carl", "Dee"};
+        game->showHelpScreen = false;
+        pvgame::startMatch(*game, pvgame::MatchKind{c.mode, c.players, c.name});
+        frames(60);
+        for (size_t p = 0; p < c.totals.size(); ++p) {
+            game->runningTotalScoreArray[p][9] = c.totals[p];
+            if (c.totals[p] > c.totals[static_cast<size_t>(game->passNPlayWinner)])
+                game->passNPlayWinner = static_cast<int>(p);
+        }
+        game->gameCompleteEvent();
+        frames(240);
+        save(std::string("result_") + c.name);
+        pv::Node* panel = engine->scene()->find(c.panel);
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        std::vector<pv::UiRect> boxes;
+        for (size_t i = 0; i < panel->childCount(); ++i) {
+            pv::Node* child = &panel->child(i);
+            pv::Text* text = child->getComponent<pv::Text>();
+            if (!child->activeInHierarchy() || !text || text->text.empty()) continue;
+            const pv::UiRect box = child->getComponent<pv::RectTransform>()->geometry().screenBounds();
+            EXPECT_LE(text->preferredWidth(), child->getComponent<pv::RectTransform>()->rect().width() + 0.5f)
+                << child->name() << " runs out of its box: " << text->text;
+            for (const pv::UiRect& other : boxes)
+                EXPECT_FALSE(overlap(box, other)) << child->name() << " overlaps another text";
+            boxes.push_back(box);
+        }
+        game->quitToMainMenu();
+        frames(60);
+    }
+    mainScript::playerNames = {"玩家1", "玩家2", "玩家3", "玩家4"};
 }
 
 } // namespace

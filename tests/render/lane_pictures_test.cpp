@@ -1,6 +1,6 @@
-// The real lane drawn as a player sees it, with multisampling off and on, and the pin deck under
-// the key light with and without its shadows, its pins lit in one draw or two
-// (pictures/lane_msaa_*.png, deck_*.png).
+// The real lane drawn as a player sees it, with multisampling off and on, its pins' edges smoothed
+// by either kind of anti-aliasing, and the pin deck under the key light with and without its
+// shadows, its pins lit in one draw or two (pictures/lane_msaa_*.png, lane_aa_*.png, deck_*.png).
 #include "picture_support.h"
 
 #include "match/ExtensionMethods.h"
@@ -127,7 +127,61 @@ TEST_F(LanePictures, MultisamplingSmoothsEdgesAndLeavesSurfacesAlone) {
     EXPECT_LT(flatChanged, flat / 100);
 }
 
+TEST_F(LanePictures, PinEdgesAreSmoothedByEitherKindOfAntiAliasing) {
+    gfx().msaaSamples = 1;
+    gfx().fxaa = false;
+    const auto plain = shoot("lane_aa_off");
+    EXPECT_FALSE(offscreen->renderer().smoothedEdges());
+    // The rack on screen: the box around every pin's drawn bounds.
+    glm::ivec4 rack{W, H, 0, 0};
+    for (pv::Node* p : game->pinsArray) {
+        const pv::Bounds b = p->getComponent<pv::MeshRenderer>()->worldBounds();
+        const glm::ivec4 box = screenBox(b.min, b.max);
+        rack = {std::min(rack.x, box.x), std::min(rack.y, box.y), std::max(rack.z, box.z),
+                std::max(rack.w, box.w)};
+    }
+    ASSERT_GT(rack.z - rack.x, 20);
+    ASSERT_GT(rack.w - rack.y, 10);
+    const struct {
+        const char* name;
+        int samples;
+        bool fxaa;
+    } modes[] = {{"lane_aa_fxaa", 1, true}, {"lane_aa_msaa", 4, false}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        gfx().msaaSamples = mode.samples;
+        gfx().fxaa = mode.fxaa;
+        const auto smooth = shoot(mode.name);
+        EXPECT_EQ(offscreen->renderer().smoothedEdges(), mode.fxaa);
+        EXPECT_EQ(offscreen->renderer().samplesPerPixel(), mode.samples);
+        // A pin's outline against the dark pit, hard in the plain picture: smoothed pixels take a
+        // value between their neighbours'; inside a pin or the pit nothing changes.
+        int steps = 0, softened = 0, flat = 0, flatChanged = 0;
+        for (int y = std::max(rack.y, 1); y <= std::min(rack.w, H - 2); ++y)
+            for (int x = std::max(rack.x, 1); x <= std::min(rack.z, W - 2); ++x) {
+                const int left = brightness(plain, x - 1, y), right = brightness(plain, x + 1, y);
+                const int here = brightness(plain, x, y), now = brightness(smooth, x, y);
+                if (std::abs(left - right) >= 60) {
+                    ++steps;
+                    const int lo = std::min(left, right), hi = std::max(left, right);
+                    softened += std::abs(now - here) > 8 && now > lo + 8 && now < hi - 8;
+                } else if (std::max({std::abs(left - here), std::abs(right - here)}) < 4 &&
+                           std::abs(brightness(plain, x, y - 1) - here) < 4 &&
+                           std::abs(brightness(plain, x, y + 1) - here) < 4) {
+                    ++flat;
+                    flatChanged += std::abs(now - here) > 6;
+                }
+            }
+        ASSERT_GT(steps, 100);
+        EXPECT_GT(softened, steps / 8) << softened << " of " << steps << " outline pixels softened";
+        ASSERT_GT(flat, 100);
+        EXPECT_LT(flatChanged, flat / 20);
+    }
+}
+
 TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
+    // Compared pixel for pixel: edge smoothing would turn a rounding step into a blend.
+    gfx().fxaa = false;
     ballBeforeThePins();
     const int drawsBefore = offscreen->renderer().shadowMapDraws();
     auto lit = shoot("deck_shadows");

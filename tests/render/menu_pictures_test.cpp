@@ -6,6 +6,7 @@
 
 #include "cli/match_setup.h"
 #include "match/mainScript.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -63,36 +64,43 @@ protected:
     // Pixels of the upper rows that change when the node is hidden for one frame: what of it
     // shows in the picture.
     int pixelsShownBy(const std::string& path, int rows) {
-        return pixelsChangedBy(path, {0, static_cast<float>(H - rows)},
-                               {static_cast<float>(W), static_cast<float>(H)});
+        return pixelsShownBy(path, [rows](int, int y) { return y < rows; });
     }
-    // Pixels inside [lo, hi) (origin bottom left) that change when the node is hidden for one
-    // frame.
-    int pixelsChangedBy(const std::string& path, pv::Vec2 lo, pv::Vec2 hi) {
-        pv::Node* node = engine->scene()->find(path);
+    // Pixels that the node changes over an interface element's rectangle.
+    int pixelsShownOver(const std::string& path, const std::string& element) {
+        const pv::UiRect r =
+            engine->scene()->find(element)->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        return pixelsShownBy(path, [&](int x, int y) {
+            return r.contains({static_cast<float>(x) + 0.5f, static_cast<float>(H - y) - 0.5f});
+        });
+    }
+    // Pixels (x, y from the top left) where the picture with the node differs from the one
+    // without it, among those the filter takes.
+    template <class Filter>
+    int pixelsShownBy(const std::string& path, Filter take) {
         const std::vector<uint8_t> with = offscreen->readPixels();
+        pv::Node* node = engine->scene()->find(path);
         node->setActive(false);
         frames(1);
         const std::vector<uint8_t> without = offscreen->readPixels();
         node->setActive(true);
         int n = 0;
-        for (int y = std::max(0, int(lo.y)); y < std::min(H, int(hi.y)); ++y)
-            for (int x = std::max(0, int(lo.x)); x < std::min(W, int(hi.x)); ++x) {
-                // Rows of readPixels run from the top of the picture.
-                const size_t i = (static_cast<size_t>(H - 1 - y) * W + x) * 4;
-                int d = 0;
-                for (int k = 0; k < 3; ++k)
-                    d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
-                n += d > 24;
-            }
+        // Rows of readPixels run from the top of the picture.
+        for (size_t i = 0; i + 3 < with.size(); i += 4) {
+            const int px = static_cast<int>(i / 4);
+            if (!take(px % W, px / W)) continue;
+            int d = 0;
+            for (int k = 0; k < 3; ++k)
+                d = std::max(d, std::abs(int(with[i + k]) - int(without[i + k])));
+            n += d > 24;
+        }
         return n;
     }
     // Pixels inside the node's rectangle (as laid out) that the node draws.
     int pixelsShownAt(const std::string& path) {
         pv::Node* node = engine->scene()->find(path);
         if (!node || !node->activeInHierarchy()) return 0;
-        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
-        const int n = pixelsChangedBy(path, r.min, r.max);
+        const int n = pixelsShownOver(path, path);
         frames(1);
         return n;
     }
@@ -122,6 +130,8 @@ protected:
             frames(1);
         }
         ASSERT_TRUE(game->bGameComplete);
+        // The completed card stays a while before the result.
+        frames(static_cast<int>(mainScript::kLastCardSeconds / pv::kHeadlessFrameStep) + 2);
         settle();
         frames(60);
     }
@@ -295,6 +305,8 @@ TEST_F(MenuPictures, TheBallSelection) {
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
     expectShown("Canvas/BallSelect/OkBtn");
+    EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy())
+        << "the pin rack over the carousel";
     game->onClickBallSelectArrow(1);
     for (int step = 0; step < 2; ++step) {
         engine->input().pointerDown({100, 500});
@@ -329,6 +341,12 @@ TEST_F(MenuPictures, BothKindsOfMessageBox) {
     save("MessageBox_ok");
     expectShown(buttons + "OkBtn");
     EXPECT_EQ(pixelsShownAt(buttons + "Btn2"), 0);
+    game->messageBoxOnCancel();
+    settle();
+    // The restart question breaks between its two sentences, not inside 进度.
+    game->askRestartGame();
+    settle();
+    save("MessageBox_restart");
 }
 
 TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
@@ -336,6 +354,8 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     frames(120);
     save("MainMenu_particles");
     EXPECT_GT(pixelsShownBy("cameraUI/menuParticle", H), 100) << "the menu particles are hidden";
+    // They drift behind the buttons, not over them.
+    EXPECT_EQ(pixelsShownOver("cameraUI/menuParticle", "Canvas/MainMenu/PlayBtn"), 0);
 
     // The result screen's confetti.
     finishAGame();
@@ -343,6 +363,30 @@ TEST_F(MenuPictures, ParticlesShowOverTheMenuAndTheResult) {
     // The upper half: the spinner below pulses on its own.
     EXPECT_GT(pixelsShownBy("Canvas/GameOver/ParticlesParent/Confetti", H / 2), 100)
         << "the confetti is hidden";
+    // Behind the result, not over it.
+    EXPECT_EQ(pixelsShownOver("Canvas/GameOver/ParticlesParent/Confetti", "Canvas/GameOver/Panels"), 0);
+}
+
+// A window slows down on a menu where only particles move: the draw must tell such frames from
+// those in which the interface animates or the lane shows.
+TEST_F(MenuPictures, TheSettledMainMenuIsStillAndItsAnimationsAreNot) {
+    pv::FrameDrawState drawn;
+    engine->setDrawer(pv::frameDrawer(offscreen->renderer(), {}, {}, &drawn));
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        frames(1);
+        still += drawn.stillMenu();
+    }
+    EXPECT_TRUE(drawn.sceneHidden);
+    EXPECT_GE(still, 25) << "the settled main menu draws the same interface frame after frame";
+    // Leaving for the settings: the buttons slide, frame after frame.
+    game->switchScreen("Settings");
+    int changing = 0;
+    for (int i = 0; i < 10; ++i) {
+        frames(1);
+        changing += !drawn.interfaceUnchanged;
+    }
+    EXPECT_GE(changing, 8);
 }
 
 } // namespace

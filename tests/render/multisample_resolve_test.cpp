@@ -5,6 +5,7 @@
 
 #include "../support/log_capture.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ TEST(MultisampleResolve, FrameIsShownEvenWhenTheResolveDoesNotBuild) {
         Engine engine(d);
         auto off = pvtest::openTestOffscreen(engine, W, H);
         ASSERT_TRUE(off.ok()) << off.error();
+        graphicsSettings(engine).msaaSamples = 4; // multisampling is a setting, off by default
         auto scene = engine.newScene("resolve");
         auto& cam = scene->createNode("camera").addComponent<Camera>();
         cam.clearFlags = ClearFlags::SolidColour;

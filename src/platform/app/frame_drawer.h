@@ -10,10 +10,23 @@ namespace pv {
 
 class Renderer;
 class Scene;
+struct UiDrawList;
+
+// What the last frame showed, for a window that slows down while little changes.
+struct FrameDrawState {
+    bool sceneHidden = false;        // the interface covered the whole screen
+    bool interfaceUnchanged = false; // the interface's triangles were those of the frame before
+    // Both: only overlay particles can have moved (an idle menu).
+    bool stillMenu() const { return sceneHidden && interfaceUnchanged; }
+};
 
 // beforeEachFrame runs first in every frame (a window points the renderer at its current size),
-// afterEachFrame last.
+// afterEachFrame last; state, when given, is updated every frame.
 std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame = {},
-                                        std::function<void()> afterEachFrame = {});
+                                        std::function<void()> afterEachFrame = {},
+                                        FrameDrawState* state = nullptr);
+
+// Whether two interface draw lists draw the same triangles with the same pictures.
+bool sameDrawList(const UiDrawList& a, const UiDrawList& b);
 
 } // namespace pv

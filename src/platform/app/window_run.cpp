@@ -19,6 +19,14 @@
 
 namespace pv {
 
+namespace {
+// Frames of a still menu before it is drawn at its idle rate, that rate, and the frames in a row
+// in which its interface must change to bring back the full rate.
+constexpr int kStillFramesBeforeIdle = 20;
+constexpr int kIdleMenuFrameRate = 20;
+constexpr int kChangedFramesToWake = 3;
+} // namespace
+
 int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {
     // A recorded session keeps its window size and runs at the fixed step, as its replay will.
     InputListener* listener = engine.service<InputListener>();
@@ -44,8 +52,9 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     }
     Renderer& r = engine.setService(std::move(*renderer));
     engine.setScreenSize(win.drawableWidth(), win.drawableHeight());
-    engine.setDrawer(
-        frameDrawer(r, [&r, &win] { r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight()); }));
+    FrameDrawState drawn;
+    engine.setDrawer(frameDrawer(
+        r, [&r, &win] { r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight()); }, {}, &drawn));
     // Text input is switched on only while an input field has focus (IME candidate windows
     // otherwise pop up over the game).
     SDL_StopTextInput();
@@ -56,6 +65,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     // PV_LOG_INPUT=1 logs pointer and back-key edges, to check a desktop's event path.
     const char* logInput = std::getenv("PV_LOG_INPUT");
     const bool traceInput = logInput && *logInput == '1';
+    int stillFrames = 0, changedFrames = 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!engine.quitRequested()) {
@@ -73,14 +83,31 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
             if (in.backKeyReleased()) log("input: back key");
         }
         win.present();
+        // A menu on which nothing but particles has moved for a while is drawn at a lower rate
+        // (its particles are all that a full rate would show) until the next input event or an
+        // animation of the interface; a lone change (a counter's text) keeps it slow.
+        if (drawn.stillMenu()) {
+            ++stillFrames;
+            changedFrames = 0;
+        } else if (++changedFrames >= kChangedFramesToWake) {
+            stillFrames = 0;
+        }
+        const bool idle = !listener && stillFrames >= kStillFramesBeforeIdle;
         // Cap at the target rate when vsync is off or slower than asked; a recording at the
         // rate of its fixed step, so that its game runs at the speed of the clock.
-        const int target = engine.time().targetFrameRate;
+        const int target = idle ? kIdleMenuFrameRate : engine.time().targetFrameRate;
         const double period = listener ? double(kHeadlessFrameStep) : target > 0 ? 1.0 / target : 0.0;
         if (period > 0) {
             auto frameEnd =
                 now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
-            if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+            if (idle) {
+                // Woken at once by input: the frame after it is drawn at the full rate.
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(frameEnd - Clock::now());
+                if (left.count() > 0 && SDL_WaitEventTimeout(nullptr, int(left.count()))) stillFrames = 0;
+            } else if (Clock::now() < frameEnd) {
+                std::this_thread::sleep_until(frameEnd);
+            }
         }
     }
     if (listener) listener->sessionEnds(engine);

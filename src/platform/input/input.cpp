@@ -74,20 +74,32 @@ void Input::beginFrame() {
     up_ = false;
     back_ = backQueued_;
     backQueued_ = false;
+    frameEvents_.clear();
+    heldAtStart_ = held_;
     for (const PointerEvent& e : queue_) {
-        position_ = e.position;
         switch (e.kind) {
         case PointerEvent::Kind::Down:
-            if (!held_) down_ = true;
+            // A second press without a release between is the same touch going on.
+            if (held_) {
+                position_ = e.position;
+                frameEvents_.push_back({PointerEvent::Kind::Move, e.position});
+                continue;
+            }
+            if (!down_) pressPosition_ = e.position;
+            down_ = true;
             held_ = true;
             break;
         case PointerEvent::Kind::Up:
-            if (held_) up_ = true;
+            if (!held_) continue;
+            up_ = true;
             held_ = false;
+            releasePosition_ = e.position;
             break;
         case PointerEvent::Kind::Move:
             break;
         }
+        position_ = e.position;
+        frameEvents_.push_back(e);
     }
     queue_.clear();
     textThisFrame_.swap(textQueue_);

@@ -228,6 +228,7 @@ private:
             auto picture = decodePicture(reinterpret_cast<const uint8_t*>(a.data.data()), a.data.size(),
                                          desc_.maxPictureSide);
             if (picture) {
+                shrinkToFit(*picture, desc_.fitPictureSide);
                 out.picture = std::move(*picture);
             } else {
                 out = failure(t, picture.error());

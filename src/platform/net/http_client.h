@@ -27,6 +27,8 @@ struct HttpClientDesc {
     size_t maxTextBytes = 64 * 1024;
     size_t maxPictureBytes = 8 * 1024 * 1024;
     int maxPictureSide = 4096;
+    // Pictures larger than this on a side are scaled down on arrival (a panel shows no more).
+    int fitPictureSide = 1024;
     // A PEM file of extra trusted certificates, added to the system's (empty: system only).
     std::string extraCaFile;
 };

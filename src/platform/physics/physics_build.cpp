@@ -102,6 +102,7 @@ void PhysicsWorldImpl::assignColliders() {
 
 void PhysicsWorldImpl::insert(PhysicsObject& o) {
     using F = btBroadphaseProxy::CollisionFilterGroups;
+    objectsInserted = true;
     if (btRigidBody* rb = o.rigid()) {
         if (rb->isKinematicObject())
             world.addRigidBody(rb, F::KinematicFilter, F::AllFilter);

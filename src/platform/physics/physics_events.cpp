@@ -58,38 +58,67 @@ void PhysicsWorldImpl::forgetPairs(uint64_t seq) {
     std::erase_if(overlaps, has);
 }
 
-void PhysicsWorldImpl::collectAndDispatch() {
-    std::vector<PairHit> hits;
-    findTriggerOverlaps(hits);
-    int manifolds = dispatcher.getNumManifolds();
+// One entry per collider pair of each manifold (a manifold joins two objects; only a compound
+// body's manifold can hold several collider pairs): its deepest point. A pair known from the
+// last step calls nothing, so it needs no point at all.
+void PhysicsWorldImpl::collectContacts() {
+    auto known = [this](const PairKey& k) { return std::binary_search(contacts.begin(), contacts.end(), k); };
+    const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
         const PhysicsObject* oa = objectOf(man->getBody0());
         const PhysicsObject* ob = objectOf(man->getBody1());
         if (!oa || !ob || man->getNumContacts() == 0 || !(isDynamic(*oa) || isDynamic(*ob))) continue;
+        const bool single = oa->colliders.size() == 1 && ob->colliders.size() == 1;
+        const size_t own = hits.size();
         for (int p = 0; p < man->getNumContacts(); ++p) {
             const btManifoldPoint& pt = man->getContactPoint(p);
             Collider* ca = colliderFor(*oa, pt.m_index0);
             Collider* cb = colliderFor(*ob, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
             if (ca->attachedRigidBody() && ca->attachedRigidBody() == cb->attachedRigidBody()) continue;
-            PairHit h;
-            h.distance = pt.getDistance();
-            h.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
-            if (ca->seq_ < cb->seq_) {
-                h.key = {ca->seq_, cb->seq_};
-                h.first = ca;
-                h.second = cb;
-                h.normalOnSecond = pt.m_normalWorldOnB; // B is second: points from B to A
-            } else {
-                h.key = {cb->seq_, ca->seq_};
-                h.first = cb;
-                h.second = ca;
-                h.normalOnSecond = -pt.m_normalWorldOnB;
+            const bool flip = cb->seq_ < ca->seq_;
+            const PairKey key = flip ? PairKey{cb->seq_, ca->seq_} : PairKey{ca->seq_, cb->seq_};
+            PairHit* h = nullptr;
+            for (size_t i = own; i < hits.size() && !h; ++i)
+                if (hits[i].key == key) h = &hits[i];
+            const float distance = pt.getDistance();
+            if (h && (h->keyOnly || !(distance < h->distance))) continue;
+            if (!h) {
+                h = &hits.emplace_back();
+                h->key = key;
+                h->first = flip ? cb : ca;
+                h->second = flip ? ca : cb;
+                h->keyOnly = known(key);
             }
-            hits.push_back(h);
+            h->distance = distance;
+            if (h->keyOnly) {
+                if (single) break; // every point names this pair
+                continue;
+            }
+            h->point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+            // The normal from second to first; Bullet's points from B to A.
+            h->normalOnSecond = flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
         }
     }
+}
+
+// Nothing moved, woke, slept or joined in the last step: every contact and overlap is as it was.
+bool PhysicsWorldImpl::quiet() const {
+    if (objectsInserted) return false;
+    for (const auto& o : objects) {
+        if (o->moved) return false;
+        const btRigidBody* rb = o->rigid();
+        if (rb && !rb->isKinematicObject() && (o->activeBefore || rb->isActive())) return false;
+    }
+    return true;
+}
+
+void PhysicsWorldImpl::collectAndDispatch() {
+    if (quiet()) return;
+    hits.clear();
+    findTriggerOverlaps(hits);
+    collectContacts();
     // One entry per pair: the deepest point.
     std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
         if (x.key != y.key) return x.key < y.key;
@@ -99,20 +128,22 @@ void PhysicsWorldImpl::collectAndDispatch() {
                            [](const PairHit& x, const PairHit& y) { return x.key == y.key; }),
                hits.end());
 
-    std::vector<PairKey> nowContacts, nowOverlaps;
-    std::vector<const PairHit*> enters, triggerEnters;
+    nowContacts.clear();
+    nowOverlaps.clear();
+    enters.clear();
+    triggerEnters.clear();
+    exits.clear();
     for (const PairHit& h : hits) {
         auto& before = h.trigger ? overlaps : contacts;
         bool known = std::binary_search(before.begin(), before.end(), h.key);
         (h.trigger ? nowOverlaps : nowContacts).push_back(h.key);
         if (!known) (h.trigger ? triggerEnters : enters).push_back(&h);
     }
-    std::vector<PairKey> exits;
     std::set_difference(overlaps.begin(), overlaps.end(), nowOverlaps.begin(), nowOverlaps.end(),
                         std::back_inserter(exits));
     // The new state goes in before any callback, so colliders removed by a callback are forgotten.
-    contacts = std::move(nowContacts);
-    overlaps = std::move(nowOverlaps);
+    contacts.swap(nowContacts);
+    overlaps.swap(nowOverlaps);
 
     for (const PairKey& k : exits) {
         auto ia = bySeq.find(k.a), ib = bySeq.find(k.b);

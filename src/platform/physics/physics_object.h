@@ -1,6 +1,7 @@
 // Inside the physics module only: the Bullet objects behind bodies and colliders, conversions
 // between engine and Bullet maths, and the state of a PhysicsWorld. Nothing outside
-// src/platform/physics includes this file, so Bullet stays out of the rest of the engine.
+// src/platform/physics includes this file but the physics bench (which steps the same Bullet
+// world alone), so Bullet stays out of the rest of the engine.
 #pragma once
 
 #include "platform/core/math.h"
@@ -94,8 +95,9 @@ struct PhysicsObject {
     btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
-    bool moved = false; // moved by code or by the solver since the last trigger test
-    float calm = 0;     // Body: seconds below its sleep threshold, for delays shorter than Bullet's
+    bool moved = false;        // moved by code or by the solver since the last trigger test
+    bool activeBefore = false; // Body: awake when the last step began
+    float calm = 0;            // Body: seconds below its sleep threshold, for delays shorter than Bullet's
 
     btRigidBody* rigid() const {
         return kind == Kind::Body ? static_cast<btRigidBody*>(object.get()) : nullptr;
@@ -134,6 +136,7 @@ struct PairHit {
     btVector3 normalOnSecond{0, 0, 0}; // from second towards first
     float distance = 0;
     bool trigger = false;
+    bool keyOnly = false; // a pair known from a manifold that has not changed: no point taken
 };
 
 // A lane has a few dozen touching pairs at most (47 contact manifolds over whole games): Bullet's
@@ -168,6 +171,11 @@ struct PhysicsWorldImpl {
     uint64_t steps = 0;
     std::vector<PairKey> contacts; // solid pairs touching after the last step, sorted
     std::vector<PairKey> overlaps; // trigger pairs overlapping after the last step, sorted
+    bool objectsInserted = false;  // an object joined the world since the last trigger test
+    // The reports' working lists, kept from step to step so a step allocates nothing.
+    std::vector<PairHit> hits;
+    std::vector<PairKey> nowContacts, nowOverlaps, exits;
+    std::vector<const PairHit*> enters, triggerEnters;
 
     // Registration, from the components' hooks.
     void add(Collider& c);
@@ -198,6 +206,8 @@ struct PhysicsWorldImpl {
 
     // Events (physics_events.cpp).
     void collectAndDispatch();
+    void collectContacts();
+    bool quiet() const;
     void forgetPairs(uint64_t seq);
     // Trigger pairs overlapping at the poses after the step (physics_triggers.cpp).
     void findTriggerOverlaps(std::vector<PairHit>& out);

@@ -5,7 +5,8 @@
 // margins): they overlap when the cores are closer than the two margins together, or intersect.
 // The test runs at the poses after the step, so enter and exit are reported in the very step in
 // which the shapes start or stop overlapping. Pairs whose objects are both asleep and unmoved
-// keep their last answer.
+// keep their last answer, and a step in which nothing moved or joined keeps every answer without
+// asking the broad phase again.
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_object.h"
 
@@ -72,6 +73,27 @@ void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 }
 
 void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
+    bool anyTrigger = false, anyMoved = objectsInserted;
+    for (auto& o : objects) {
+        anyTrigger = anyTrigger || (o->kind == PhysicsObject::Kind::Trigger && o->object);
+        anyMoved = anyMoved || o->moved;
+    }
+    objectsInserted = false;
+    if (!anyTrigger || !anyMoved) {
+        // Nothing to test, or nothing has moved since the last test: the answer stands (pairs
+        // of colliders that have left are forgotten already).
+        for (const PairKey& k : overlaps) {
+            PairHit h;
+            h.key = k;
+            h.first = bySeq.at(k.a);
+            h.second = bySeq.at(k.b);
+            h.trigger = true;
+            out.push_back(h);
+        }
+        for (auto& o : objects)
+            o->moved = false;
+        return;
+    }
     // Bounding boxes and broad-phase pairs at the poses after the step (Bullet's own are from
     // before it). Bodies put to sleep by this step moved in it, so they are refreshed too.
     for (auto& o : objects)

@@ -162,6 +162,7 @@ void PhysicsWorldImpl::step(float dt) {
         if (btRigidBody* rb = o->rigid()) {
             o->preStepVelocity = rb->getLinearVelocity();
             o->preStepAngular = rb->getAngularVelocity();
+            o->activeBefore = rb->isActive();
         }
     }
     // maxSubSteps 0: exactly one step of dt.
@@ -170,7 +171,8 @@ void PhysicsWorldImpl::step(float dt) {
     sleepCalmBodies(dt);
     for (auto& o : objects) {
         btRigidBody* rb = o->rigid();
-        if (!rb || rb->isKinematicObject()) continue;
+        // A body asleep before and after the step was not moved by it.
+        if (!rb || rb->isKinematicObject() || (!o->activeBefore && !rb->isActive())) continue;
         btTransform pose = rb->getWorldTransform() * o->offset.inverse();
         if (pose == o->written) continue;
         o->written = pose;

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -153,6 +155,47 @@ Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSi
     out.rgba = std::move(pixels->rgba);
     out.rgb565 = rgb565;
     return out;
+}
+
+void shrinkToFit(DecodedPicture& picture, int fitSide) {
+    const int w = picture.width, h = picture.height;
+    if (fitSide < 1 || picture.rgb565 || (w <= fitSide && h <= fitSide)) return;
+    const double scale = double(fitSide) / std::max(w, h);
+    const int nw = std::clamp(int(std::lround(w * scale)), 1, fitSide);
+    const int nh = std::clamp(int(std::lround(h * scale)), 1, fitSide);
+    std::vector<uint8_t> out(size_t(nw) * size_t(nh) * 4);
+    // Source columns of each output column, worked out once.
+    std::vector<int> x0(static_cast<size_t>(nw) + 1);
+    for (int x = 0; x <= nw; ++x)
+        x0[size_t(x)] = int(int64_t(x) * w / nw);
+    std::vector<uint64_t> sum(size_t(nw) * 4);
+    std::vector<uint64_t> count(static_cast<size_t>(nw)); // source pixels in each cell
+    for (int y = 0; y < nh; ++y) {
+        const int ya = int(int64_t(y) * h / nh), yb = int(int64_t(y + 1) * h / nh);
+        std::fill(sum.begin(), sum.end(), 0);
+        std::fill(count.begin(), count.end(), 0);
+        for (int sy = ya; sy < yb; ++sy) {
+            const uint8_t* row = &picture.rgba[size_t(sy) * size_t(w) * 4];
+            for (int x = 0; x < nw; ++x)
+                for (int sx = x0[size_t(x)]; sx < x0[size_t(x) + 1]; ++sx) {
+                    const uint8_t* p = row + size_t(sx) * 4;
+                    for (int c = 0; c < 3; ++c)
+                        sum[size_t(x) * 4 + size_t(c)] += uint64_t(p[c]) * p[3];
+                    sum[size_t(x) * 4 + 3] += p[3];
+                    ++count[size_t(x)];
+                }
+        }
+        for (int x = 0; x < nw; ++x) {
+            uint8_t* q = &out[(size_t(y) * size_t(nw) + size_t(x)) * 4];
+            const uint64_t a = sum[size_t(x) * 4 + 3], n = count[size_t(x)];
+            for (int c = 0; c < 3; ++c)
+                q[c] = a ? uint8_t((sum[size_t(x) * 4 + size_t(c)] + a / 2) / a) : 0;
+            q[3] = uint8_t((a + n / 2) / n);
+        }
+    }
+    picture.width = nw;
+    picture.height = nh;
+    picture.rgba = std::move(out);
 }
 
 } // namespace pv

@@ -39,4 +39,10 @@ Result<PictureHeader> checkPicture(const uint8_t* data, size_t size, int maxSide
 Result<DecodedPicture> decodePicture(const uint8_t* data, size_t size, int maxSide,
                                      bool rgb565WhenOpaque = false);
 
+// Scales an RGBA picture down (area average, colours weighted by alpha so transparent pixels
+// leave no dark fringe) until neither side exceeds fitSide, keeping its proportions; a picture
+// that fits is left alone. A picture is shown no larger than its panel: a 4096 x 4096 one kept
+// whole would hold 64 MB for a few hundred pixels.
+void shrinkToFit(DecodedPicture& picture, int fitSide);
+
 } // namespace pv

@@ -27,8 +27,11 @@ struct GraphicsSettings {
     // 0 draws every mesh at its finest.
     float lodPixelError = 0.75f;
     // Samples per pixel for the screen (window or offscreen picture), where the context offers
-    // them; 1 (or 0) draws without multisampling.
-    int msaaSamples = 4;
+    // them; 1 (or 0) draws without multisampling. Worth it only where the GPU multisamples
+    // cheaply: a software renderer shades and stores every sample.
+    int msaaSamples = 1;
+    // Edges smoothed by a pass over the finished picture (fxaa.frag) when not multisampling.
+    bool fxaa = true;
     // Whether a key light that casts shadows gets its shadow map.
     bool shadows = true;
 };

@@ -111,7 +111,17 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
         m.singleSampled = true;
         multisampled = m.msaa.prepare(1, m.screenW, m.screenH);
     }
-    m.drawFbo = multisampled && !hiddenByInterface ? multisampled : m.screenFbo;
+    // Without multisampling, edges are smoothed over the finished picture instead.
+    unsigned smoothing = 0;
+    if (!multisampled && graphicsSettings(engine_).fxaa && fxaaShader())
+        smoothing = m.smoothing.prepare(m.screenW, m.screenH);
+    else
+        m.smoothing.release();
+    m.smoothedLastFrame = smoothing && !hiddenByInterface;
+    m.drawFbo = hiddenByInterface ? m.screenFbo
+                : multisampled    ? multisampled
+                : smoothing       ? smoothing
+                                  : m.screenFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, m.drawFbo);
     glViewport(0, 0, m.screenW, m.screenH);
     glDisable(GL_SCISSOR_TEST);
@@ -122,6 +132,7 @@ void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
     if (hiddenByInterface) return;
     drawCameras(scene, false);
     if (multisampled) m.msaa.resolve(m.screenFbo, resolveShader(m.msaa.samples()), m.emptyVao);
+    if (smoothing) m.smoothing.apply(m.screenFbo, *m.fxaa, m.emptyVao);
     m.drawFbo = m.screenFbo;
 }
 
@@ -143,6 +154,17 @@ Shader* Renderer::resolveShader(int samples) {
     return slot.get();
 }
 
+Shader* Renderer::fxaaShader() {
+    Impl& m = *impl_;
+    if (!m.fxaa && !m.noFxaa) {
+        auto s = loadResourceFor<Shader>(engine_, "fxaa"); // built now: an error is known at once
+        if (!s) log("edge smoothing: ", s.error());
+        if (s) m.fxaa = *s;
+        m.noFxaa = !m.fxaa;
+    }
+    return m.fxaa.get();
+}
+
 // The scene's enabled cameras of one kind (overlays or not), lower depth first.
 void Renderer::drawCameras(Scene& scene, bool overlays) {
     RenderWorld* world = scene.findSystem<RenderWorld>();
@@ -155,6 +177,10 @@ void Renderer::drawCameras(Scene& scene, bool overlays) {
 
 int Renderer::samplesPerPixel() const {
     return impl_->msaa.samples() > 1 ? impl_->msaa.samples() : 1;
+}
+
+bool Renderer::smoothedEdges() const {
+    return impl_->smoothedLastFrame;
 }
 
 int Renderer::shadowMapDraws() const {

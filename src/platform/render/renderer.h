@@ -58,11 +58,15 @@ public:
     // Draws one camera now, into its target texture or the screen.
     void renderCamera(Camera& camera);
     void drawUi(const UiDrawList& list);
+    // Only the list's indices in [fromIndex, toIndex).
+    void drawUi(const UiDrawList& list, size_t fromIndex, size_t toIndex);
 
     // Counters since the last drawFrame began.
     const RenderStats& stats() const { return stats_; }
     // Samples per pixel of the last frame (1: no multisampling).
     int samplesPerPixel() const;
+    // Whether the last frame's edges were smoothed by the pass over the picture.
+    bool smoothedEdges() const;
     // Times the key light's shadow map has been drawn (it is kept while nothing in it moves).
     int shadowMapDraws() const;
 
@@ -79,6 +83,7 @@ private:
     bool live() const;
     void drawCameras(Scene& scene, bool overlays);
     Shader* resolveShader(int samples);
+    Shader* fxaaShader();
     // The steps of renderCamera, in order.
     std::vector<MeshRenderer*> cullRenderers(const CameraPass& pass) const;
     void prepareRenderers(const std::vector<MeshRenderer*>& visible, Camera& cam);

@@ -1,6 +1,8 @@
 // The renderer's flat parts: particle quads facing the camera and the interface's draw list.
 #include "platform/render/renderer_parts.h"
 
+#include <algorithm>
+
 namespace pv {
 
 // Particles: quads facing the camera, sorted back to front within each effect.
@@ -79,7 +81,11 @@ void Renderer::uploadDynamic(const void* verts, size_t vertexBytes, const std::v
 }
 
 void Renderer::drawUi(const UiDrawList& list) {
-    if (!live()) return;
+    drawUi(list, 0, list.indices.size());
+}
+
+void Renderer::drawUi(const UiDrawList& list, size_t fromIndex, size_t toIndex) {
+    if (!live() || fromIndex >= toIndex) return;
     Impl& m = *impl_;
     if (list.commands.empty() || list.indices.empty()) return;
     unsigned prog = m.ui->program();
@@ -99,6 +105,9 @@ void Renderer::drawUi(const UiDrawList& list) {
     glActiveTexture(GL_TEXTURE0);
     for (const UiDrawCommand& c : list.commands) {
         if (c.indexCount == 0 || c.firstIndex + c.indexCount > list.indices.size()) continue;
+        const size_t first = std::max<size_t>(c.firstIndex, fromIndex);
+        const size_t end = std::min<size_t>(c.firstIndex + c.indexCount, toIndex);
+        if (first >= end) continue;
         if (c.clip.z >= 0) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.clip.x, c.clip.y, std::max(0, c.clip.z), std::max(0, c.clip.w));
@@ -107,8 +116,8 @@ void Renderer::drawUi(const UiDrawList& list) {
         }
         glBindTexture(GL_TEXTURE_2D, c.texture ? c.texture->glHandle() : white_->glHandle());
         glUniform1i(m.ui->uniform("uAlphaTexture"), c.alphaTexture && c.texture ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+        glDrawElements(GL_TRIANGLES, GLsizei(end - first), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint32_t)));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);

@@ -11,6 +11,7 @@
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
+#include "platform/render/fxaa_target.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
@@ -164,6 +165,11 @@ struct Renderer::Impl {
     // run needs one of them). Once one fails to build, frames are drawn single-sampled.
     std::shared_ptr<Shader> resolve, resolve4;
     bool singleSampled = false;
+    // The edge smoothing pass, loaded when first used; once it fails to build, frames go
+    // unsmoothed.
+    std::shared_ptr<Shader> fxaa;
+    bool noFxaa = false;
+    bool smoothedLastFrame = false;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;
@@ -172,6 +178,7 @@ struct Renderer::Impl {
     // while a frame is drawn.
     unsigned drawFbo = 0;
     MultisampleTarget msaa;
+    FxaaTarget smoothing;
     ShadowMap shadow;
     std::vector<ShadowCaster> casters;
     unsigned noShadow = 0; // a 1 x 1 depth texture at the far plane: lit everywhere

@@ -39,11 +39,18 @@ struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<UiDrawCommand> commands;
+    // Indices of the canvas's backdrop (elements tagged kUiBackdropTag and their children): the
+    // overlay cameras' particles draw over these and under everything after them.
+    size_t backdropIndices = 0;
     void clear() {
         vertices.clear();
         indices.clear();
         commands.clear();
+        backdropIndices = 0;
     }
 };
+
+// The node tag that marks an interface element as backdrop.
+inline constexpr const char* kUiBackdropTag = "UiBackdrop";
 
 } // namespace pv

@@ -1,6 +1,7 @@
 // Walks every active canvas in drawing order and lets each graphic append its triangles.
 #include "platform/ui/draw_list.h"
 
+#include "platform/core/node.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -21,6 +22,11 @@ void buildUiDrawList(Scene& scene, int screenWidth, int screenHeight, UiDrawList
                 mesh.setGeometry(v.geometry);
                 g->populate(mesh, v.alpha);
             }
+            for (const Node* n = &v.node; n; n = n->parent())
+                if (n->tag() == kUiBackdropTag) {
+                    list.backdropIndices = list.indices.size();
+                    break;
+                }
         });
 }
 

@@ -164,16 +164,24 @@ TextLayout layoutText(Font& font, std::string_view text, const TextLayoutParams&
             out.lines.push_back(line);
         };
         const bool wrap = p.wrapWidth > 0;
-        size_t lineStart = 0, lastBreak = 0;
-        float x = 0, xAtBreak = 0;
+        size_t lineStart = 0, lastBreak = 0, lastSpaceBreak = 0;
+        float x = 0, xAtBreak = 0, xAtSpaceBreak = 0;
         for (size_t c = 0; c < clusters.size(); ++c) {
             const Cluster& cl = clusters[c];
             if (wrap && !cl.space && c > lineStart && x + cl.advance > p.wrapWidth + 1e-3f) {
                 size_t at = lastBreak > lineStart ? lastBreak : c;
+                float xAt = xAtBreak;
+                // A space in the second half of the line is the better break: Chinese sentences
+                // that a space separates stay whole rather than split inside a word.
+                if (lastSpaceBreak > lineStart && lastSpaceBreak < at &&
+                    xAtSpaceBreak >= 0.5f * p.wrapWidth) {
+                    at = lastSpaceBreak;
+                    xAt = xAtSpaceBreak;
+                }
                 emit(lineStart, at);
-                x = at == c ? 0 : x - xAtBreak;
-                lineStart = lastBreak = at;
-                xAtBreak = 0;
+                x = at == c ? 0 : x - xAt;
+                lineStart = lastBreak = lastSpaceBreak = at;
+                xAtBreak = xAtSpaceBreak = 0;
                 // Spaces that opened the new line are dropped with the break.
                 while (lineStart < c && clusters[lineStart].space) {
                     x -= clusters[lineStart].advance;
@@ -184,6 +192,10 @@ TextLayout layoutText(Font& font, std::string_view text, const TextLayoutParams&
             if (cl.breakAfter) {
                 lastBreak = c + 1;
                 xAtBreak = x;
+                if (cl.space) {
+                    lastSpaceBreak = c + 1;
+                    xAtSpaceBreak = x;
+                }
             }
         }
         emit(lineStart, clusters.size());

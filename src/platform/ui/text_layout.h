@@ -1,7 +1,8 @@
 // Text layout: each paragraph is cut into runs of one font (the first of the font's fallback chain
 // that has the character; spaces and marks stay with the run before them), HarfBuzz shapes each run,
 // libunibreak (UAX #14) finds the break opportunities (Chinese may break between any two characters, but not
-// before closing punctuation), and lines are filled greedily up to the wrap width; a word longer than a line
+// before closing punctuation), and lines are filled greedily up to the wrap width, preferring a space in
+// the line's second half (a space parts two Chinese sentences); a word longer than a line
 // is cut at a character boundary. Units are the caller's (canvas units); y runs down from the
 // top of the block.
 #pragma once

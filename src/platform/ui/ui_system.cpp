@@ -183,34 +183,43 @@ void UiSystem::processFrame() {
     layout();
 
     Input& in = e.input();
-    Vec2 p = in.pointerPosition();
     // Whether a control or field was told anything: only then may the layout have changed.
     bool acted = false;
-    if (in.pointerDownThisFrame()) {
-        Selectable* target = controlAt(p);
-        // A press anywhere but on the focused field ends its edit.
-        if (focused_ && target != focused_) {
-            focused_->deactivate();
-            acted = true;
+    // Each event where it happened, in order: a click inside one frame still lands on its control.
+    for (const PointerEvent& ev : in.pointerEvents()) {
+        if (acted) layout();
+        const Vec2 p = ev.position;
+        switch (ev.kind) {
+        case PointerEvent::Kind::Down: {
+            Selectable* target = controlAt(p);
+            // A press anywhere but on the focused field ends its edit.
+            if (focused_ && target != focused_) {
+                focused_->deactivate();
+                acted = true;
+            }
+            pressed_ = target && target->isInteractable() ? target : nullptr;
+            if (pressed_) {
+                pressed_->pointerDown(p);
+                acted = true;
+            }
+            break;
         }
-        pressed_ = target && target->isInteractable() ? target : nullptr;
-        if (pressed_) {
-            pressed_->pointerDown(p);
-            acted = true;
-        }
-    }
-    if (pressed_ && in.pointerHeld() && !in.pointerDownThisFrame()) {
-        if (pressed_->isInteractable()) {
-            pressed_->drag(p);
-            acted = true;
-        }
-    }
-    if (pressed_ && in.pointerUpThisFrame()) {
-        Selectable* target = pressed_;
-        pressed_ = nullptr;
-        if (target->isInteractable()) {
-            target->pointerUp(p, controlAt(p) == target);
-            acted = true;
+        case PointerEvent::Kind::Move:
+            if (pressed_ && pressed_->isInteractable()) {
+                pressed_->drag(p);
+                acted = true;
+            }
+            break;
+        case PointerEvent::Kind::Up:
+            if (pressed_) {
+                Selectable* target = pressed_;
+                pressed_ = nullptr;
+                if (target->isInteractable()) {
+                    target->pointerUp(p, controlAt(p) == target);
+                    acted = true;
+                }
+            }
+            break;
         }
     }
     if (focused_ && !in.textEvents().empty()) {

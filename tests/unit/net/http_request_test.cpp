@@ -47,6 +47,7 @@ protected:
         std::ofstream(*caFile_) << identity_->certPem;
         png_ = new std::string(pvtest::makePng(6, 4));
         jpeg_ = new std::string(pvtest::makeJpeg(16, 8));
+        poster_ = new std::string(pvtest::makePng(2048, 1024));
         server_ = new pvtest::TlsServer(*identity_, route);
     }
     static void TearDownTestSuite() {
@@ -56,12 +57,14 @@ protected:
         delete identity_;
         delete png_;
         delete jpeg_;
+        delete poster_;
     }
 
     static HttpReply route(const std::string& path) {
         if (path == "/promo") return textReply("https://127.0.0.1/p.png,unused,https://example.org/game\n");
         if (path == "/pic.png") return textReply(*png_);
         if (path == "/pic.jpg") return textReply(*jpeg_);
+        if (path == "/poster.png") return textReply(*poster_);
         if (path == "/missing") return textReply("no such page", 404);
         if (path == "/broken") return textReply("oops", 500);
         if (path == "/stall") return mode(HttpReply::Mode::Stall);
@@ -127,6 +130,7 @@ protected:
     static std::string* caFile_;
     static std::string* png_;
     static std::string* jpeg_;
+    static std::string* poster_;
     static pvtest::TlsServer* server_;
 
     pv::HttpClient client{shortDesc()};
@@ -136,6 +140,7 @@ pvtest::TlsIdentity* HttpTest::identity_ = nullptr;
 std::string* HttpTest::caFile_ = nullptr;
 std::string* HttpTest::png_ = nullptr;
 std::string* HttpTest::jpeg_ = nullptr;
+std::string* HttpTest::poster_ = nullptr;
 pvtest::TlsServer* HttpTest::server_ = nullptr;
 
 TEST_F(HttpTest, TextArrivesWhole) {
@@ -176,6 +181,22 @@ TEST_F(HttpTest, PicturesBecomeTextures) {
     EXPECT_EQ(jpg->texture()->width(), 16);
     EXPECT_EQ(jpg->texture()->height(), 8);
     EXPECT_EQ(png->body(), ""); // the picture's bytes are not kept twice
+}
+
+TEST_F(HttpTest, LargePicturesArriveScaledDownToTheirPanel) {
+    // A few tens of kilobytes of PNG would otherwise hold 8 MB (a 4096 one 64 MB) for as long as
+    // it is shown.
+    pv::HttpClient patient(patientDesc());
+    auto r = patient.getTexture(url("/poster.png"));
+    ASSERT_TRUE(waitDone(*r, 30));
+    ASSERT_FALSE(r->isNetworkError()) << r->error();
+    auto tex = r->texture();
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->width(), 1024);
+    EXPECT_EQ(tex->height(), 512);
+    ASSERT_EQ(tex->pixels().size(), 1024u * 512u * 4u);
+    const uint8_t* mid = &tex->pixels()[(256u * 1024u + 512u) * 4u];
+    EXPECT_EQ((std::vector<int>{mid[0], mid[1], mid[2], mid[3]}), (std::vector<int>{0, 255, 0, 255}));
 }
 
 TEST_F(HttpTest, RedirectsWithinHttpsAreFollowedUpToThree) {

@@ -104,4 +104,51 @@ TEST(PictureDecode, RefusesOversizedAndForgedPictures) {
     }
 }
 
+// A picture of w x h RGBA pixels, each given by f(x, y).
+template <class F>
+pv::DecodedPicture picture(int w, int h, F&& f) {
+    pv::DecodedPicture p;
+    p.width = w;
+    p.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::vector<int> c = f(x, y);
+            p.rgba.insert(p.rgba.end(), c.begin(), c.end());
+        }
+    return p;
+}
+
+TEST(PictureShrink, FitsTheLongerSideKeepingProportions) {
+    const struct {
+        int w, h, fit, wantW, wantH;
+    } cases[] = {
+        {4096, 4096, 1024, 1024, 1024}, {3000, 1000, 1024, 1024, 341}, {1000, 3000, 1024, 341, 1024},
+        {1024, 1024, 1024, 1024, 1024}, {800, 600, 1024, 800, 600},    {5000, 2, 1000, 1000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " into " << c.fit);
+        auto p = picture(c.w, c.h, [](int, int) { return std::vector<int>{10, 20, 30, 255}; });
+        pv::shrinkToFit(p, c.fit);
+        EXPECT_EQ(p.width, c.wantW);
+        EXPECT_EQ(p.height, c.wantH);
+        ASSERT_EQ(p.rgba.size(), size_t(c.wantW) * size_t(c.wantH) * 4);
+        EXPECT_EQ((std::vector<int>{p.rgba[0], p.rgba[1], p.rgba[2], p.rgba[3]}),
+                  (std::vector<int>{10, 20, 30, 255}));
+    }
+}
+
+TEST(PictureShrink, AveragesEachCellWeightingColoursByAlpha) {
+    // 4 x 2 into 2 x 1: left cell red and blue, right cell white and clear black.
+    auto p = picture(4, 2, [](int x, int y) {
+        if (x < 2) return y == 0 ? std::vector<int>{255, 0, 0, 255} : std::vector<int>{0, 0, 255, 255};
+        return x == 2 ? std::vector<int>{255, 255, 255, 255} : std::vector<int>{0, 0, 0, 0};
+    });
+    pv::shrinkToFit(p, 2);
+    ASSERT_EQ(p.width, 2);
+    ASSERT_EQ(p.height, 1);
+    EXPECT_EQ(std::vector<int>(p.rgba.begin(), p.rgba.begin() + 4), (std::vector<int>{128, 0, 128, 255}));
+    // The clear pixels lend no black: still white, half covered.
+    EXPECT_EQ(std::vector<int>(p.rgba.begin() + 4, p.rgba.end()), (std::vector<int>{255, 255, 255, 128}));
+}
+
 } // namespace

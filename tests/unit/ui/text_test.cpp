@@ -71,6 +71,21 @@ TEST_F(TextTest, LongChineseSentenceWrapsBetweenCharactersInsideTheWidth) {
     EXPECT_NEAR(t.preferredHeightForWidth(300), natural + (lines - 1) * 2 * natural, 1e-2);
 }
 
+// Two Chinese sentences parted by a space break at the space, not inside the second's first
+// word, when the space lies in the line's second half.
+TEST_F(TextTest, ASpaceBetweenChineseSentencesIsTheBreak) {
+    const std::string s = "你确定想重新开始游戏吗？ 游戏进度将会丢失。";
+    Text& t = label(s, {470, 100});
+    ASSERT_NE(t.resolvedFont(), nullptr);
+    const TextLayout* l = t.layout(470);
+    ASSERT_EQ(l->lines.size(), 2u);
+    EXPECT_EQ(lineText(s, l->lines[1]), "游戏进度将会丢失。");
+    // Too early a space is no break: the line fills up as before.
+    const std::string early = "你好 确定想重新开始游戏吗确定想重新开始游戏吗";
+    Text& t2 = label(early, {470, 100});
+    EXPECT_GT(t2.layout(470)->lines[0].width, 470 - 2 * 30.0f);
+}
+
 TEST_F(TextTest, EnglishWrapsAtSpacesAndCutsOverlongWords) {
     const std::string s = "The quick brown fox jumps over the lazy dog";
     Text& t = label(s, {200, 100});
