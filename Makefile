@@ -52,7 +52,7 @@ test-asan:
 # its seeds. FUZZ_ARGS passes options on to libFuzzer, e.g. FUZZ_ARGS=-fork=4.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS ?= scene gltf picture rolls replay shader prefs
+FUZZ_TARGETS ?= scene gltf picture rolls replay shader prefs monkey
 FUZZ_ARGS ?=
 fuzz:
 	@$(MAKE) --no-print-directory deps

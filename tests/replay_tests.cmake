@@ -68,6 +68,29 @@ pv_add_replay_test(ball_select_set2_throw_picture ball_select_set2_throw.jsonl
   --frames 700 --screenshot ${PROJECT_BINARY_DIR}/pictures/replay_ball_select_rolling.png)
 set_tests_properties(replay_ball_select_set2_throw_picture PROPERTIES LABELS "game;render")
 
+# Quick input through the pause screen: every request replaces the pending one, an answered box
+# takes no second answer, and no screen returns to itself.
+# 返回主菜单 → 是的 → Back before the box has gone: the main menu, not the box again.
+pv_add_replay_test(quit_yes_then_back quit_yes_then_back.jsonl
+  [=[{"screen": "MainMenu", "paused": false, "timeScale": 1}]=])
+# 重新开始 → 是的 → Back at once: the fresh game shows, no box over it.
+pv_add_replay_test(restart_yes_then_back restart_yes_then_back.jsonl
+  [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])
+# 继续, then 返回主菜单 a few frames later: the pause screen being left takes no second press,
+# so the game resumes and no box opens over it.
+pv_add_replay_test(resume_then_quit_cancel resume_then_quit_cancel.jsonl
+  [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])
+# A throw, Back, 继续, 设置 at once, Back: the pause screen over the paused match.
+pv_add_replay_test(throw_resume_settings_back throw_resume_settings_back.jsonl
+  [=[{"screen": "Pause", "paused": true, "timeScale": 0, "prefs": {"totalThrowsVal": 1}}]=])
+# A session of the fourth launch (the promotion panel's turn) replays offline: no request, no
+# loading layer over the menu, so the click at frame 40 reaches the play button.
+pv_add_replay_test(launch_four_offline launch_four_offline.jsonl
+  [=[{"screen": "ModeSelect", "prefs": {"startupCounter": 4}}]=])
+# Found by the monkey (seed 256): Back in the very frame the game screen comes back from the
+# pause, before its resume has run, waits for the resume: no pause screen over a running game.
+pv_add_replay_test(monkey_seed_256 monkey_seed_256.jsonl
+  [=[{"screen": "InGame", "paused": false, "timeScale": 1}]=])
 # A quick swipe from the top of the throwing strip whose press, moves and release all arrive in
 # one frame still throws a ball, and it is scored.
 pv_add_replay_test(quick_swipe_one_frame quick_swipe_one_frame.jsonl [=[

@@ -98,11 +98,14 @@ void mainScript::ballSelectionInit() {
 }
 
 size_t mainScript::ballSelSlot() const {
-    return static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    return ballSelPlayer_;
 }
 
 void mainScript::requestBallSelection() {
-    switchScreen("BallSelect");
+    // The choice belongs to the player who opens the carousel, whatever the turn is when OK is
+    // pressed; against the computer that is always the human (the computer's look is drawn).
+    ballSelPlayer_ = gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    switchScreen(std::string(screens::kBallSelect));
     doThisAfterAnim(&mainScript::showBallSelection);
     // From here the frame update runs only the carousel: no throw, no pause.
     bBallSelectionActive = true;
@@ -219,7 +222,7 @@ void mainScript::onRandomBallToggle(bool val) {
 
 void mainScript::onClickBallSelectOk() {
     const size_t p = ballSelSlot();
-    switchScreen("InGame");
+    switchScreen(std::string(screens::kInGame));
     doThisAfterAnim(&mainScript::hideBallSelection);
     // The carousel turns half a turn away while the screen closes.
     ballSelRotationTarget += 180.0f;
@@ -235,10 +238,12 @@ void mainScript::onClickBallSelectOk() {
 void mainScript::hideBallSelection() {
     bBallSelectionActive = false;
     ballSelectionParentObj->setActive(false);
+    // The computer's turn that came due while the carousel was open starts now.
+    if (computerTurnWaiting_) startComputerTurn();
 }
 
 void mainScript::setBallForPlayer() {
-    const size_t p = ballSelSlot();
+    const size_t p = static_cast<size_t>(std::clamp(currentTurn, 0, 3));
     const int group = ballSelectionGroup[p];
     if (randomBallEnabled[p] == 0) {
         setBallLook(ballsTextures[lookIndex(curSelectedBall[p], group)]);

@@ -57,7 +57,8 @@ float BowlerBot::headPinZ() const {
 
 bool BowlerBot::myTurnToBowl() const {
     const mainScript& g = game_;
-    if (mainScript::curScreen != "InGame" || g.bGamePaused || g.bGameComplete || g.aiPlaying) return false;
+    if (mainScript::curScreen != screens::kInGame || g.bGamePaused || g.bGameComplete || g.aiPlaying)
+        return false;
     if (g.shotStarted || g.ballReachedEnd || g.scorecardActive) return false;
     return !(g.gameMode == mainScript::VS_CPU && g.currentTurn == 1);
 }
@@ -172,7 +173,7 @@ void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
 
 void BowlerBot::idle() {
     const mainScript& g = game_;
-    if (mainScript::curScreen == "Help") {
+    if (mainScript::curScreen == screens::kHelp) {
         // Dismiss the help page with a short tap.
         tap({width() * 0.5f, height() * 0.5f}, 3, 30);
         return;
@@ -184,7 +185,7 @@ void BowlerBot::idle() {
         return;
     }
     const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
-    if (cardIn && mainScript::curScreen == "InGame" && g.gameMode == mainScript::NORMAL &&
+    if (cardIn && mainScript::curScreen == screens::kInGame && g.gameMode == mainScript::NORMAL &&
         !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
         // A look at the card, then a tap above the throwing strip puts it away.
         tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);

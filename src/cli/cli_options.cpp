@@ -70,7 +70,7 @@ bool isScreenName(const std::string& name) {
 namespace {
 std::string screenList() {
     std::string list;
-    for (const char* s : mainScript::kScreenNames)
+    for (std::string_view s : mainScript::kScreenNames)
         list += (list.empty() ? "" : ", ") + std::string(s);
     return list;
 }

@@ -75,6 +75,8 @@ int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions&
             return 2;
         }
         engine.setService<pv::InputListener>(std::move(*recorder));
+        // What is recorded must replay the same: the session plays offline as its replay does.
+        playOffline(engine);
     }
     if (!cli.quickStart.empty()) {
         // The game starts as soon as the scene's controller has run its start-up.

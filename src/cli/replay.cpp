@@ -5,11 +5,13 @@
 #include "cli/sheet_json.h"
 #include "match/mainScript.h"
 #include "platform/app/application.h"
+#include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/net/http_client.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/catalogue.h"
@@ -91,6 +93,10 @@ pv::Result<pv::Vec2> nodeCentre(pv::Engine& engine, const std::string& path) {
     return rect->geometry().screenBounds().center();
 }
 
+void playOffline(pv::Engine& engine) {
+    engine.dropService<pv::HttpClient>();
+}
+
 std::string stateJson(pv::Engine& engine, const mainScript& game) {
     return "{\"screen\":" + jsonString(mainScript::curScreen) +
            ",\"paused\":" + (game.bGamePaused ? "true" : "false") +
@@ -127,6 +133,7 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
     const auto [w, h] = run.size.value_or(std::pair<int, int>(header.width, header.height));
     engine.setScreenSize(w, h);
     startStore(engine, header);
+    playOffline(engine);
 
     std::unique_ptr<pv::Offscreen> offscreen;
     if (!run.screenshot.empty()) {
@@ -156,8 +163,8 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
             }
         }
         if (offscreen && f == frames - 1) {
-            pv::Renderer* renderer = &offscreen->renderer();
-            engine.setDrawer([renderer](pv::Scene& s) { renderer->drawFrame(s); });
+            // What the window shows: the scene, the interface over it, the overlays.
+            engine.setDrawer(pv::frameDrawer(offscreen->renderer()));
         }
         engine.frame(pv::kHeadlessFrameStep);
     }

@@ -37,6 +37,10 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
 
 // Where a click on a node lands: the centre of its rectangle on screen (origin bottom left).
 pv::Result<pv::Vec2> nodeCentre(pv::Engine& engine, const std::string& path);
+// Session runs (--record, --replay, the monkey) play offline: the promotion panel's network
+// outcome is no part of a session file, so without an HTTP client the panel stays closed and a
+// file plays the same whatever the network does.
+void playOffline(pv::Engine& engine);
 
 // The state line of the current game.
 std::string stateJson(pv::Engine& engine, const mainScript& game);

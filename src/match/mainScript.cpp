@@ -1,8 +1,10 @@
 // mainScript's shared state and its registration with the reflection registry.
 #include "match/mainScript.h"
 
+#include "audio/musicPlayer.h"
 #include "build_settings.h"
 #include "platform/audio/audio_clip.h"
+#include "ui/messageBoxScript.h"
 
 std::string mainScript::version;
 int mainScript::THIS_GAME_ID = 29;
@@ -36,6 +38,30 @@ float mainScript::deltaTimeCustom = 0;
 bool mainScript::bAnimateGui = true;
 float mainScript::btnAnimValue = 1.0f;
 float mainScript::gameNamePos = 1.0f;
+
+void mainScript::resetApplicationState() {
+    startupCounter = 0;
+    promoActive = false;
+    playerCount = 1;
+    playerNames = {};
+    totalStrikesVal = totalSparesVal = totalThrowsVal = totalGamesPlayed = totalScore = bestScore = 0;
+    averageScore.clear();
+    soundEnabled = soundCheersEnabled = false;
+    musicVol = 0;
+    adsRemoved = false;
+    adDisplacement = 0;
+    curScreen.clear();
+    dtTimeAtLastFrame = dtTimeAtCurrentFrame = deltaTimeCustom = 0;
+    bAnimateGui = true;
+    btnAnimValue = 1.0f;
+    gameNamePos = 1.0f;
+    messageBoxScript::msgText.clear();
+    messageBoxScript::msgConfirmCallback1.clear();
+    messageBoxScript::msgConfirmCallback2.clear();
+    messageBoxScript::messageType = messageBoxScript::OK;
+    messageBoxScript::msgBtnsText = {"CANCEL", "YES"};
+    musicPlayer::playNextTrack = true;
+}
 
 void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
     // Set per scene.

@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/collision.h"
+#include "ui/screen_table.h"
 
 #include <array>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class newGamePromo;
+class rateGameMsgScript;
 class tooltipScript;
 
 class SceneBinder;
@@ -26,6 +28,7 @@ class AudioClip;
 class Button;
 class AudioSource;
 class Camera;
+class CanvasGroup;
 class InputField;
 class MeshRenderer;
 class ParticleEffect;
@@ -192,13 +195,13 @@ public:
 
     // Screen table.
     // The screen table, in its fixed order (tools check screen names against it too).
-    static constexpr std::array<const char*, 13> kScreenNames{
-        "MainMenu", "ModeSelect", "EnterName",  "About", "BallSelect", "Stats",     "InGame",
-        "Pause",    "GameOver",   "MessageBox", "Help",  "Settings",   "HighScores"};
-    std::array<std::string, 13> screensNameStringsArray{
-        kScreenNames[0],  kScreenNames[1],  kScreenNames[2], kScreenNames[3], kScreenNames[4],
-        kScreenNames[5],  kScreenNames[6],  kScreenNames[7], kScreenNames[8], kScreenNames[9],
-        kScreenNames[10], kScreenNames[11], kScreenNames[12]};
+    static constexpr std::array<std::string_view, screens::kCount> kScreenNames{
+        screens::kMainMenu,   screens::kModeSelect, screens::kEnterName, screens::kAbout,
+        screens::kBallSelect, screens::kStats,      screens::kInGame,    screens::kPause,
+        screens::kGameOver,   screens::kMessageBox, screens::kHelp,      screens::kSettings,
+        screens::kHighScores};
+    // Built from the screen table at setup.
+    std::array<std::string, screens::kCount> screensNameStringsArray = screens::nameStrings();
     std::unordered_map<std::string, int> screensNameArray;
     std::array<pv::Node*, 13> screensObjArray{};
     std::string prevScreen;
@@ -208,6 +211,8 @@ public:
     float gameNameTargetPos = 0, gameNameVel = 0;
     // The promotion panel, closed by the back key while it shows.
     newGamePromo* promoPanel = nullptr;
+    // The rate prompt, closed by the back key before anything under it.
+    rateGameMsgScript* ratePrompt = nullptr;
     // The result's copy of the finished sheet: the player's name, 21 marks, 10 totals.
     pv::Text* gameOverCardNameText = nullptr;
     std::array<pv::Text*, 21> gameOverCardScoreTexts{};
@@ -370,6 +375,14 @@ public:
     void doThisAfterAnim(std::string action);
     void doThisAfterAnim(void (mainScript::*action)());
     void backButtonFunctions();
+    // The back actions of the screen table's rows (ui/screen_table.cpp).
+    void backToMainMenu();
+    void backToMainMenuTitleIn();
+    void backFromEnterName();
+    void backFromStats();
+    void backFromPause();
+    void backFromHelp();
+    void backFromSettings();
     void gameNameIn();
     void gameNameOut();
     void onClickHelp();
@@ -459,6 +472,11 @@ public:
     pv::Text* highScoreText = nullptr;
 
     static void bind(pv::TypeBuilder<mainScript>& t);
+    // The application-wide state as a fresh run starts with it (for runs of the game one after
+    // another in one process: the monkey, the fuzzer).
+    static void resetApplicationState();
+    // The computer's routine is between its first step and its roll.
+    bool computerTurnUnderway() const { return aiRoutineRunning_; }
 
     // Every node the controller needs was found (else it refuses to start a game).
     bool sceneBound() const { return sceneBound_; }
@@ -498,6 +516,7 @@ private:
     // Cancels what the match being left still has scheduled, and the computer's turn.
     void abandonMatchInFlight();
     void stopComputerTurn();
+    void endComputerTurn();
     void resetMatchState();
     void resetLaneForGame();
     void playGameCompleteSounds();
@@ -508,8 +527,19 @@ private:
 
     void startMenuAnimOut();
     void setScreenActive(const std::string& screen, bool on);
-    void backFromSettings();
     void closePromotionPanel();
+    // Closes the settings' tooltips that are open or opening; false when none was.
+    bool closeOpenTooltips();
+    // Presses reach the controls of a screen (false while it is being left).
+    void takePresses(const std::string& screen, bool on);
+    std::array<pv::CanvasGroup*, screens::kCount> screenGroups_{};
+    // The action of the last arrival, scheduled for the next frame and not yet run.
+    std::string arrivalAction_;
+    // A change of screen is under way: the screen shown is on its way out, or has just come
+    // with an action that has not run yet.
+    bool leavingScreen() const;
+    // A box shows or opens and has not been answered yet.
+    bool messageBoxAwaitsAnswer() const;
     void dispatchCallback(const std::string& name);
 
     // Ball selection pieces.
@@ -565,4 +595,11 @@ private:
     pv::RoutineId aiRoutine = 0;
     // The lifecycle listener, removed with the controller.
     int lifecycleListener_ = 0;
+    bool aiRoutineRunning_ = false;
+    // The computer's turn came due while the ball selection was open: it starts when it closes.
+    bool computerTurnWaiting_ = false;
+    // The player slot the open ball selection belongs to.
+    size_t ballSelPlayer_ = 0;
+    // The screen the name entry was entered from, where its back action returns.
+    std::string enterNameFrom_;
 };

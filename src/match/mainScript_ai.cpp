@@ -34,9 +34,25 @@ bool stillCurrent(const mainScript& m, const AiTurn& at) {
 }
 } // namespace
 
+// The one way into the computer's turn. A turn that comes due while the ball selection is open
+// waits for the selection to close (the lane is hidden and the player's choice is being made);
+// a finished match has no turn.
 void mainScript::startComputerTurn() {
     stopComputerTurn();
+    if (bGameComplete) return;
+    if (bBallSelectionActive) {
+        computerTurnWaiting_ = true;
+        return;
+    }
+    aiRoutineRunning_ = true;
     aiRoutine = startRoutine(aiStart());
+}
+
+// The one way out of a turn that ends before its roll: the flag it set goes with it.
+void mainScript::endComputerTurn() {
+    aiRoutineRunning_ = false;
+    aiPlaying = false;
+    hideBottomBlinkingText();
 }
 
 pv::Routine mainScript::aiStart() {
@@ -50,7 +66,10 @@ pv::Routine mainScript::aiStart() {
     enteredGutterballTrigger = false;
     const AiTurn turn = snapshot(*this);
     co_await pv::waitSeconds(1.0f);
-    if (!stillCurrent(*this, turn)) co_return;
+    if (!stillCurrent(*this, turn)) {
+        endComputerTurn();
+        co_return;
+    }
 
     // Place the ball: at the first standing pin for a second ball, anywhere near the centre
     // for a full rack.
@@ -62,7 +81,10 @@ pv::Routine mainScript::aiStart() {
     const float x = standing >= 0 ? pinPosArray[static_cast<size_t>(standing)].x : random.range(-1.0f, 1.0f);
     ExtensionMethods::SetPositionX(node(), x);
     co_await pv::waitSeconds(1.2f);
-    if (!stillCurrent(*this, turn)) co_return;
+    if (!stillCurrent(*this, turn)) {
+        endComputerTurn();
+        co_return;
+    }
 
     // Roll.
     const float sideways = random.range(-0.6f, 0.6f);
@@ -71,4 +93,5 @@ pv::Routine mainScript::aiStart() {
     shotStarted = true;
     hideBottomBlinkingText();
     startRollingSound();
+    aiRoutineRunning_ = false;
 }

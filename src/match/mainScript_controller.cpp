@@ -19,6 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/newGamePromo.h"
+#include "services/rateGameMsgScript.h"
 #include "ui/tooltipScript.h"
 
 #include <algorithm>
@@ -172,6 +173,7 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
         gameOverCardTotalTexts[k] = bind.component<pv::Text>(over + "Card/Sheet/Total" + std::to_string(k));
     highScoreText = bind.component<pv::Text>("Canvas/HighScores/Texts");
     promoPanel = bind.component<newGamePromo>("Canvas/MoreGames");
+    ratePrompt = bind.component<rateGameMsgScript>("Canvas/RateGame");
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     languageButtonsObj = bind.node("Canvas/Settings/Language");
@@ -218,8 +220,9 @@ void mainScript::update() {
             pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);
         placeTurnDisplay();
     }
-    if (curScreen == "Help") {
-        if (in.pointerUpThisFrame()) backButtonFunctions();
+    if (curScreen == screens::kHelp) {
+        // A tap dismisses the help once; the help being left takes no second one.
+        if (in.pointerUpThisFrame() && !leavingScreen()) backButtonFunctions();
     } else if (throwInputOpen()) {
         throwInput();
     }
@@ -233,7 +236,7 @@ void mainScript::update() {
         cameraObjCamera->fieldOfView =
             60.0f + std::abs(cameraObjTransform->position().z - camTargetPosZ) / 3.0f;
 
-    if (curScreen == "InGame") {
+    if (curScreen == screens::kInGame) {
         timer += time().deltaTime;
         if (timer >= 30.0f) {
             notifyHost("Show30sYS", "30sYS");
@@ -313,7 +316,7 @@ void mainScript::onDisable() {
 
 void mainScript::pauseGameFunction() {
     if (bBallSelectionActive || bGameComplete) return;
-    switchScreen("Pause");
+    switchScreen(std::string(screens::kPause));
     bGamePaused = true;
     time().timeScale = 0;
     ballRollingAudioSource->setVolume(0);

@@ -48,7 +48,7 @@ void mainScript::setPlayerCount(int val) {
 
 void mainScript::startGame() {
     if (!sceneBound_) return;
-    if (curScreen == "EnterName") {
+    if (curScreen == screens::kEnterName) {
         if (!takeNamesFromEntry()) return;
         layoutNameTabs();
     }
@@ -69,7 +69,7 @@ void mainScript::startGame() {
             storeHas("curSelectedBall1") ? readInt("curSelectedBall1", 0) : engine().random().range(0, 8);
     }
 
-    switchScreen(showHelpScreen ? "Help" : "InGame");
+    switchScreen(std::string(showHelpScreen ? screens::kHelp : screens::kInGame));
     adDisplacement = 0;
     if (!firstEntryAdShown) {
         firstEntryAdShown = true;
@@ -126,6 +126,8 @@ void mainScript::abandonMatchInFlight() {
 void mainScript::stopComputerTurn() {
     if (aiRoutine) stopRoutine(aiRoutine);
     aiRoutine = 0;
+    aiRoutineRunning_ = false;
+    computerTurnWaiting_ = false;
 }
 
 void mainScript::resetMatchState() {
@@ -177,7 +179,7 @@ void mainScript::gameCompleteEvent() {
     setGameOverCard();
 
     gameOverButtonsParent->setActive(false);
-    switchScreen("GameOver");
+    switchScreen(std::string(screens::kGameOver));
     menuBgObj->setActive(true);
     menuParticleObj->setActive(true);
     levelParentObj->setActive(false);
@@ -279,7 +281,8 @@ void mainScript::quitToMainMenu() {
     aiPlaying = false;
     hideBottomBlinkingText();
     showMenuBackdrop(true);
-    switchScreen("MainMenu");
+    switchScreen(std::string(screens::kMainMenu));
+    gameNameIn();
 }
 
 void mainScript::callbackQuit() {

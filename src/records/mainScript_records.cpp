@@ -166,7 +166,7 @@ void mainScript::setHighScoresText() {
 
 void mainScript::onClickGameOverStats() {
     gameOverParticlesParent->setActive(false);
-    switchScreen("Stats");
+    switchScreen(std::string(screens::kStats));
 }
 
 void mainScript::askResetStats() {

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/host/host_bridge.h"
 #include "platform/host/open_url.h"
+#include "platform/net/http_client.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
@@ -67,7 +68,9 @@ pv::Routine newGamePromo::newGamePromoInit() {
         n->setActive(false);
     // By the end of this frame the controller has counted this launch.
     co_await pv::endOfFrame();
-    if (mainScript::startupCounter < 2 || mainScript::adsRemoved) co_return;
+    // A run without an HTTP client (a replayed session) stays offline: no request, no panel.
+    if (mainScript::startupCounter < 2 || mainScript::adsRemoved || !engine().service<pv::HttpClient>())
+        co_return;
     // A build that names no real host has nothing to ask and never shows the panel.
     if (promoServer.empty()) {
         pv::logDebug("promotion: this build names no host, nothing is requested");
@@ -109,6 +112,9 @@ void newGamePromo::showLoadedImage() {
     if (!wwwMoreGamesImg || !wwwMoreGamesImg->isDone() || !wwwMoreGamesImg->texture()) return;
     mainScript::promoActive = true;
     cancelInvoke(&newGamePromo::onLoadingTimeout);
+    // The picture stops the game's time; closing gives back the time scale it found.
+    timeScaleBeforePicture_ = time().timeScale;
+    stoppedTime_ = true;
     time().timeScale = 0;
     MoreGamesLoading->setActive(false);
     MoreGamesUiParent->setActive(true);
@@ -131,7 +137,9 @@ void newGamePromo::onClickMoreGamesClose() {
     MoreGamesLoading->setActive(false);
     MoreGamesUiParent->setActive(false);
     goToMoreGamesStoreBtn->setActive(false);
-    time().timeScale = 1;
+    // A close while loading leaves the clock alone: the game may be paused under the panel.
+    if (stoppedTime_) time().timeScale = timeScaleBeforePicture_;
+    stoppedTime_ = false;
     mainScript::promoActive = false;
 }
 

@@ -57,4 +57,6 @@ private:
     std::vector<std::string> MoreGamesDataArray;
     bool comingFromMoreGamesBtn = false;
     bool bound_ = false;
+    float timeScaleBeforePicture_ = 1;
+    bool stoppedTime_ = false;
 };

@@ -69,7 +69,7 @@ void logo::loadLevelInvoke() {
         // Without its game scene the program has nothing to show: say why and end.
         pv::log("the game scene could not be loaded: ", asyncLoading->error());
         cancelInvoke(&logo::loadLevelInvoke);
-        engine().quit();
+        engine().quit(1);
         return;
     }
     if (static_cast<double>(loadingSmoothValue) * 1.11 < 0.998) return;

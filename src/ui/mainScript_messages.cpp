@@ -12,7 +12,7 @@ void mainScript::messageBoxOk(const std::string& msg, const std::string& callbac
     messageBoxScript::msgText = msg;
     messageBoxScript::msgConfirmCallback1 = callback1;
     messageBoxScript::messageType = messageBoxScript::OK;
-    switchScreen("MessageBox");
+    switchScreen(std::string(screens::kMessageBox));
 }
 
 void mainScript::messageBoxCancelYes(const std::string& msg, const std::string& callback1,
@@ -24,7 +24,7 @@ void mainScript::messageBoxCancelYes(const std::string& msg, const std::string& 
     messageBoxScript::msgConfirmCallback2 = callback2;
     messageBoxScript::msgBtnsText = btnsText;
     messageBoxScript::messageType = messageBoxScript::CANCEL_YES;
-    switchScreen("MessageBox");
+    switchScreen(std::string(screens::kMessageBox));
 }
 
 void mainScript::dispatchCallback(const std::string& name) {
@@ -33,11 +33,14 @@ void mainScript::dispatchCallback(const std::string& name) {
 }
 
 void mainScript::messageBoxOnCancel() {
+    // One answer per box: the buttons of a box on its way out do nothing.
+    if (!messageBoxAwaitsAnswer()) return;
     dispatchCallback(messageBoxScript::msgConfirmCallback1);
     switchToPrevScreen();
 }
 
 void mainScript::messageBoxOnYes() {
+    if (!messageBoxAwaitsAnswer()) return;
     dispatchCallback(messageBoxScript::msgConfirmCallback2);
     switchToPrevScreen();
 }

@@ -9,24 +9,15 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+
 #include "services/newGamePromo.h"
+#include "services/rateGameMsgScript.h"
 #include "ui/tooltipScript.h"
+#include <cstdlib>
 
 namespace {
-struct HostNote {
-    const char* screen;
-    const char* method;
-    const char* logLine;
-};
-// Screens whose request tells the host which page the player enters.
-constexpr HostNote hostNotes[] = {
-    {"Stats", "ShowStats", "统计数据页YS"},     {"BallSelect", "ShowBallSelect", "选球页YS"},
-    {"Pause", "ShowPause", "暂停页YS"},         {"Settings", "ShowSetting", "设置页YS"},
-    {"EnterName", "ShowStart", "开始游戏YS"},   {"ModeSelect", "ShowStart", "开始游戏YS"},
-    {"GameOver", "ShowWinAndLose", "结算页YS"}, {"Help", "ShowHelp", "帮助页YS"},
-    {"HighScores", "ShowRank", "高分记录页YS"},
-};
-constexpr const char* kNoScreen = "null";
+const std::string kNoScreen(screens::kNone);
 } // namespace
 
 void mainScript::setupMenuSystem() {
@@ -34,18 +25,36 @@ void mainScript::setupMenuSystem() {
     screensNameArray.clear();
     for (size_t i = 0; i < screensNameStringsArray.size(); ++i) {
         screensNameArray[screensNameStringsArray[i]] = static_cast<int>(i);
-        if (i > 0) screensObjArray[i]->setActive(false);
+        pv::Node& screen = *screensObjArray[i];
+        pv::CanvasGroup* group = screen.getComponent<pv::CanvasGroup>();
+        screenGroups_[i] = group ? group : &screen.addComponent<pv::CanvasGroup>();
+        if (i > 0) screen.setActive(false);
     }
+}
+
+void mainScript::takePresses(const std::string& screen, bool on) {
+    // A screen being left lets presses through to nothing: its controls are out of reach.
+    if (auto it = screensNameArray.find(screen); it != screensNameArray.end())
+        screenGroups_[static_cast<size_t>(it->second)]->blocksRaycasts = on;
+}
+
+bool mainScript::leavingScreen() const {
+    return screenToGoAfterMenuAnim != kNoScreen || !arrivalAction_.empty();
 }
 
 void mainScript::updateMenuSystem() {
     dtTimeAtCurrentFrame = static_cast<float>(time().realtimeSinceStartup);
     deltaTimeCustom = dtTimeAtCurrentFrame - dtTimeAtLastFrame;
     dtTimeAtLastFrame = dtTimeAtCurrentFrame;
+    // The screen that came with an action takes input once the action has run.
+    if (!arrivalAction_.empty() && !isInvoking(arrivalAction_)) {
+        arrivalAction_.clear();
+        takePresses(curScreen, true);
+    }
     // Nothing moves in the first half second (this also hides the first delta, measured from 0).
     if (time().timeSinceSceneLoad() <= 0.5f) return;
 
-    if (curScreen != "InGame")
+    if (curScreen != screens::kInGame)
         gameNamePos = pv::dampTowards(gameNamePos, gameNameTargetPos, gameNameVel, 0.15f, deltaTimeCustom);
     btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? 0.05f : 0.003f;
     if (std::abs(btnAnimValue - btnAnimTarget) >= btnAnimCompleteCheckVal) {
@@ -58,12 +67,22 @@ void mainScript::updateMenuSystem() {
     // Arrived.
     bAnimateGui = false;
     btnAnimValue = btnAnimTarget;
-    if (!whatToDoAfterMenuAnim.empty()) invoke(whatToDoAfterMenuAnim, 0.0f);
+    if (!whatToDoAfterMenuAnim.empty()) {
+        invoke(whatToDoAfterMenuAnim, 0.0f);
+        arrivalAction_ = whatToDoAfterMenuAnim;
+    }
     if (screenToGoAfterMenuAnim != kNoScreen) {
+        takePresses(curScreen, true);
         setScreenActive(curScreen, false);
         btnAnimTarget = 0;
+        // The name entry goes back where it was entered from (its box of blank names aside).
+        if (screenToGoAfterMenuAnim == screens::kEnterName && curScreen != screens::kMessageBox)
+            enterNameFrom_ = curScreen;
         curScreen = screenToGoAfterMenuAnim;
         setScreenActive(curScreen, true);
+        // Until its action has run (next frame), the new screen is still part of the change:
+        // a pause pressed now would be undone by the resume that came with the screen.
+        if (!arrivalAction_.empty()) takePresses(curScreen, false);
     }
     whatToDoAfterMenuAnim.clear();
     screenToGoAfterMenuAnim = kNoScreen;
@@ -85,10 +104,14 @@ void mainScript::startMenuAnimOut() {
 
 void mainScript::switchScreen(std::string targetScreen) {
     startMenuAnimOut();
-    for (const HostNote& n : hostNotes)
-        if (targetScreen == n.screen) notifyHost(n.method, n.logLine);
+    if (const screens::Row* row = screens::find(targetScreen); row && row->hostMethod)
+        notifyHost(row->hostMethod, row->logLine);
     screenToGoAfterMenuAnim = targetScreen;
-    prevScreen = curScreen;
+    takePresses(curScreen, false);
+    // A later request replaces the pending action with the pending screen.
+    whatToDoAfterMenuAnim.clear();
+    // The box never becomes the screen it returns to.
+    if (curScreen != screens::kMessageBox) prevScreen = curScreen;
 }
 
 void mainScript::doThisAfterAnim(std::string action) {
@@ -99,14 +122,35 @@ void mainScript::doThisAfterAnim(std::string action) {
 void mainScript::doThisAfterAnim(void (mainScript::*action)()) {
     // The pending action is kept by name: that is what a later request may replace.
     const pv::MethodInfo* m = type()->method(pv::MethodKey::of(action));
-    assert(m && "actions after the menu animation are registered methods");
-    doThisAfterAnim(m ? m->name : std::string());
+    if (!m) {
+        // A programmer's error that would otherwise leave a screen change without its action.
+        pv::log("doThisAfterAnim: the action is not a registered method of mainScript");
+        std::abort();
+    }
+    doThisAfterAnim(m->name);
 }
 
 void mainScript::switchToPrevScreen() {
     // A return: the host heard of that screen when it was first entered; prevScreen stays.
+    if (prevScreen == curScreen) {
+        // The screen to return to still shows (a box cancelled while it was opening): it moves
+        // back in, and nothing is pending.
+        btnAnimTarget = 0;
+        screenToGoAfterMenuAnim = kNoScreen;
+        whatToDoAfterMenuAnim.clear();
+        takePresses(curScreen, true);
+        return;
+    }
     startMenuAnimOut();
     screenToGoAfterMenuAnim = prevScreen;
+    takePresses(curScreen, false);
+    whatToDoAfterMenuAnim.clear();
+}
+
+bool mainScript::messageBoxAwaitsAnswer() const {
+    // Shown or opening, and not yet answered (an answer sends the flow elsewhere).
+    if (screenToGoAfterMenuAnim == screens::kMessageBox) return true;
+    return curScreen == screens::kMessageBox && screenToGoAfterMenuAnim == kNoScreen;
 }
 
 void mainScript::gameNameIn() {
@@ -118,58 +162,74 @@ void mainScript::gameNameOut() {
 }
 
 void mainScript::onClickHelp() {
-    switchScreen("Help");
+    switchScreen(std::string(screens::kHelp));
     doThisAfterAnim(&mainScript::resumeGameFunction);
 }
 
 void mainScript::backButtonFunctions() {
+    // The top-most thing first: the promotion panel, the rate prompt, a box, a tooltip.
     if (promoActive) {
         closePromotionPanel();
         return;
     }
-    if (curScreen == "MainMenu") {
-        askCloseGame();
-    } else if (curScreen == "ModeSelect") {
-        switchScreen("MainMenu");
-        gameNameIn();
-    } else if (curScreen == "EnterName") {
-        switchScreen(gameMode == VS_CPU || playerCount == 1 ? "MainMenu" : "ModeSelect");
-        gameNameIn();
-    } else if (curScreen == "About" || curScreen == "HighScores") {
-        switchScreen("MainMenu");
-    } else if (curScreen == "Stats") {
-        if (bGameComplete) {
-            switchScreen("GameOver");
-        } else {
-            switchScreen("MainMenu");
-            gameNameIn();
-        }
-    } else if (curScreen == "InGame") {
-        pauseGameFunction();
-    } else if (curScreen == "Pause") {
-        switchScreen("InGame");
-        doThisAfterAnim(&mainScript::resumeGameFunction);
-    } else if (curScreen == "GameOver") {
-        quitToMainMenu();
-    } else if (curScreen == "MessageBox") {
-        messageBoxOnCancel();
-    } else if (curScreen == "Help") {
-        showHelpScreen = false;
-        switchScreen("InGame");
-    } else if (curScreen == "Settings") {
-        backFromSettings();
+    if (ratePrompt->isShowing()) {
+        ratePrompt->hideMessage();
+        return;
     }
-    // "BallSelect": the back key does nothing there.
+    // A screen being left takes no more input: the change the player asked for comes first
+    // (an answered box takes no second answer, an opening one waits until it shows).
+    if (leavingScreen()) return;
+    if (curScreen == screens::kSettings && closeOpenTooltips()) return;
+    if (const screens::Row* row = screens::find(curScreen); row && row->back) (this->*row->back)();
+}
+
+bool mainScript::closeOpenTooltips() {
+    bool closed = false;
+    for (tooltipScript* tip : spinTooltips)
+        if (tip->animTarget != 0.0f) {
+            tip->animTarget = 0;
+            closed = true;
+        }
+    return closed;
+}
+
+void mainScript::backToMainMenu() {
+    switchScreen(std::string(screens::kMainMenu));
+}
+
+void mainScript::backToMainMenuTitleIn() {
+    switchScreen(std::string(screens::kMainMenu));
+    gameNameIn();
+}
+
+void mainScript::backFromEnterName() {
+    switchScreen(screens::find(enterNameFrom_) ? enterNameFrom_ : std::string(screens::kMainMenu));
+    gameNameIn();
+}
+
+void mainScript::backFromStats() {
+    if (bGameComplete)
+        switchScreen(std::string(screens::kGameOver));
+    else
+        backToMainMenuTitleIn();
+}
+
+void mainScript::backFromPause() {
+    switchScreen(std::string(screens::kInGame));
+    doThisAfterAnim(&mainScript::resumeGameFunction);
+}
+
+void mainScript::backFromHelp() {
+    showHelpScreen = false;
+    switchScreen(std::string(screens::kInGame));
 }
 
 void mainScript::backFromSettings() {
     saveSettings();
-    if (bGamePaused) {
-        switchScreen("Pause");
-    } else {
-        switchScreen("MainMenu");
-        gameNameIn();
-    }
+    if (bGamePaused)
+        switchScreen(std::string(screens::kPause));
+    else
+        backToMainMenuTitleIn();
     for (tooltipScript* tip : spinTooltips)
         tip->animTarget = 0;
 }

@@ -79,15 +79,24 @@ TEST(BackKey, EachScreenGoesWhereItsTableSays) {
     }
 }
 
-TEST(BackKey, NameEntryReturnsToTheModeChoiceOnlyForPassAndPlay) {
-    for (int players : {1, 3}) {
+TEST(BackKey, NameEntryReturnsWhereThePlayerCameFrom) {
+    struct Case {
+        int mode, players;
+        const char* from;
+    };
+    for (const Case& c :
+         {Case{mainScript::NORMAL, 1, "ModeSelect"}, Case{mainScript::VS_CPU, 2, "ModeSelect"},
+          Case{mainScript::NORMAL, 3, "ModeSelect"}, Case{mainScript::NORMAL, 1, "MainMenu"}}) {
+        SCOPED_TRACE(std::string(c.from) + " " + std::to_string(c.players));
         MenuFixture f;
-        f.game->setGameMode(mainScript::NORMAL);
-        f.game->setPlayerCount(players);
+        f.show(c.from);
+        f.game->setGameMode(c.mode);
+        f.game->setPlayerCount(c.players);
         f.show("EnterName");
+        f.game->gameNameTargetPos = 1;
         f.game->backButtonFunctions();
         f.settle();
-        EXPECT_EQ(mainScript::curScreen, players == 1 ? "MainMenu" : "ModeSelect");
+        EXPECT_EQ(mainScript::curScreen, c.from);
         EXPECT_EQ(f.game->gameNameTargetPos, 0.0f);
     }
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/log_capture.h"
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -51,6 +54,39 @@ TEST(Splash, LoadsTheGameSceneBehindAFullBarAndFadesToBlackFirst) {
     EXPECT_GT(darkestAtSwitch, 0.9f) << "the switch happens under black";
     engine.frame(pv::kHeadlessFrameStep);
     EXPECT_NE(engine.scene()->find("ball")->getComponent<mainScript>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A game scene that does not parse: the splash says which file and why, and the run ends with a
+// failure instead of a black screen for good.
+TEST(Splash, AGameSceneThatDoesNotLoadEndsTheRunWithItsReason) {
+    pv::EngineDesc d;
+    d.headless = true;
+    // The game's assets, but a scene "1" that is cut off in the middle.
+    d.assetsDir = PV_SOURCE_DIR "/tests/fixtures/broken_game_scene";
+    pv::Engine engine(d);
+    pvtest::LogCapture log;
+    auto splash = pv::loadScene(engine, "splash");
+    ASSERT_TRUE(splash.ok()) << splash.error();
+    engine.setScene(std::move(*splash));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    float fullestBar = 0;
+    auto* bar = engine.scene()
+                    ->find("Canvas/Parent/LoadingGroup/LoadingBack/LoadingProgress")
+                    ->getComponent<pv::Image>();
+    while (!engine.quitRequested() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine.frame(pv::kHeadlessFrameStep);
+        fullestBar = std::max(fullestBar, bar->fillAmount);
+    }
+    EXPECT_TRUE(engine.quitRequested()) << "the splash waits for good";
+    EXPECT_EQ(engine.exitCode(), 1);
+    EXPECT_EQ(log.count("1.json"), 1) << "the file is named";
+    EXPECT_EQ(log.count("bad JSON"), 1) << "and the reason";
+    EXPECT_LT(fullestBar, 0.5f) << "no progress is reported for a file that failed";
 }
 
 } // namespace

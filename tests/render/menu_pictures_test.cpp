@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/catalogue.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,24 @@ protected:
             n += d > 24;
         }
         return n;
+    }
+    // Pixels inside the node's rectangle (as laid out) that the node draws.
+    int pixelsShownAt(const std::string& path) {
+        pv::Node* node = engine->scene()->find(path);
+        if (!node || !node->activeInHierarchy()) return 0;
+        const int n = pixelsShownOver(path, path);
+        frames(1);
+        return n;
+    }
+    // At least the share of the node's rectangle is drawn by the node (most of it for a
+    // control; a text's strokes cover less).
+    void expectShown(const std::string& path, float share = 0.5f) {
+        pv::Node* node = engine->scene()->find(path);
+        ASSERT_NE(node, nullptr) << path;
+        const pv::UiRect r = node->getComponent<pv::RectTransform>()->geometry().screenBounds();
+        const float area = (r.max.x - r.min.x) * (r.max.y - r.min.y);
+        EXPECT_GT(pixelsShownAt(path), static_cast<int>(area * share))
+            << path << " is not drawn where it is laid out";
     }
     void startGame() {
         game->showHelpScreen = false;
@@ -233,13 +252,25 @@ TEST_F(TabletMenuPictures, EveryScreen) {
 }
 
 TEST_F(MenuPictures, EveryMenuScreen) {
-    for (const char* screen :
-         {"MainMenu", "ModeSelect", "EnterName", "About", "Stats", "Settings", "HighScores"}) {
+    // Each screen with the control a player looks for first.
+    const std::pair<const char*, const char*> screens[] = {
+        {"MainMenu", "PlayBtn"}, {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"}, {"About", "BackBtn"},
+        {"Stats", "ResetBtn"},   {"Settings", "BackBtn"},     {"HighScores", "BackBtn"},
+    };
+    for (const auto& [screen, control] : screens) {
         game->switchScreen(screen);
         settle();
         ASSERT_EQ(mainScript::curScreen, screen);
         save(screen);
+        expectShown(std::string("Canvas/") + screen + "/" + control);
     }
+    // A spin style's tooltip, open over the settings.
+    game->switchScreen("Settings");
+    settle();
+    engine->scene()->find("Canvas/Settings/SpinInfoBtn1")->getComponent<pv::Button>()->click();
+    frames(30);
+    save("Settings_tooltip");
+    expectShown("Canvas/Settings/SpinTooltip1/Box");
     game->switchScreen("About");
     frames(8);
     save("MainMenu_leaving");
@@ -251,12 +282,17 @@ TEST_F(MenuPictures, ScreensOfAMatch) {
     settle();
     ASSERT_EQ(mainScript::curScreen, "Help");
     save("Help");
+    expectShown("Canvas/Help/Text", 0.05f);
     game->backButtonFunctions();
     settle();
     save("InGame");
+    expectShown("Canvas/InGame/PauseBtn");
+    expectShown("Canvas/InGame/SelectBallBtn");
     game->pauseGameFunction();
     settle();
     save("Pause");
+    expectShown("Canvas/Pause/ResumeBtn");
+    expectShown("Canvas/Pause/QuitBtn");
 }
 
 // The carousel from play: the chosen ball in front, its marker once the carousel stands still;
@@ -268,6 +304,7 @@ TEST_F(MenuPictures, TheBallSelection) {
     frames(90);
     ASSERT_EQ(mainScript::curScreen, "BallSelect");
     save("BallSelect");
+    expectShown("Canvas/BallSelect/OkBtn");
     EXPECT_FALSE(engine->scene()->find("PinsDisplay")->activeInHierarchy())
         << "the pin rack over the carousel";
     game->onClickBallSelectArrow(1);
@@ -290,14 +327,20 @@ TEST_F(MenuPictures, TheBallSelection) {
 }
 
 TEST_F(MenuPictures, BothKindsOfMessageBox) {
+    const std::string buttons = "Canvas/MessageBox/BG/Buttons/";
     game->askCloseGame();
     settle();
     save("MessageBox_cancel_yes");
+    expectShown(buttons + "Btn1");
+    expectShown(buttons + "Btn2");
+    EXPECT_EQ(pixelsShownAt(buttons + "OkBtn"), 0) << "one kind of box at a time";
     game->messageBoxOnCancel();
     settle();
     game->messageBoxOk("请输入玩家姓名。", "");
     settle();
     save("MessageBox_ok");
+    expectShown(buttons + "OkBtn");
+    EXPECT_EQ(pixelsShownAt(buttons + "Btn2"), 0);
     game->messageBoxOnCancel();
     settle();
     // The restart question breaks between its two sentences, not inside 进度.

@@ -147,7 +147,7 @@ int runApplication(int argc, char** argv, const GameHooks& hooks) {
         if (!startScene(engine, sceneName)) return 1;
         showStartScreen(engine, opts, hooks);
         runHeadlessFrames(engine, opts.frames < 0 ? 600 : opts.frames);
-        return 0;
+        return engine.exitCode();
     }
     if (!opts.screenshot.empty()) return runScreenshot(engine, opts, hooks, sceneName);
     return runWindowed(engine, opts, hooks, sceneName);

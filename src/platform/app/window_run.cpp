@@ -155,7 +155,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     remember();
     if (listener) listener->sessionEnds(engine);
     engine.setDrawer({});
-    return 0;
+    return engine.exitCode();
 }
 
 int runScreenshot(Engine& engine, const AppOptions& opts, const GameHooks& hooks, const std::string& scene) {

@@ -68,14 +68,25 @@ public:
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int w, int h);
     const std::string& version() const { return version_; }
-    void quit() { quitRequested_ = true; }
+    // Ends the run after this frame; a code other than 0 is the process's exit code (a failure).
+    void quit(int exitCode = 0) {
+        quitRequested_ = true;
+        if (exitCode != 0) exitCode_ = exitCode;
+    }
     bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
 
     // Services that live for the whole run. Destroyed after the scene, last added first.
     template <class T>
     T* service() const {
         auto it = services_.find(typeid(T));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // Takes a service out of the run: it lives on, unreachable, until the engine ends (a run that
+    // must not touch the network drops its HTTP client).
+    template <class T>
+    void dropService() {
+        services_.erase(typeid(T));
     }
     template <class T>
     T& setService(std::unique_ptr<T> s) {
@@ -104,6 +115,7 @@ private:
     int screenHeight_;
     std::string version_;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::shared_ptr<void>> owned_;
 };

@@ -43,10 +43,19 @@ bool SceneLoad::step() {
         started_ = true;
         progress_ = 0.05f;
         parsing_ = parseSceneFile(engine_.resources().assetsDir(), name_);
-        if (parsing_)
-            for (const NodeDesc& n : parsing_->nodes)
-                forEachResourceField(
-                    n, [&](const FieldInfo& f, const Value& v) { pending_.emplace_back(&f, &v); });
+        if (!parsing_) {
+            // A file that does not parse fails now: no progress to report, nothing to activate.
+            {
+                std::lock_guard lock(mutex_);
+                error_ = parsing_.error();
+            }
+            failed_ = true;
+            parsed_ = true;
+            return true;
+        }
+        for (const NodeDesc& n : parsing_->nodes)
+            forEachResourceField(n,
+                                 [&](const FieldInfo& f, const Value& v) { pending_.emplace_back(&f, &v); });
         progress_ = 0.3f;
     } else if (next_ < pending_.size()) {
         // Then one resource a step.
@@ -66,6 +75,11 @@ bool SceneLoad::step() {
 }
 
 bool SceneLoad::finishOnMainThread() {
+    if (failed_ && parsed_) {
+        if (worker_.joinable()) worker_.join();
+        done_ = true;
+        return true;
+    }
     if (!parsed_ || !allowSceneActivation) return false;
     if (worker_.joinable()) worker_.join();
     Result<void> built = makeError("");

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@ using pvtest::textReply;
 std::string gRecord;
 int gRecordStatus = 200;
 bool gStallPicture = false;
+// The record's answer waits while this is set (the server answers on its own thread).
+std::atomic<bool> gHoldRecord{false};
 
 class Promo : public ::testing::Test {
 protected:
@@ -43,7 +46,11 @@ protected:
         std::ofstream(*caFile_) << identity_->certPem;
         png_ = new std::string(pvtest::makePng(8, 6));
         server_ = new pvtest::TlsServer(*identity_, [](const std::string& path) {
-            if (path == "/gmg/tgng-promo.php?id=29") return textReply(gRecord, gRecordStatus);
+            if (path == "/gmg/tgng-promo.php?id=29") {
+                while (gHoldRecord)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return textReply(gRecord, gRecordStatus);
+            }
             if (path == "/pic.png") {
                 if (gStallPicture) {
                     HttpReply r;
@@ -228,6 +235,26 @@ TEST_F(Promo, TheBackKeyClosesOnlyThePanel) {
     EXPECT_EQ(f->engine.time().timeScale, 1.0f);
     f->settle();
     EXPECT_EQ(mainScript::curScreen, "MainMenu") << "no close question over the menu";
+}
+
+// The request fails while the player has paused: the panel closes and the game stays paused,
+// its clock stopped; only the time the panel itself stopped is given back.
+TEST_F(Promo, AFailureWhilePausedLeavesTheGamePaused) {
+    gRecord = "oops";
+    gRecordStatus = 500;
+    gHoldRecord = true;
+    pvtest::LogCapture log;
+    auto f = launch(1);
+    ASSERT_TRUE(node(*f, "Loading").activeSelf());
+    f->startMatch();
+    f->game->pauseGameFunction();
+    f->settle();
+    ASSERT_EQ(mainScript::curScreen, "Pause");
+    gHoldRecord = false;
+    EXPECT_TRUE(waitFor(*f, [&] { return !node(*f, "Loading").activeSelf(); })) << "closed";
+    f->frames(5);
+    EXPECT_TRUE(f->game->bGamePaused);
+    EXPECT_EQ(f->engine.time().timeScale, 0.0f) << "paused and running at once";
 }
 
 } // namespace

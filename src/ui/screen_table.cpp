@@ -1,0 +1,47 @@
+#include "ui/screen_table.h"
+
+#include "match/mainScript.h"
+
+namespace screens {
+
+const std::array<Row, kCount>& table() {
+    static constexpr std::array<Row, kCount> rows{{
+        {kMainMenu, nullptr, nullptr, &mainScript::askCloseGame},
+        {kModeSelect, "ShowStart", "开始游戏YS", &mainScript::backToMainMenuTitleIn},
+        {kEnterName, "ShowStart", "开始游戏YS", &mainScript::backFromEnterName},
+        {kAbout, nullptr, nullptr, &mainScript::backToMainMenu},
+        // The carousel is left with its OK button only.
+        {kBallSelect, "ShowBallSelect", "选球页YS", nullptr},
+        {kStats, "ShowStats", "统计数据页YS", &mainScript::backFromStats},
+        {kInGame, nullptr, nullptr, &mainScript::pauseGameFunction},
+        {kPause, "ShowPause", "暂停页YS", &mainScript::backFromPause},
+        {kGameOver, "ShowWinAndLose", "结算页YS", &mainScript::quitToMainMenu},
+        {kMessageBox, nullptr, nullptr, &mainScript::messageBoxOnCancel},
+        {kHelp, "ShowHelp", "帮助页YS", &mainScript::backFromHelp},
+        {kSettings, "ShowSetting", "设置页YS", &mainScript::backFromSettings},
+        {kHighScores, "ShowRank", "高分记录页YS", &mainScript::backToMainMenu},
+    }};
+    return rows;
+}
+
+std::array<std::string, kCount> nameStrings() {
+    std::array<std::string, kCount> names;
+    for (size_t i = 0; i < kCount; ++i)
+        names[i] = std::string(table()[i].name);
+    return names;
+}
+
+const Row* find(std::string_view name) {
+    for (const Row& row : table())
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+bool isMenu(std::string_view name, bool paused, bool complete) {
+    if (name == kSettings) return !paused;
+    if (name == kStats) return !complete;
+    return name == kMainMenu || name == kModeSelect || name == kEnterName || name == kAbout ||
+           name == kHighScores;
+}
+
+} // namespace screens
