@@ -49,16 +49,16 @@ TEST(ReplayPicture, DrawsTheInterfaceOverTheScene) {
                              ->geometry()
                              .screenBounds();
     std::vector<int> lum;
-    long yellow = 0;
+    long orange = 0;
     for (int y = std::max(0, int(r.min.y)); y < std::min(H, int(r.max.y)); ++y)
         for (int x = std::max(0, int(r.min.x)); x < std::min(W, int(r.max.x)); ++x) {
             const uint8_t* p = &picture->rgba[(static_cast<size_t>(H - 1 - y) * W + x) * 4];
             lum.push_back((p[0] * 3 + p[1] * 6 + p[2]) / 10);
-            // The play button is the menu's one orange-yellow control.
-            yellow += p[0] > 180 && p[1] > 120 && p[2] < 110;
+            // The play button is the menu's one orange control (red well above green, little blue).
+            orange += p[0] > 150 && p[0] > p[1] + 50 && p[2] < 80;
         }
     ASSERT_GT(lum.size(), 1000u);
-    EXPECT_GT(yellow, static_cast<long>(lum.size() * 6 / 10)) << "no play button where the layout puts it";
+    EXPECT_GT(orange, static_cast<long>(lum.size() * 6 / 10)) << "no play button where the layout puts it";
     std::vector<int> sorted = lum;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
     const int median = sorted[sorted.size() / 2];
