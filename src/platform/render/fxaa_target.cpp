@@ -1,6 +1,7 @@
 #include "platform/render/fxaa_target.h"
 
 #include "platform/core/log.h"
+#include "platform/render/fullscreen_pass.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/shader.h"
 
@@ -29,11 +30,7 @@ void FxaaTarget::apply(unsigned dst, Shader& shader, unsigned emptyVao) {
     glViewport(0, 0, target_->width(), target_->height());
     const unsigned prog = shader.program();
     if (!prog) return;
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    beginFullScreenPass();
     glUseProgram(prog);
     glUniform1i(shader.uniform("uColour"), 0);
     glActiveTexture(GL_TEXTURE0);

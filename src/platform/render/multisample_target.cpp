@@ -1,6 +1,7 @@
 #include "platform/render/multisample_target.h"
 
 #include "platform/core/log.h"
+#include "platform/render/fullscreen_pass.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/shader.h"
 
@@ -88,11 +89,7 @@ void MultisampleTarget::resolve(unsigned dst, Shader* resolveShader, unsigned em
         glBindFramebuffer(GL_FRAMEBUFFER, dst);
         glViewport(0, 0, width_, height_);
         if (!prog) return; // logged by the shader
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
+        beginFullScreenPass();
         glUseProgram(prog);
         glUniform1i(resolveShader->uniform("uSamples"), samples_);
         glUniform1i(resolveShader->uniform("uColour"), 0);
