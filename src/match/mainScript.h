@@ -3,6 +3,7 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/match_rules.h"
 #include "match/throw_shape.h"
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
@@ -304,6 +305,8 @@ public:
     // Pins and shot resolution (match/mainScript_pins.cpp).
     void fallTriggerOnExit(int pinName);
     void gutterballSoundInvoke();
+    // Resolves the shot: settle it, record the ball, deal with the rack, park the ball and the
+    // camera, pass the turn, show the card and the next bowler's ball.
     void resetBall();
     void resetPins();
     void switchTurn();
@@ -348,9 +351,14 @@ public:
     // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
     void decideTerm();
 
-    // Frame scoring (scoring/mainScript_scoring.cpp).
+    // Frame scoring (scoring/mainScript_scoring.cpp): the rules of scoring/sheet.h and
+    // match/match_rules.h run on a copy of the fields below.
     void resetScoreArrays();
     void calculateFrameScores();
+    match::Match matchState() const;
+    void storeMatch(const match::Match& m);
+    // Shows what a scoring step changed and, when it ended the game, schedules its end.
+    void afterScoring(match::Step step);
 
     // Scorecard and turn display (scoring/mainScript_scorecard.cpp).
     void showScorecard();
@@ -489,6 +497,14 @@ private:
     void bindInterfaceNodes(SceneBinder& bind);
     void bindBallSelectionNodes(SceneBinder& bind);
     void prepareBoundNodes();
+
+    // The steps of resetBall (match/mainScript_pins.cpp).
+    void settleShot();
+    void recordShot();
+    void hideFallenPins();
+    void resetRack();
+    void parkBallAndCamera();
+    void showCardAfterShot();
 
     // Frame update pieces.
     void slideScorecard();
