@@ -10,6 +10,7 @@
 #include "platform/core/node.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <cassert>
@@ -164,9 +165,11 @@ void mainScript::recordShot() {
     // Fallen pins vanish; standing ones stay exactly where they are, even askew.
     if (r.ball == scoring::Ball::FirstOpen) hideFallenPins();
     storeMatch(m);
-    if (r.ball == scoring::Ball::Spare && playerCount == 1) countUp(totalSparesVal, "totalSparesVal");
+    if (r.ball == scoring::Ball::Spare && playerCount == 1)
+        countUp(totalSparesVal, store_keys::kTotalSparesVal);
     if (r.rackReset) resetRack();
-    if (r.ball == scoring::Ball::Strike && playerCount == 1) countUp(totalStrikesVal, "totalStrikesVal");
+    if (r.ball == scoring::Ball::Strike && playerCount == 1)
+        countUp(totalStrikesVal, store_keys::kTotalStrikesVal);
     afterScoring(r.scoring);
 }
 
