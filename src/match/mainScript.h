@@ -5,6 +5,7 @@
 
 #include "match/match_rules.h"
 #include "match/throw_shape.h"
+#include "match/tuning.h"
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/lifecycle.h"
@@ -320,14 +321,8 @@ public:
     // The shot's badge (and the test name's ten pins), once per shot.
     void decideShot();
     bool shotDecided() const { return shotDecided_; }
-    // How long the completed card of a finished game stays before the game-over screen.
-    static constexpr float kLastCardSeconds = 2.5f;
-    // The pins count as settled when every standing pin moves slower than these (units/s,
-    // radians/s) for kSettleHoldSeconds, and never sooner than kSettleMinSeconds after the end.
-    static constexpr float kSettleSpeed = 0.15f;
-    static constexpr float kSettleSpin = 0.5f;
-    static constexpr float kSettleHoldSeconds = 0.2f;
-    static constexpr float kSettleMinSeconds = 0.6f;
+    // How long the completed card of a finished game stays (match/tuning.h).
+    static constexpr float kLastCardSeconds = pins::kLastCardSeconds;
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);

@@ -3,8 +3,8 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
-#include "match/gesture_tuning.h"
 #include "match/scene_binder.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -284,13 +284,13 @@ void mainScript::cameraFollow() {
     aimCamera(ball);
     const float dt = time().deltaTime;
     pv::Vec3 cam = cameraObjTransform->position();
-    cam.z = pv::dampTowards(cam.z, camTargetPosZ, camVelocityZ, 0.5f, dt);
-    cam.x = pv::dampTowards(cam.x, camTargetPosX, camVelocityX, 0.3f, dt);
+    cam.z = pv::dampTowards(cam.z, camTargetPosZ, camVelocityZ, camera::kFollowTimeZ, dt);
+    cam.x = pv::dampTowards(cam.x, camTargetPosX, camVelocityX, camera::kFollowTimeX, dt);
     cameraObjTransform->setPosition(cam);
 }
 
 void mainScript::aimCamera(pv::Vec3 ball) {
-    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - 10.0f : 75.0f;
+    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - camera::kBehindBall : camera::kStopZ;
     // Reduced motion: the camera keeps to the lane's centre line rather than swaying with the ball.
     camTargetPosX = ballReachedEnd || reducedMotion
                         ? 0.0f

@@ -95,19 +95,19 @@ void mainScript::watchPinsSettle() {
     // after the whole wait.
     if (!ballReachedEnd || shotDecided_) return;
     const float now = time().timeSinceSceneLoad();
-    bool still = now - endReachedTime_ >= kSettleMinSeconds;
+    bool still = now - endReachedTime_ >= pins::kSettleMinSeconds;
     for (size_t i = 0; i < pinsArray.size() && still; ++i) {
         if (fallenArray[i] == 1 || !pinsArray[i]->activeInHierarchy()) continue;
         const pv::RigidBody& pin = *pinsRigidbodyArray[i];
-        still =
-            glm::length(pin.velocity()) < kSettleSpeed && glm::length(pin.angularVelocity()) < kSettleSpin;
+        still = glm::length(pin.velocity()) < pins::kSettleSpeed &&
+                glm::length(pin.angularVelocity()) < pins::kSettleSpin;
     }
     if (!still) {
         pinsStillSince_ = -1;
         return;
     }
     if (pinsStillSince_ < 0) pinsStillSince_ = now;
-    if (now - pinsStillSince_ < kSettleHoldSeconds) return;
+    if (now - pinsStillSince_ < pins::kSettleHoldSeconds) return;
     decideShot();
 }
 

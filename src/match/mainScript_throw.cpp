@@ -6,7 +6,7 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
