@@ -55,5 +55,35 @@ inline constexpr float kFollowTimeX = 0.3f;
 inline constexpr float kBehindBall = 10.0f;
 // ...until this z (lane units), where it stops short of the pins.
 inline constexpr float kStopZ = 75.0f;
+// The field of view (degrees) while a ball rolls is this...
+inline constexpr float kRollingFieldOfView = 60.0f;
+// ...widened by a degree for every this many lane units the camera lags behind its target, so a
+// fast ball stays in the picture.
+inline constexpr float kLagPerDegree = 3.0f;
 
 } // namespace camera
+
+// The menus' and the scorecard's motion.
+namespace menu {
+
+// Nothing moves for this long after the scene loads (s); it also hides the first frame's time
+// step, which is measured from 0.
+inline constexpr float kStillAfterLoad = 0.5f;
+// Seconds the title, the buttons and the turn plate take to close most of the gap to their
+// target: quick enough to feel immediate, slow enough to be seen moving.
+inline constexpr float kSlideTime = 0.15f;
+// A slide in counts as arrived within this of its end (a share of the way)...
+inline constexpr float kArrivedIn = 0.05f;
+// ...a slide out only within this, so a leaving screen is fully gone before the next one acts.
+inline constexpr float kArrivedOut = 0.003f;
+// Seconds the scorecard takes to close most of the gap to where it goes.
+inline constexpr float kCardSlideTime = 0.2f;
+// The card counts as gone beyond this share of its way out...
+inline constexpr float kCardGone = 0.998f;
+// ...and as fully shown under this share, from when a tap may dismiss it...
+inline constexpr float kCardShown = 0.02f;
+// ...with a tap in the lower part of the screen, below this share of its height from the bottom
+// (the card's own controls sit above).
+inline constexpr float kCardDismissHeight = 0.6f;
+
+} // namespace menu
