@@ -13,13 +13,13 @@
 namespace {
 // Where the cameras stand, in lane units: beside the lane past the gutter cap, a little behind
 // the ball; on the deck's right edge a few units in front of the head pin.
-constexpr pv::Vec3 kLaneSideOffset{9.0f, 3.2f, -6.0f};
-constexpr pv::Vec3 kLaneSideAim{0.0f, 0.3f, 2.5f};
-constexpr float kLaneSideLastZ = 88.0f; // the side camera stops short of the rack
-constexpr pv::Vec3 kDeckOffset{7.5f, 3.0f, -4.5f};
+constexpr pv::Vec3 kLaneSideOffset{7.5f, 4.0f, -11.0f};
+constexpr pv::Vec3 kLaneSideAim{0.0f, 0.5f, 6.0f};
+constexpr float kLaneSideLastZ = 92.0f; // the side camera stops short of the rack
+constexpr pv::Vec3 kDeckOffset{8.0f, 3.6f, -7.0f};
 constexpr pv::Vec3 kDeckAim{-0.5f, 1.0f, 3.0f};
 constexpr float kLaneFieldOfView = 40.0f;
-constexpr float kDeckFieldOfView = 45.0f;
+constexpr float kDeckFieldOfView = 50.0f;
 
 std::string oneDecimal(float v) {
     char buf[32];

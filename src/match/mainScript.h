@@ -482,6 +482,7 @@ public:
     // Back ends a replay that plays (not one waiting behind the pause screen).
     bool instantReplayTakesBack() const { return instantReplayPlaying() && !bGamePaused; }
     const InstantReplay& instantReplay() const { return instantReplay_; }
+    InstantReplay& instantReplay() { return instantReplay_; }
     const ShotLibrary& shotLibrary() const { return shotLibrary_; }
     pv::Node* instantReplayBtnObj = nullptr;
     pv::Node* bestShotBtnObj = nullptr;

@@ -97,7 +97,8 @@ void mainScript::keepShotRecording() {
     finishShotPoses();
     shotInFlight_ = false;
     shotRecording_.pinsDown = static_cast<int>(shotRecording_.fallOrder.size());
-    shotLibrary_.keep(shotRecording_);
+    shotLibrary_.keep(std::move(shotRecording_));
+    shotRecording_.clear();
 }
 
 void mainScript::forgetShots() {

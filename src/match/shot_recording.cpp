@@ -56,23 +56,21 @@ ShotFacts analyseShot(const ShotRecording& shot, float headPinZ) {
     return facts;
 }
 
-void ShotLibrary::keep(const ShotRecording& shot) {
-    last_ = shot;
-    hasLast_ = true;
-    if (isAsGood(shot, best())) {
-        best_ = shot;
-        hasBest_ = true;
-    }
+void ShotLibrary::keep(ShotRecording shot) {
+    shot.steps.shrink_to_fit();
+    last_ = std::make_shared<const ShotRecording>(std::move(shot));
+    if (isAsGood(*last_, best_.get())) best_ = last_;
 }
 
 void ShotLibrary::clear() {
-    last_.clear();
-    best_.clear();
-    hasLast_ = hasBest_ = false;
+    last_.reset();
+    best_.reset();
 }
 
 size_t ShotLibrary::bytes() const {
-    return last_.bytes() + best_.bytes();
+    size_t n = last_ ? last_->bytes() : 0;
+    if (best_ && best_ != last_) n += best_->bytes();
+    return n;
 }
 
 bool ShotLibrary::isAsGood(const ShotRecording& candidate, const ShotRecording* current) {

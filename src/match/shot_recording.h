@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 struct BodyPose {
@@ -72,19 +73,20 @@ int boardAt(float x);
 // latest on a tie.
 class ShotLibrary {
 public:
-    // A finished ball; it becomes the last one, and the best one when it is as good.
-    void keep(const ShotRecording& shot);
+    // A finished ball; it becomes the last one, and the best one when it is as good (one copy
+    // serves both then).
+    void keep(ShotRecording shot);
     // A new game: no best ball yet (the last ball goes too).
     void clear();
 
-    const ShotRecording* last() const { return hasLast_ ? &last_ : nullptr; }
-    const ShotRecording* best() const { return hasBest_ ? &best_ : nullptr; }
+    const ShotRecording* last() const { return last_.get(); }
+    const ShotRecording* best() const { return best_.get(); }
+    // Memory held by the kept balls, each once.
     size_t bytes() const;
 
     // Whether candidate takes the best place from current (null: no best yet).
     static bool isAsGood(const ShotRecording& candidate, const ShotRecording* current);
 
 private:
-    ShotRecording last_, best_;
-    bool hasLast_ = false, hasBest_ = false;
+    std::shared_ptr<const ShotRecording> last_, best_;
 };

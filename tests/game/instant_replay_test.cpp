@@ -73,7 +73,8 @@ TEST(InstantReplay, WatchingABallLeavesTheMatchAsItWas) {
             const int maxFrames = static_cast<int>(length / GameFixture::kFrame) + 10;
             for (int i = 0; i < maxFrames && f.game->instantReplayPlaying(); ++i) {
                 f.frames(1);
-                sawDeck |= f.game->cameraObjTransform->position().z > 90;
+                sawDeck |= glm::distance(f.game->cameraObjTransform->position(),
+                                         pinDeckCamera(f.game->pinPosArray[0]).position) < 1e-3f;
                 sawSlow |= f.scene().find("Canvas/InstantReplay/SlowMark")->activeInHierarchy();
                 ASSERT_EQ(f.ball().position(), ball) << "the live ball moved";
             }
