@@ -135,6 +135,8 @@ void InstantReplay::begin(const ShotRecording& shot, std::shared_ptr<pv::Texture
     savedCamera_ = {cam.position(), cam.rotation(), scene_.camera->fieldOfView};
     savedShadow_ = scene_.ballShadow->position();
     if (look) ghostBallRenderer_->sharedMaterial()->setMainTexture(std::move(look));
+    for (size_t i = 0; i < ghostPins_.size(); ++i)
+        ghostPins_[i]->setActive(shot_.pinsOnDeck[i]);
     showLive(false);
     writeFacts();
     place(0);

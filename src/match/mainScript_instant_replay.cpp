@@ -54,6 +54,8 @@ void mainScript::beginShotRecording() {
     shotRecording_.clear();
     shotRecording_.stepSeconds = time().fixedDeltaTime;
     shotRecording_.fullRack = curShot == 0;
+    for (size_t i = 0; i < pinsArray.size(); ++i)
+        shotRecording_.pinsOnDeck[i] = pinsArray[i]->activeSelf();
     const auto look = innerMeshRenderer->sharedMaterial()->mainTexture();
     const auto it = std::find(ballsTextures.begin(), ballsTextures.end(), look);
     shotRecording_.ballLook = it == ballsTextures.end() ? 0 : static_cast<int>(it - ballsTextures.begin());

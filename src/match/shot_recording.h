@@ -31,6 +31,8 @@ struct ShotRecording {
     int firstPin = -1;
     // Pins (0..9) in the order they fell during this ball, each once.
     std::vector<int> fallOrder;
+    // The pins on the deck when the ball was rolled (those cleared after an earlier ball are not).
+    std::array<bool, 10> pinsOnDeck{};
     // The ball met ten standing pins, and how many of them it knocked down.
     bool fullRack = false;
     int pinsDown = 0;

@@ -178,6 +178,25 @@ TEST(InstantReplay, PausingPausesTheReplay) {
     EXPECT_EQ(f.engine.time().timeScale, 1.0f);
 }
 
+// A second ball is replayed with the pins it met: those cleared after the first ball stay away.
+TEST(InstantReplay, ASecondBallIsSeenWithThePinsItMet) {
+    ReplayFixture f;
+    f.rollAndSettle(0.0f);
+    f.finishBall();
+    ASSERT_EQ(f.game->curShot, 1) << "the first ball was a strike; no second ball to see";
+    f.rollAndSettle(0.0f);
+    f.startReplay();
+    int onDeck = 0;
+    for (size_t i = 0; i < 10; ++i) {
+        const bool standing = f.game->pinsArray[i]->activeSelf();
+        onDeck += standing ? 1 : 0;
+        const pv::Node* ghost = f.scene().find("levelParent/InstantReplayBodies/Pin" + std::to_string(i));
+        ASSERT_NE(ghost, nullptr);
+        EXPECT_EQ(ghost->activeSelf(), standing) << "pin " << i;
+    }
+    EXPECT_LT(onDeck, 10);
+}
+
 // The result screen offers the game's best ball; watching it shows the lane instead of the
 // result, and gives the result screen back.
 TEST(InstantReplay, TheResultScreenReplaysTheBestBall) {

@@ -77,8 +77,9 @@ TEST_F(InstantReplayPictures, TheImpactInSlowMotionWithTheNumbers) {
     const ReplayTimeline& t = game->instantReplay().timeline();
     ASSERT_GE(t.slowFrom, 0.0f) << "the ball touched no pin";
     const float contactReal = t.slowFrom + 0.5f / ReplayTimeline::kSlowSpeed;
-    while (game->instantReplayPlaying() && game->instantReplay().realTime() < contactReal + 0.6f)
-        frames(1);
+    // Moved on without drawing every frame on the way (the software renderer is slow), then drawn.
+    game->instantReplay().advance(contactReal + 0.6f - game->instantReplay().realTime());
+    frames(1);
     ASSERT_TRUE(game->instantReplayPlaying());
     save("impact");
     EXPECT_LT(
@@ -100,9 +101,9 @@ TEST_F(InstantReplayPictures, TheImpactInSlowMotionWithTheNumbers) {
     EXPECT_GT(count(0, 55, W, 240, white), 1500) << "the lines of numbers are not drawn";
 
     // Played out: the view behind the ball again.
-    while (game->instantReplayPlaying())
-        frames(1);
-    frames(2);
+    game->instantReplay().advance(t.realLength());
+    frames(3);
+    ASSERT_FALSE(game->instantReplayPlaying());
     save("after");
     EXPECT_LT(game->cameraObjTransform->position().x, 2.5f);
 }
