@@ -485,7 +485,7 @@ public:
     InstantReplay& instantReplay() { return instantReplay_; }
     const ShotLibrary& shotLibrary() const { return shotLibrary_; }
     pv::Node* instantReplayBtnObj = nullptr;
-    pv::Node* bestShotBtnObj = nullptr;
+    pv::Button* bestShotBtn = nullptr;
     // The things over the screens that Back closes first (ui/screen_table.cpp lists them).
     bool promotionPanelShowing() const { return promoActive; }
     bool ratePromptShowing() const;

@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -25,7 +26,7 @@ constexpr size_t kMaxRecordedSteps = 120 * 12;
 
 void mainScript::bindInstantReplayNodes(SceneBinder& bind) {
     instantReplayBtnObj = bind.node("Canvas/InGame/InstantReplayBtn");
-    bestShotBtnObj = bind.node("Canvas/GameOver/ButtonsPlace/Buttons/BestShotBtn");
+    bestShotBtn = bind.component<pv::Button>("Canvas/GameOver/ButtonsPlace/Buttons/BestShotBtn");
     const std::string overlay = "Canvas/InstantReplay";
     instantReplayScene_.overlay = bind.node(overlay);
     instantReplayScene_.speedText = bind.component<pv::Text>(overlay + "/Band/Speed");
@@ -47,7 +48,7 @@ void mainScript::prepareInstantReplay() {
     s.headPin = pinPosArray[0];
     instantReplay_.setUp(s);
     instantReplayBtnObj->setActive(false);
-    bestShotBtnObj->setActive(false);
+    bestShotBtn->interactable = false;
 }
 
 void mainScript::beginShotRecording() {
@@ -129,8 +130,9 @@ bool mainScript::bestShotOffered() const {
 void mainScript::showInstantReplayButtons() {
     const bool last = instantReplayOffered();
     if (instantReplayBtnObj->activeSelf() != last) instantReplayBtnObj->setActive(last);
-    const bool best = shotLibrary_.best() != nullptr;
-    if (bestShotBtnObj->activeSelf() != best) bestShotBtnObj->setActive(best);
+    // The result screen keeps its layout: without a best ball (a game of scripted rolls) the
+    // button is there but takes no press.
+    bestShotBtn->interactable = shotLibrary_.best() != nullptr;
 }
 
 void mainScript::onClickInstantReplay() {

@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +215,8 @@ TEST(InstantReplay, TheResultScreenReplaysTheBestBall) {
     ASSERT_TRUE(f.runUntil([&] { return f.game->gameOverButtonsParent->activeSelf(); }, 5.0f));
     f.settle();
     ASSERT_EQ(mainScript::curScreen, "GameOver");
-    ASSERT_TRUE(f.game->bestShotBtnObj->activeInHierarchy());
+    ASSERT_TRUE(f.game->bestShotBtn->node().activeInHierarchy());
+    ASSERT_TRUE(f.game->bestShotBtn->interactable);
     const ShotRecording* best = f.game->shotLibrary().best();
     ASSERT_NE(best, nullptr);
     EXPECT_TRUE(best->fullRack);
@@ -239,6 +241,7 @@ TEST(InstantReplay, TheResultScreenReplaysTheBestBall) {
     // A new game has no best ball yet.
     f.game->startGame();
     f.settle();
+    EXPECT_FALSE(f.game->bestShotBtn->interactable);
     EXPECT_EQ(f.game->shotLibrary().best(), nullptr);
     EXPECT_EQ(f.game->shotLibrary().last(), nullptr);
 }
