@@ -4,7 +4,7 @@
 // replay say, and which ball of a game is the best one to keep.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <array>
 #include <cstddef>

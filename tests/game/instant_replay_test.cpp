@@ -3,7 +3,7 @@
 // best ball leave the match exactly as it was.
 #include "game_fixture.h"
 
-#include "cli/replay.h"
+#include "harness/replay.h"
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
