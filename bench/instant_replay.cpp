@@ -2,12 +2,12 @@
 // pocket ball until its pins settle), the replay's own work per frame (placing the look-alikes
 // and the camera), and the whole frame drawn offscreen at 540 x 960 during a replay next to the
 // same scene after the shot without one. "allThreadsMs" is the process's CPU per frame.
-#include "startup/game_types.h"
-#include "startup/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "startup/game_types.h"
+#include "startup/match_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
