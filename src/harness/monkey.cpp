@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
@@ -78,6 +79,8 @@ private:
     void check();
     bool atRest() const;
     void fail(const std::string& why);
+    // The match's state line and the live bodies' places.
+    std::string matchMark();
 
     bool recover();
     bool waitFor(const std::function<bool()>& done, int maxFrames, const std::string& what);
@@ -95,6 +98,7 @@ private:
     std::string failure_;
     std::vector<ReplayEvent> events_;
     std::vector<std::string> defects_;
+    std::string replayMark_;
 };
 
 void Monkey::send(pv::InputEvent e) {
@@ -232,6 +236,17 @@ void Monkey::fail(const std::string& why) {
         failure_ = "frame " + std::to_string(frame_) + ", screen " + mainScript::curScreen + ": " + why;
 }
 
+std::string Monkey::matchMark() {
+    mainScript& g = game();
+    const pv::Vec3 ball = g.thisRigidbody->position();
+    std::string mark = stateJson(engine_, g);
+    for (float v : {ball.x, ball.y, ball.z})
+        mark += " " + std::to_string(v);
+    for (pv::Node* pin : g.pinsArray)
+        mark += " " + std::to_string(pin->position().z);
+    return mark;
+}
+
 void Monkey::check() {
     if (!defects_.empty()) return fail("defect logged: " + defects_.front());
     mainScript& g = game();
@@ -245,6 +260,15 @@ void Monkey::check() {
         }
     if (shown != 1) return fail(std::to_string(shown) + " screens show");
 
+    // Nothing of the match moves while a replay plays.
+    if (g.instantReplayPlaying()) {
+        const std::string mark = matchMark();
+        if (replayMark_.empty()) replayMark_ = mark;
+        if (mark != replayMark_) return fail("the match moved during a replay");
+    } else {
+        replayMark_.clear();
+    }
+
     restFrames_ = atRest() ? restFrames_ + 1 : 0;
     // Two frames at rest: the action that came with the last change has run too.
     if (restFrames_ < 2) return;
@@ -253,7 +277,9 @@ void Monkey::check() {
     const bool lane = g.levelParentObj->activeSelf();
     if (screen == screens::kPause && (!g.bGamePaused || scale != 0.0f))
         return fail("the pause screen over a running game");
-    if (screen == screens::kInGame && (g.bGamePaused || (scale != 1.0f && !mainScript::promoActive)))
+    // A replay holds the match still (time scale 0) without pausing it.
+    if (screen == screens::kInGame &&
+        (g.bGamePaused || (scale != 1.0f && !mainScript::promoActive && !g.instantReplayPlaying())))
         return fail("play shows while the game is paused");
     if (screen == screens::kMessageBox && g.prevScreen == screens::kMessageBox)
         return fail("the box returns to itself");

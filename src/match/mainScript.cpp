@@ -109,6 +109,8 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
 
     // Bound to scene controls, run by name (delayed calls, callbacks, host answers).
     t.method("pauseGameFunction", &mainScript::pauseGameFunction)
+        .method("onClickInstantReplay", &mainScript::onClickInstantReplay)
+        .method("onClickBestShot", &mainScript::onClickBestShot)
         .method("resumeGameFunction", &mainScript::resumeGameFunction)
         .method("onClickCheatBtn", &mainScript::onClickCheatBtn)
         .method("goToGameCenter", &mainScript::goToGameCenter)

@@ -3,7 +3,9 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/instant_replay.h"
 #include "match/match_rules.h"
+#include "match/shot_recording.h"
 #include "match/throw_shape.h"
 #include "match/tuning.h"
 #include "platform/base/math.h"
@@ -474,6 +476,25 @@ public:
     static int saturatingAdd(int a, int b);
     pv::Text* highScoreText = nullptr;
 
+    // Instant replay (match/mainScript_instant_replay.cpp): the last ball from the scorecard,
+    // the game's best ball from the result screen; any tap or Back ends it.
+    void onClickInstantReplay();
+    void onClickBestShot();
+    void endInstantReplay();
+    bool instantReplayPlaying() const;
+    // Back ends a replay that plays (not one waiting behind the pause screen).
+    bool instantReplayTakesBack() const { return instantReplayPlaying() && !bGamePaused; }
+    const InstantReplay& instantReplay() const { return instantReplay_; }
+    InstantReplay& instantReplay() { return instantReplay_; }
+    const ShotLibrary& shotLibrary() const { return shotLibrary_; }
+    pv::Node* instantReplayBtnObj = nullptr;
+    pv::Button* bestShotBtn = nullptr;
+    // The things over the screens that Back closes first (ui/screen_table.cpp lists them).
+    bool promotionPanelShowing() const { return promoActive; }
+    bool ratePromptShowing() const;
+    void closeRatePrompt();
+    void closePromotionPanel();
+
     static void bind(pv::TypeBuilder<mainScript>& t);
     // The application-wide state as a fresh run starts with it (for runs of the game one after
     // another in one process: the monkey, the fuzzer).
@@ -538,7 +559,6 @@ private:
 
     void startMenuAnimOut();
     void setScreenActive(const std::string& screen, bool on);
-    void closePromotionPanel();
     // Closes the settings' tooltips that are open or opening; false when none was.
     bool closeOpenTooltips();
     // Presses reach the controls of a screen (false while it is being left).
@@ -613,4 +633,32 @@ private:
     size_t ballSelPlayer_ = 0;
     // The screen the name entry was entered from, where its back action returns.
     std::string enterNameFrom_;
+    // Shot recording and instant replay pieces.
+    void bindInstantReplayNodes(SceneBinder& bind);
+    void prepareInstantReplay();
+    void beginShotRecording();
+    void recordShotStep();
+    void recordShotContact(const pv::Node* pin);
+    void recordShotFall(int pin);
+    void finishShotPoses();
+    void keepShotRecording();
+    void forgetShots();
+    const ShotRecording* replayableLastShot() const;
+    bool instantReplayOffered() const;
+    bool bestShotOffered() const;
+    void showInstantReplayButtons();
+    void startInstantReplay(const ShotRecording& shot);
+    void stepInstantReplay();
+    // The ball being rolled: its poses until the pins settle, its falls until it is resolved.
+    ShotRecording shotRecording_;
+    bool recordingPoses_ = false;
+    bool shotInFlight_ = false;
+    ShotLibrary shotLibrary_;
+    InstantReplay::Scene instantReplayScene_;
+    InstantReplay instantReplay_;
+    // What a replay gives back: the time scale it found, whether it covered the result screen,
+    // the frame it began (its own press does not end it).
+    float replayTimeScale_ = 1;
+    bool replayFromResult_ = false;
+    uint64_t replayStartFrame_ = 0;
 };

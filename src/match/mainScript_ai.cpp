@@ -91,6 +91,7 @@ pv::Routine mainScript::aiStart() {
     const int speed = random.range(50, 70);
     thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
     shotStarted = true;
+    beginShotRecording();
     hideBottomBlinkingText();
     startRollingSound();
     aiRoutineRunning_ = false;

@@ -78,6 +78,7 @@ bool mainScript::bindScene() {
     bindPlayNodes(bind);
     bindInterfaceNodes(bind);
     bindBallSelectionNodes(bind);
+    bindInstantReplayNodes(bind);
     closeGameBtnObj = bind.node("Canvas/MainMenu/CloseGameBtn");
     gameCenterBtnObj = bind.node("Canvas/HighScores/GameCenterBtn");
     musicAudioSource = bind.component<pv::AudioSource>("music");
@@ -199,15 +200,22 @@ void mainScript::prepareBoundNodes() {
         enterNamePlayerTexts[i]->setTextWithoutNotify(playerNames[i]);
     setHighScoresText();
     setSpinToggleOption(spinAfterThrow);
+    prepareInstantReplay();
 }
 
 void mainScript::update() {
     pv::Input& in = input();
     updateMenuSystem();
     // The pin rack display belongs to the lane: not over the ball selection's carousel.
-    const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive;
+    const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive && !instantReplayPlaying();
     if (pinsDisplayObj->activeSelf() != rackShown) pinsDisplayObj->setActive(rackShown);
     if (in.backKeyReleased()) backButtonFunctions();
+    // A replay has the screen to itself while it plays: the match stands still under it.
+    if (instantReplayPlaying()) {
+        stepInstantReplay();
+        return;
+    }
+    showInstantReplayButtons();
     if (bBallSelectionActive) {
         ballSelectionUpdate();
         return;
@@ -308,6 +316,7 @@ void mainScript::cutCameraToBall() {
 }
 
 void mainScript::fixedUpdate() {
+    recordShotStep();
     ballMotionStep();
 }
 
@@ -327,7 +336,8 @@ void mainScript::pauseGameFunction() {
 
 void mainScript::resumeGameFunction() {
     bGamePaused = false;
-    time().timeScale = 1;
+    // A replay paused with the match goes on playing, and the match keeps still under it.
+    time().timeScale = instantReplayPlaying() ? 0.0f : 1.0f;
     showMenuBackdrop(false);
 }
 

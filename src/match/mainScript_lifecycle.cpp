@@ -113,7 +113,8 @@ void mainScript::layoutNameTabs() {
 void mainScript::abandonMatchInFlight() {
     // Nothing of the match being left may act later: the ball's resolution, the computer's
     // ball in flight, its card closing itself (which would start another), its gutter cheer,
-    // the ball selection.
+    // the ball selection. A replay that plays ends first and gives back what it borrowed.
+    endInstantReplay();
     cancelInvoke(&mainScript::resetBall);
     cancelInvoke(&mainScript::gameCompleteEvent);
     cancelInvoke(&mainScript::scorecardHideInvoke);
@@ -132,6 +133,7 @@ void mainScript::stopComputerTurn() {
 }
 
 void mainScript::resetMatchState() {
+    forgetShots();
     totalFallenPins = 0;
     tapStarted = aiPlaying = ballReachedEnd = enteredGutterballTrigger = false;
     bGamePaused = bGameComplete = shotStarted = hitStarted = false;

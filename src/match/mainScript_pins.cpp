@@ -40,12 +40,14 @@ void mainScript::fallTriggerOnExit(int pinName) {
     uiPinsDisplayObjArray[n]->setActive(false);
     fallenArray[n] = 1;
     ++totalFallenPins;
+    recordShotFall(pinName);
     if (totalFallenPins == 10 && soundCheersEnabled)
         playOn(*thisAudioSource,
                pick(engine().random(), curShot == 0 ? strikeCheersSounds : spareCheersSounds));
 }
 
 void mainScript::onCollisionEnter(const pv::Collision& collision) {
+    if (collision.tag() == "pinTag") recordShotContact(collision.node);
     // Only the first pin contact of a shot counts.
     if (collision.tag() != "pinTag" || hitStarted) return;
     pv::Random& random = engine().random();
@@ -116,6 +118,8 @@ void mainScript::decideShot() {
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
     decideTerm();
     shotDecided_ = true;
+    // The pins have settled (or the wait ran out): the recording of the ball is whole.
+    finishShotPoses();
 }
 
 bool mainScript::skipShotWait() {
@@ -136,6 +140,7 @@ void mainScript::resetBall() {
     const bool inMatch = t < throwNumber.size() && curFrame >= 0 && curFrame <= 9;
     assert(inMatch && "a shot is resolved only inside a match");
     if (!inMatch) return;
+    keepShotRecording();
     settleShot();
     recordShot();
     parkBallAndCamera();

@@ -237,6 +237,7 @@ bool mainScript::launchBall(const ThrowShape& shape) {
     spinValue = shape.hook;
 
     thisRigidbody->setVelocity(pv::Vec3(shootAngle * static_cast<float>(MAX_SHOOT_ANGLE), 0, speed));
+    beginShotRecording();
     startRollingSound();
     return true;
 }

@@ -170,15 +170,13 @@ void mainScript::onClickHelp() {
 }
 
 void mainScript::backButtonFunctions() {
-    // The top-most thing first: the promotion panel, the rate prompt, a box, a tooltip.
-    if (promoActive) {
-        closePromotionPanel();
-        return;
-    }
-    if (ratePrompt->isShowing()) {
-        ratePrompt->hideMessage();
-        return;
-    }
+    // The top-most thing first: what lies over the screens (the table's list), then a box or a
+    // tooltip.
+    for (const screens::Overlay& over : screens::overlays())
+        if ((this->*over.showing)()) {
+            (this->*over.close)();
+            return;
+        }
     // A screen being left takes no more input: the change the player asked for comes first
     // (an answered box takes no second answer, an opening one waits until it shows).
     if (leavingScreen()) return;
@@ -239,4 +237,12 @@ void mainScript::backFromSettings() {
 
 void mainScript::closePromotionPanel() {
     promoPanel->onClickMoreGamesClose();
+}
+
+bool mainScript::ratePromptShowing() const {
+    return ratePrompt->isShowing();
+}
+
+void mainScript::closeRatePrompt() {
+    ratePrompt->hideMessage();
 }

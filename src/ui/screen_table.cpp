@@ -24,6 +24,16 @@ const std::array<Row, kCount>& table() {
     return rows;
 }
 
+const std::array<Overlay, kOverlayCount>& overlays() {
+    static constexpr std::array<Overlay, kOverlayCount> rows{{
+        {"promotion panel", &mainScript::promotionPanelShowing, &mainScript::closePromotionPanel},
+        {"rate prompt", &mainScript::ratePromptShowing, &mainScript::closeRatePrompt},
+        // Back ends the replay and nothing else; the match under it has not moved.
+        {"instant replay", &mainScript::instantReplayTakesBack, &mainScript::endInstantReplay},
+    }};
+    return rows;
+}
+
 std::array<std::string, kCount> nameStrings() {
     std::array<std::string, kCount> names;
     for (size_t i = 0; i < kCount; ++i)

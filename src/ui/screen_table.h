@@ -19,8 +19,9 @@
 //    the screen that still shows (a box cancelled before it appeared) moves it back in.
 //  - No action runs against a screen that has gone: an action runs only when its own request
 //    arrives, and one that is no registered method stops the game at once (a programmer's error).
-//  - Back closes the top-most thing first: the promotion panel, the rate prompt, an open
-//    settings tooltip, then the screen's own back action (on a box, its cancel).
+//  - Back closes the top-most thing first: what lies over the screens (overlays(): the
+//    promotion panel, the rate prompt, an instant replay that plays), an open settings tooltip,
+//    then the screen's own back action (on a box, its cancel). Closing one does nothing else.
 #pragma once
 
 #include <array>
@@ -61,6 +62,16 @@ std::array<std::string, kCount> nameStrings();
 const std::array<Row, kCount>& table();
 // The row of a screen name, or null for a name that is no screen.
 const Row* find(std::string_view name);
+
+// Something shown over the screens that Back closes before the screen's own action.
+struct Overlay {
+    std::string_view name;
+    bool (mainScript::*showing)() const;
+    void (mainScript::*close)();
+};
+inline constexpr size_t kOverlayCount = 3;
+// Top-most first.
+const std::array<Overlay, kOverlayCount>& overlays();
 
 // A menu screen of its own: no match may be live (paused or playing) under it. The settings
 // and the statistics count only when not reached from a paused or a finished game.
