@@ -77,7 +77,8 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
         shotDecided_ = false;
         pinsStillSince_ = -1;
         endReachedTime_ = time().timeSinceSceneLoad();
-        showScorecard();
+        // Practice keeps no sheet to show.
+        if (!practiceActive()) showScorecard();
         scorecardShowingFromArrow = false;
         curTurnAnimTarget = 1;
         invoke(&mainScript::resetBall, 3.5f);
@@ -113,6 +114,18 @@ void mainScript::watchPinsSettle() {
 void mainScript::decideShot() {
     // The built-in test name scores every ball of the match as all ten down.
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
+    {
+        const uint16_t standing = standingMask();
+        uint16_t knocked = 0;
+        for (size_t i = 0; i < fallenArray.size(); ++i)
+            if (fallenArray[i] == 1 || totalFallenPins == 10)
+                knocked = static_cast<uint16_t>(knocked | (1u << i));
+        logBall(standing, knocked);
+        if (practiceActive()) {
+            finishPracticeBall(standing, knocked);
+            return;
+        }
+    }
     decideTerm();
     shotDecided_ = true;
 }

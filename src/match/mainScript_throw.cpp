@@ -226,7 +226,8 @@ bool mainScript::launchBall(const ThrowShape& shape) {
     enteredGutterballTrigger = false;
     shotStarted = true;
 
-    countUp(totalThrowsVal, "totalThrowsVal");
+    // Practice throws are no game's.
+    if (!practiceActive()) countUp(totalThrowsVal, "totalThrowsVal");
 
     float k = 0;
     const float speed = throwSpeed(shape, engine().random().range(0.5f, 1.0f), k);

@@ -81,6 +81,7 @@ void mainScript::loadSavedData() {
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
     musicVol = store ? store->getFloat("musicVol", 0.55f) : 0.55f;
     spinAfterThrow = readInt("spinAfterThrow", 1) == 1;
+    cpuLevel = cpuLevelFromInt(readInt("cpuLevel", static_cast<int>(kDefaultCpuLevel)));
     totalStrikesVal = readInt("totalStrikesVal", 0);
     totalSparesVal = readInt("totalSparesVal", 0);
     totalThrowsVal = readInt("totalThrowsVal", 0);
