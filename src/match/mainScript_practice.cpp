@@ -12,9 +12,9 @@
 #include "records/leave_stats.h"
 
 namespace {
-// The picker's rack: pins chosen to stand wear white, the others grey.
-const pv::Vec4 kPinChosen{1, 1, 1, 1};
-const pv::Vec4 kPinOff{0.36f, 0.39f, 0.45f, 1};
+// The picker's rack: pins chosen to stand wear yellow, the others the scene's grey.
+const pv::Vec4 kPinChosen{1.0f, 0.824f, 0.478f, 1};
+const pv::Vec4 kPinOff{0.604f, 0.635f, 0.694f, 1};
 } // namespace
 
 void mainScript::startPractice(uint16_t leave) {
