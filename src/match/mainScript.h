@@ -313,6 +313,8 @@ public:
     void switchTurn();
     // Stops the ball and puts it back where every throw starts.
     void parkBall();
+    // After a resolved shot: the ball back at the line, the camera with it, the shot's flags clear.
+    void returnBall();
     // Each frame after the ball reached the end: once the standing pins rest, the shot is
     // decided and its badge shows.
     void watchPinsSettle();

@@ -114,18 +114,6 @@ void mainScript::watchPinsSettle() {
 void mainScript::decideShot() {
     // The built-in test name scores every ball of the match as all ten down.
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
-    {
-        const uint16_t standing = standingMask();
-        uint16_t knocked = 0;
-        for (size_t i = 0; i < fallenArray.size(); ++i)
-            if (fallenArray[i] == 1 || totalFallenPins == 10)
-                knocked = static_cast<uint16_t>(knocked | (1u << i));
-        logBall(standing, knocked);
-        if (practiceActive()) {
-            finishPracticeBall(standing, knocked);
-            return;
-        }
-    }
     decideTerm();
     shotDecided_ = true;
 }
@@ -154,6 +142,17 @@ void mainScript::resetBall() {
     if (!shotDecided_) decideShot();
     shotDecided_ = false;
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
+    // Every ball into the log, with the pins that stood for it and those it knocked down.
+    const uint16_t standing = standingMask();
+    uint16_t knocked = 0;
+    for (size_t i = 0; i < fallenArray.size(); ++i)
+        if (fallenArray[i] == 1 || totalFallenPins == 10)
+            knocked = static_cast<uint16_t>(knocked | (1u << i));
+    logBall(standing, knocked);
+    if (practiceActive()) {
+        finishPracticeBall(standing, knocked);
+        return;
+    }
 
     auto& shots = eachShotScoreArray[t];
     auto& cells = eachShotScoreString[t];
@@ -202,15 +201,7 @@ void mainScript::resetBall() {
             curShot = 1;
     }
 
-    tapStarted = false;
-    shotStarted = false;
-    hitStarted = false;
-    ballReachedEnd = false;
-    parkBall();
-    // The view comes back with the ball in one cut (a glide back would pass through it).
-    cutCameraToBall();
-    ballGutterShadowObj->setActive(false);
-
+    returnBall();
     switchTurn();
 
     // A finished game keeps its completed card in view until the game-over screen.
@@ -242,6 +233,17 @@ void mainScript::resetPins() {
         body.setPosition(pinPosArray[i]);
         uiPinsDisplayObjArray[i]->setActive(true);
     }
+}
+
+void mainScript::returnBall() {
+    tapStarted = false;
+    shotStarted = false;
+    hitStarted = false;
+    ballReachedEnd = false;
+    parkBall();
+    // The view comes back with the ball in one cut (a glide back would pass through it).
+    cutCameraToBall();
+    ballGutterShadowObj->setActive(false);
 }
 
 void mainScript::parkBall() {

@@ -55,13 +55,7 @@ void mainScript::finishPracticeBall(uint16_t standing, uint16_t knocked) {
     showBottomBlinkingText(left == 0 ? pv::tr(engine(), "practice.converted")
                                      : pv::tr(engine(), "practice.missed", {records::leaveName(left)}));
     invoke(&mainScript::practiceResultInvoke, 2.0f);
-    tapStarted = false;
-    shotStarted = false;
-    hitStarted = false;
-    ballReachedEnd = false;
-    parkBall();
-    cutCameraToBall();
-    ballGutterShadowObj->setActive(false);
+    returnBall();
     // The next attempt at the same leave, at once.
     setPracticeRack();
     setBallForPlayer();

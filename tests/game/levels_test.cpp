@@ -77,7 +77,7 @@ TEST(CpuLevels, TheModeScreenChoiceIsStoredAndShown) {
     EXPECT_EQ(mainScript::cpuLevel, CpuLevel::Club);
     f.game->switchScreen("ModeSelect");
     f.settle();
-    f.scene().find("Canvas/ModeSelect/Level/pro")->getComponent<pv::Button>()->click();
+    f.clickButton("Canvas/ModeSelect/Level/pro");
     EXPECT_EQ(mainScript::cpuLevel, CpuLevel::Pro);
     EXPECT_EQ(f.engine.service<pv::PrefsStore>()->getInt("cpuLevel", -1), 2);
     auto colour = [&](const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/ui/text.h"
 #include "records/ball_log.h"
 #include "records/leave_stats.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,10 @@ struct PracticeFixture : GameFixture {
           }) {
         store = engine.service<pv::PrefsStore>();
     }
-    void click(const std::string& path) {
-        pv::Node* n = scene().find(path);
-        ASSERT_NE(n, nullptr) << path;
-        ASSERT_TRUE(n->activeInHierarchy()) << path << " is hidden";
-        n->getComponent<pv::Button>()->click();
-        frames(1);
-    }
     void toPractice() {
         game->switchScreen("ModeSelect");
         settle();
-        click("Canvas/ModeSelect/PracticeBtn");
+        clickButton("Canvas/ModeSelect/PracticeBtn");
         settle();
         ASSERT_EQ(mainScript::curScreen, "Practice");
     }
@@ -58,8 +52,9 @@ struct PracticeFixture : GameFixture {
 TEST(Practice, ALeaveIsThrownAtOnceAndAgainAndBackReturnsToTheModeScreen) {
     PracticeFixture f;
     const std::vector<pv::PrefsStore::Entry> storedBefore = f.store->entries();
+    pvtest::LogCapture log;
     f.toPractice();
-    f.click("Canvas/Practice/Leaves/Leave6"); // 7-10
+    f.clickButton("Canvas/Practice/Leaves/Leave6"); // 7-10
     f.settle();
     ASSERT_EQ(mainScript::curScreen, "InGame");
     const uint16_t sevenTen = *records::parseLeave("7-10");
@@ -80,6 +75,12 @@ TEST(Practice, ALeaveIsThrownAtOnceAndAgainAndBackReturnsToTheModeScreen) {
     EXPECT_EQ(f.game->curShot, 1);
     f.throwOnce();
     EXPECT_EQ(f.game->practiceTries(), 2);
+    // The attempt is over once it is counted: nothing of the match's resolution follows it.
+    f.seconds(4.0f);
+    EXPECT_EQ(f.game->practiceTries(), 2);
+    EXPECT_EQ(f.game->currentTurn, 0);
+    EXPECT_EQ(f.game->curFrame, 0);
+    EXPECT_EQ(log.count("sheet"), 0) << "a practice ball went to the sheet";
     EXPECT_EQ(f.game->curTurnDisplayText->text,
               "练习 7-10  " + std::to_string(f.game->practiceMade()) + "/2");
 
@@ -113,19 +114,19 @@ TEST(Practice, ALeaveIsThrownAtOnceAndAgainAndBackReturnsToTheModeScreen) {
 TEST(Practice, TheRackPictureSetsTheLeaveAndAStartWithNoPinsAsksForSome) {
     PracticeFixture f;
     f.toPractice();
-    f.click("Canvas/Practice/StartBtn");
+    f.clickButton("Canvas/Practice/StartBtn");
     f.settle();
     EXPECT_EQ(mainScript::curScreen, "MessageBox");
     f.game->messageBoxOnCancel();
     f.settle();
     ASSERT_EQ(mainScript::curScreen, "Practice");
     for (int pin : {2, 4, 5, 8, 9})
-        f.click("Canvas/Practice/Rack/Pin" + std::to_string(pin));
-    f.click("Canvas/Practice/Rack/Pin9"); // and off again
+        f.clickButton("Canvas/Practice/Rack/Pin" + std::to_string(pin));
+    f.clickButton("Canvas/Practice/Rack/Pin9"); // and off again
     const pv::Vec4 on = f.game->practicePinImages[1]->colour, off = f.game->practicePinImages[0]->colour;
     EXPECT_NE(on, off) << "a chosen pin looks like the others";
     EXPECT_EQ(f.game->practicePinImages[8]->colour, off);
-    f.click("Canvas/Practice/StartBtn");
+    f.clickButton("Canvas/Practice/StartBtn");
     f.settle();
     ASSERT_EQ(mainScript::curScreen, "InGame");
     EXPECT_EQ(f.pinsOnLane(), *records::parseLeave("2-4-5-8"));
@@ -133,7 +134,7 @@ TEST(Practice, TheRackPictureSetsTheLeaveAndAStartWithNoPinsAsksForSome) {
     f.engine.input().backKey();
     f.frames(1);
     f.settle();
-    f.click("Canvas/ModeSelect/PracticeBtn");
+    f.clickButton("Canvas/ModeSelect/PracticeBtn");
     f.settle();
     f.engine.input().backKey();
     f.frames(1);
@@ -155,7 +156,7 @@ TEST(Practice, ARandomLeaveComesFromThePlayersOwnGames) {
     row.standing = *records::parseLeave("4-6");
     log.append(row);
     f.toPractice();
-    f.click("Canvas/Practice/Leaves/Leave8");
+    f.clickButton("Canvas/Practice/Leaves/Leave8");
     f.settle();
     EXPECT_EQ(f.game->practiceLeave(), *records::parseLeave("6-7-10"));
 }
