@@ -220,6 +220,7 @@ void mainScript::prepareBoundNodes() {
     setSpinToggleOption(spinAfterThrow);
     showCpuLevel();
     showPracticePicker();
+    showLeaveStats();
 }
 
 void mainScript::update() {

@@ -59,13 +59,20 @@ void mainScript::showLeaveStats() {
                       percent(f.spares, none), percent(f.singlePin, none), percent(f.splits, none)})
             : std::string());
 
-    // The leaves of games first, then practised leaves the games have not shown.
-    std::vector<records::LeaveFigure> rows = f.leaves;
+    // The leaves met most in games, then the practised leaves they leave out, which may take the
+    // places of the least met (the games keep at least kGameRows).
+    constexpr size_t kGameRows = 5;
+    std::vector<records::LeaveFigure> practisedOnly;
     for (const records::LeaveFigure& p : f.practice)
-        if (rows.size() < leaveStatsBars.size() &&
-            std::none_of(rows.begin(), rows.end(),
+        if (std::none_of(f.leaves.begin(), f.leaves.end(),
                          [&](const records::LeaveFigure& r) { return r.leave == p.leave; }))
-            rows.push_back({p.leave, {}});
+            practisedOnly.push_back({p.leave, {}});
+    const size_t bars = leaveStatsBars.size();
+    const size_t gameRows =
+        std::min(f.leaves.size(), std::max(kGameRows, bars - std::min(bars, practisedOnly.size())));
+    std::vector<records::LeaveFigure> rows(f.leaves.begin(), f.leaves.begin() + static_cast<long>(gameRows));
+    for (const records::LeaveFigure& p : practisedOnly)
+        if (rows.size() < bars) rows.push_back(p);
     for (size_t i = 0; i < leaveStatsBars.size(); ++i) {
         LeaveBar& bar = leaveStatsBars[i];
         const bool shown = i < rows.size();

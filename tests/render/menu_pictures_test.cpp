@@ -304,8 +304,18 @@ TEST_F(MenuPictures, TheLeavesPageAfterBotGames) {
     records::BallLog& log = records::ballLogOf(*engine);
     for (const records::BallRow& row : bowled)
         log.append(row);
-    const records::PlayerFigures figures = records::playerFigures(log.rows(), mainScript::playerNames[0]);
+    records::PlayerFigures figures = records::playerFigures(log.rows(), mainScript::playerNames[0]);
     ASSERT_GE(figures.leaves.size(), 3u) << "two games met fewer than three leaves";
+    // Two practice balls at the leave met most, one converted: its row says so beside the bar.
+    records::BallRow practice;
+    practice.player = mainScript::playerNames[0];
+    practice.mode = "practice";
+    practice.standing = figures.leaves[0].leave;
+    practice.knocked = practice.standing;
+    log.append(practice);
+    practice.knocked = 0;
+    log.append(practice);
+    figures = records::playerFigures(log.rows(), mainScript::playerNames[0]);
 
     game->switchScreen("Stats");
     settle();
@@ -342,6 +352,12 @@ TEST_F(MenuPictures, TheLeavesPageAfterBotGames) {
         EXPECT_NEAR(static_cast<float>(green), expected, 2.5f * rows + 0.05f * expected)
             << leave.rate.made << " of " << leave.rate.tries;
         converted += leave.rate.made > 0;
+        if (i == 0) {
+            EXPECT_EQ(game->leaveStatsBars[i].practice->text, "练习 50% (2)");
+            expectShown(bar + "/Practice", 0.01f);
+        } else {
+            EXPECT_EQ(game->leaveStatsBars[i].practice->text, "");
+        }
     }
     EXPECT_GT(converted, 0) << "no leave was ever converted: the bars show no green";
 }
