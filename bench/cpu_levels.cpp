@@ -4,11 +4,11 @@
 // beginner 110-140, club 167-186 (the computer as it always was), pro 200-230 with 50-65 %
 // strikes.
 //   bench_cpu_levels [games per level, default 100] [first seed, default 1]
-#include "cli/autoplay.h"
-#include "cli/game_types.h"
+#include "harness/autoplay.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "startup/game_types.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // pins or the scoring.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <array>
 #include <optional>

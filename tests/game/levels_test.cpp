@@ -2,8 +2,8 @@
 // chosen on the mode screen and kept, and on a fixed set of seeds Beginner scores below Club and
 // Club below Pro. (How far apart they are over a hundred games is the benchmark's to say:
 // bench/cpu_levels.cpp.)
-#include "cli/autoplay.h"
 #include "game_fixture.h"
+#include "harness/autoplay.h"
 #include "match/cpu_level.h"
 #include "platform/core/random.h"
 #include "platform/prefs/prefs_store.h"

@@ -4,8 +4,7 @@
 // Written to <build>/pictures/screen_*.png (screen_*_en.png, screen_*_4x3_en.png).
 #include "picture_support.h"
 
-#include "cli/autoplay.h"
-#include "cli/match_setup.h"
+#include "harness/autoplay.h"
 #include "match/mainScript.h"
 #include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "records/ball_log.h"
 #include "records/leave_stats.h"
+#include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
 
