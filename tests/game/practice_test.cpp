@@ -162,3 +162,47 @@ TEST(Practice, ARandomLeaveComesFromThePlayersOwnGames) {
 }
 
 } // namespace
+
+namespace {
+
+// The page of leaves keeps practice beside its leave, and a leave practised but never met in a
+// game takes the place of the least met (the games keep five rows).
+TEST(Practice, ThePageOfLeavesShowsPracticeBesideItsLeave) {
+    PracticeFixture f;
+    records::BallLog& log = records::ballLogOf(f.engine);
+    auto ball = [&](const char* mode, const char* standing, bool made) {
+        records::BallRow r;
+        r.player = mainScript::playerNames[0];
+        r.mode = mode;
+        r.standing = *records::parseLeave(standing);
+        r.knocked = made ? r.standing : 0;
+        log.append(r);
+    };
+    const char* met[] = {"10", "7", "3-6-10", "2-4-5-8", "1-2-4-7", "4-6", "7-10", "6-7-10"};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 8 - i; ++k)
+            ball("single", met[i], k == 0);
+    ball("practice", "7", true);
+    ball("practice", "7", false);
+    ball("practice", "9", true);
+    ball("practice", "5", true);
+    f.game->onClickLeaveStats();
+    f.settle();
+    ASSERT_EQ(mainScript::curScreen, "LeaveStats");
+    std::vector<std::string> leaves, practice;
+    for (const auto& bar : f.game->leaveStatsBars) {
+        leaves.push_back(bar.node->activeSelf() ? bar.leave->text : "");
+        practice.push_back(bar.node->activeSelf() ? bar.practice->text : "");
+    }
+    EXPECT_EQ(leaves, (std::vector<std::string>{"10", "7", "3-6-10", "2-4-5-8", "1-2-4-7", "4-6", "5", "9"}));
+    EXPECT_EQ(practice, (std::vector<std::string>{"", "练习 50% (2)", "", "", "", "", "练习 100% (1)",
+                                                  "练习 100% (1)"}));
+    EXPECT_EQ(f.game->leaveStatsBars[0].value->text, "1/8");
+    EXPECT_EQ(f.game->leaveStatsBars[7].value->text, "- -");
+    f.engine.input().backKey();
+    f.frames(1);
+    f.settle();
+    EXPECT_EQ(mainScript::curScreen, "Stats");
+}
+
+} // namespace
