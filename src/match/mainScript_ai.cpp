@@ -11,6 +11,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/image.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ void mainScript::onClickCpuLevel(int level) {
 
 void mainScript::setCpuLevel(CpuLevel level) {
     cpuLevel = level;
-    storeInt("cpuLevel", static_cast<int>(level));
+    storeInt(store_keys::kCpuLevel, static_cast<int>(level));
     showCpuLevel();
 }
 

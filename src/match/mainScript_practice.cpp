@@ -28,7 +28,8 @@ void mainScript::startPractice(uint16_t leave) {
 }
 
 void mainScript::setPracticeRack() {
-    resetPins();
+    // A fresh rack without scoring one: practice keeps no sheet.
+    resetRack();
     for (size_t i = 0; i < pinsArray.size(); ++i)
         if (!(practiceLeave_ & (1u << i))) {
             fallenArray[i] = 1;
@@ -55,7 +56,7 @@ void mainScript::finishPracticeBall(uint16_t standing, uint16_t knocked) {
     showBottomBlinkingText(left == 0 ? pv::tr(engine(), "practice.converted")
                                      : pv::tr(engine(), "practice.missed", {records::leaveName(left)}));
     invoke(&mainScript::practiceResultInvoke, 2.0f);
-    returnBall();
+    parkBallAndCamera();
     // The next attempt at the same leave, at once.
     setPracticeRack();
     setBallForPlayer();

@@ -6,7 +6,7 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -19,6 +19,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/render/ray.h"
 #include "platform/ui/ui_system.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,7 @@ bool mainScript::launchBall(const ThrowShape& shape) {
     shotStarted = true;
 
     // Practice throws are no game's.
-    if (!practiceActive()) countUp(totalThrowsVal, "totalThrowsVal");
+    if (!practiceActive()) countUp(totalThrowsVal, store_keys::kTotalThrowsVal);
 
     float k = 0;
     const float speed = throwSpeed(shape, engine().random().range(0.5f, 1.0f), k);
