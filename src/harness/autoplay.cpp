@@ -5,7 +5,11 @@
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
+#include "records/ball_log.h"
+#include "records/leave_stats.h"
 #include "startup/match_setup.h"
+
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -21,7 +25,7 @@ constexpr int kMaxFramesPerGame = static_cast<int>(30 * 60 / kFrame + 0.5f);
 } // namespace
 
 AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int games, uint32_t seed,
-                           std::ostream& out, std::ostream& err) {
+                           std::ostream& out, std::ostream& err, std::optional<CpuLevel> level) {
     AutoplayResult result;
     auto kind = parseMatchKind(mode);
     if (!kind) {
@@ -37,7 +41,10 @@ AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int game
         return result;
     }
     engine.time().timeScale = 1;
+    if (level) game->setCpuLevel(*level);
     BowlerBot bot(engine, *game, seed ^ 0x9e3779b9u);
+    // The computer's balls of this run (a log on disk also holds earlier runs').
+    const size_t logStart = records::ballLogOf(engine).rows().size();
     using Clock = std::chrono::steady_clock;
 
     for (int g = 0; g < games; ++g) {
@@ -78,10 +85,32 @@ AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int game
         result.simSeconds += figures.simSeconds;
         result.wallSeconds += figures.wallSeconds;
         for (int p = 0; p < kind->playerCount; ++p) {
-            if (kind->gameMode == mainScript::VS_CPU && p == 1) continue;
+            if (kind->gameMode == mainScript::VS_CPU && p == 1) {
+                result.cpuScoreSum += game->runningTotalScoreArray[1][9];
+                result.cpuSheets += 1;
+                continue;
+            }
             result.scoreSum += game->runningTotalScoreArray[static_cast<size_t>(p)][9];
             result.humanSheets += 1;
         }
+    }
+    if (kind->gameMode == mainScript::VS_CPU) {
+        const std::vector<records::BallRow> rows = records::ballLogOf(engine).rows();
+        const std::vector<records::BallRow> run(
+            rows.begin() + static_cast<long>(std::min(logStart, rows.size())), rows.end());
+        const records::PlayerFigures cpu = records::playerFigures(run, records::kComputerName, true);
+        result.cpuRackBalls = cpu.strikes.tries;
+        result.cpuStrikes = cpu.strikes.made;
+        result.cpuLeaveBalls = cpu.spares.tries;
+        result.cpuSpares = cpu.spares.made;
+        char cpuLine[200];
+        std::snprintf(cpuLine, sizeof cpuLine,
+                      "computer (%s): average %.1f, strikes %.0f%% of %d racks, spares %.0f%% of %d leaves\n",
+                      std::string(cpuLevelName(mainScript::cpuLevel)).c_str(),
+                      result.cpuSheets ? double(result.cpuScoreSum) / result.cpuSheets : 0.0,
+                      cpu.strikes.tries ? 100.0 * cpu.strikes.value() : 0.0, cpu.strikes.tries,
+                      cpu.spares.tries ? 100.0 * cpu.spares.value() : 0.0, cpu.spares.tries);
+        err << cpuLine;
     }
     const BotFigures& f = bot.figures();
     result.firstBalls = f.firstBalls;

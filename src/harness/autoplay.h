@@ -3,7 +3,10 @@
 // on the error stream.
 #pragma once
 
+#include "match/cpu_level.h"
+
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -22,10 +25,17 @@ struct AutoplayResult {
     float aimSpread[2] = {0, 0};
     long long scoreSum = 0; // tenth-frame totals of the human slots
     int humanSheets = 0;
+    // The computer's games (vs-cpu): tenth-frame totals, and its strikes and spares as shares
+    // of its balls at a full rack and at a leave.
+    long long cpuScoreSum = 0;
+    int cpuSheets = 0;
+    int cpuRackBalls = 0, cpuStrikes = 0, cpuLeaveBalls = 0, cpuSpares = 0;
 };
 
 // mode: single, vs-cpu or pass:N. Exit code 2 for a bad mode, 1 when a game cannot finish.
+// level: the computer's strength for this run (else the stored choice).
 AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int games, uint32_t seed,
-                           std::ostream& out, std::ostream& err);
+                           std::ostream& out, std::ostream& err,
+                           std::optional<CpuLevel> level = std::nullopt);
 
 } // namespace pvgame

@@ -26,6 +26,7 @@ bool mainScript::soundCheersEnabled = false;
 bool mainScript::fullscreenEnabled = false;
 bool mainScript::reducedMotion = false;
 float mainScript::musicVol = 0;
+CpuLevel mainScript::cpuLevel = kDefaultCpuLevel;
 std::string mainScript::URL_FREE_GAME = std::string("market://details?id=") + pv::build::storeIdFree;
 std::string mainScript::URL_PAID_GAME = std::string("market://details?id=") + pv::build::storeIdPaid;
 std::string mainScript::URL_FREE_HD_GAME = std::string("market://details?id=") + pv::build::storeIdHd;
@@ -48,6 +49,7 @@ void mainScript::resetApplicationState() {
     averageScore.clear();
     soundEnabled = soundCheersEnabled = false;
     musicVol = 0;
+    cpuLevel = kDefaultCpuLevel;
     adsRemoved = false;
     adDisplacement = 0;
     curScreen.clear();
@@ -118,6 +120,16 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("resetBall", &mainScript::resetBall)
         .method("setGameMode", &mainScript::setGameMode)
         .method("setPlayerCount", &mainScript::setPlayerCount)
+        .method("onClickCpuLevel", &mainScript::onClickCpuLevel)
+        .method("onClickPracticeLeave", &mainScript::onClickPracticeLeave)
+        .method("onClickPracticePin", &mainScript::onClickPracticePin)
+        .method("onClickPracticeStart", &mainScript::onClickPracticeStart)
+        .method("practiceResultInvoke", &mainScript::practiceResultInvoke)
+        .method("backToModeSelect", &mainScript::backToModeSelect)
+        .method("backFromInGame", &mainScript::backFromInGame)
+        .method("onClickLeaveStats", &mainScript::onClickLeaveStats)
+        .method("onClickLeaveStatsPlayer", &mainScript::onClickLeaveStatsPlayer)
+        .method("backToStats", &mainScript::backToStats)
         .method("startGame", &mainScript::startGame)
         .method("showGameOverBtnsInvoke", &mainScript::showGameOverBtnsInvoke)
         .method("quitToMainMenu", &mainScript::quitToMainMenu)

@@ -3,6 +3,7 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/cpu_level.h"
 #include "match/instant_replay.h"
 #include "match/match_rules.h"
 #include "match/shot_recording.h"
@@ -30,6 +31,7 @@ class SceneBinder;
 namespace pv {
 class AudioClip;
 class Button;
+class Image;
 class AudioSource;
 class Camera;
 class CanvasGroup;
@@ -79,6 +81,8 @@ public:
     // camera keeps to the lane's centre line.
     static bool fullscreenEnabled, reducedMotion;
     static float musicVol;
+    // The computer's strength against the player (stored; chosen on the mode screen).
+    static CpuLevel cpuLevel;
     static std::string URL_FREE_GAME, URL_PAID_GAME, URL_FREE_HD_GAME;
     static bool adsRemoved;
     static int adDisplacement;
@@ -203,11 +207,11 @@ public:
         screens::kMainMenu,   screens::kModeSelect, screens::kEnterName, screens::kAbout,
         screens::kBallSelect, screens::kStats,      screens::kInGame,    screens::kPause,
         screens::kGameOver,   screens::kMessageBox, screens::kHelp,      screens::kSettings,
-        screens::kHighScores};
+        screens::kHighScores, screens::kPractice,   screens::kLeaveStats};
     // Built from the screen table at setup.
     std::array<std::string, screens::kCount> screensNameStringsArray = screens::nameStrings();
     std::unordered_map<std::string, int> screensNameArray;
-    std::array<pv::Node*, 13> screensObjArray{};
+    std::array<pv::Node*, screens::kCount> screensObjArray{};
     std::string prevScreen;
     std::string screenToGoAfterMenuAnim = "null";
     std::string whatToDoAfterMenuAnim;
@@ -340,8 +344,49 @@ public:
     void requestAdInterstitialInvoke();
     void ShowInterstitialInvoke();
 
+    // Spare practice (match/mainScript_practice.cpp): one leave, one ball, again at once.
+    void startPractice(uint16_t leave);
+    bool practiceActive() const { return practiceLeave_ != 0; }
+    uint16_t practiceLeave() const { return practiceLeave_; }
+    int practiceTries() const { return practiceTries_; }
+    int practiceMade() const { return practiceMade_; }
+    // The picker's controls: a common leave by index (past the list: a leave from the player's
+    // own games), a pin of the rack picture (1-10) switched on or off, and the start.
+    void onClickPracticeLeave(int index);
+    void onClickPracticePin(int pin);
+    void onClickPracticeStart();
+    void practiceResultInvoke();
+    // Back in play: practice returns to the mode screen, a game pauses.
+    void backFromInGame();
+    void backToModeSelect();
+    // The statistics' page of leaves (records/mainScript_leave_stats.cpp): one player name at
+    // a time, the arrows step through the names in the ball log.
+    void onClickLeaveStats();
+    void onClickLeaveStatsPlayer(int step);
+    void backToStats();
+    void showLeaveStats();
+    struct LeaveBar {
+        pv::Node* node = nullptr;
+        pv::Text* leave = nullptr;
+        pv::RectTransform* fill = nullptr;
+        float trackWidth = 0;
+        pv::Text* value = nullptr;
+        pv::Text* practice = nullptr;
+    };
+    std::array<LeaveBar, 8> leaveStatsBars{};
+    pv::Text* leaveStatsPlayerText = nullptr;
+    pv::Text* leaveStatsFiguresText = nullptr;
+    pv::Node* leaveStatsEmptyObj = nullptr;
+    std::array<pv::Image*, 10> practicePinImages{};
+
     // Computer opponent (match/mainScript_ai.cpp).
     pv::Routine aiStart();
+    // The mode screen's level buttons: 0 beginner, 1 club, 2 pro; stored at once.
+    void onClickCpuLevel(int level);
+    void setCpuLevel(CpuLevel level);
+    // Marks the chosen level's button on the mode screen.
+    void showCpuLevel();
+    pv::Node* cpuLevelButtonsObj = nullptr;
     // Starts the computer's next ball, ending any ball of its still in flight.
     void startComputerTurn();
 
@@ -473,6 +518,10 @@ public:
     void callbackResetStats();
     // Adds to a lifetime counter (stopping at the largest int) and stores it at once.
     void countUp(int& counter, const char* key, int by = 1);
+    // The ball log (records/mainScript_balls.cpp): one row per resolved ball.
+    std::string modeLabel() const;
+    uint16_t standingMask() const;
+    void logBall(uint16_t standing, uint16_t knocked);
     static int saturatingAdd(int a, int b);
     pv::Text* highScoreText = nullptr;
 
@@ -631,6 +680,19 @@ private:
     bool computerTurnWaiting_ = false;
     // The player slot the open ball selection belongs to.
     size_t ballSelPlayer_ = 0;
+    // Practice: the leave set on the lane (0: no practice), its tally, the picker's pins.
+    uint16_t practiceLeave_ = 0;
+    int practiceTries_ = 0, practiceMade_ = 0;
+    uint16_t practicePicked_ = 0;
+    // The name the page of leaves shows, as an index into the log's names.
+    size_t leaveStatsPlayer_ = 0;
+    void setPracticeRack();
+    void showPracticePlate();
+    void showPracticePicker();
+    void finishPracticeBall(uint16_t standing, uint16_t knocked);
+    void leavePractice();
+    // Leaves the match on the lane for a menu (the main menu, or the mode screen from practice).
+    void leaveMatch();
     // The screen the name entry was entered from, where its back action returns.
     std::string enterNameFrom_;
     // Shot recording and instant replay pieces.

@@ -4,11 +4,16 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
+#include "match/cpu_level.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/catalogue.h"
+#include "platform/ui/image.h"
+#include "records/store_keys.h"
+
+#include <algorithm>
 
 namespace {
 // Where the match stood when the computer began its ball.
@@ -72,14 +77,16 @@ pv::Routine mainScript::aiStart() {
     }
 
     // Place the ball: at the first standing pin for a second ball, anywhere near the centre
-    // for a full rack.
+    // for a full rack (as the level throws).
     pv::Random& random = engine().random();
-    int standing = -1;
-    if (curShot == 1)
-        for (int i = 0; i < 10 && standing < 0; ++i)
-            if (fallenArray[static_cast<size_t>(i)] == 0) standing = i;
-    const float x = standing >= 0 ? pinPosArray[static_cast<size_t>(standing)].x : random.range(-1.0f, 1.0f);
-    ExtensionMethods::SetPositionX(node(), x);
+    CpuLane lane;
+    lane.fallen = fallenArray;
+    lane.pinPos = pinPosArray;
+    lane.fullRack = curShot != 1;
+    lane.distanceToPins = std::max(pinPosArray[0].z - node().position().z, 1.0f);
+    lane.offsetLimit = ballOffsetLimit;
+    const CpuThrow planned = placeCpuBall(cpuLevel, lane, random);
+    ExtensionMethods::SetPositionX(node(), planned.startX);
     co_await pv::waitSeconds(1.2f);
     if (!stillCurrent(*this, turn)) {
         endComputerTurn();
@@ -87,12 +94,31 @@ pv::Routine mainScript::aiStart() {
     }
 
     // Roll.
-    const float sideways = random.range(-0.6f, 0.6f);
-    const int speed = random.range(50, 70);
-    thisRigidbody->setVelocity(pv::Vec3(sideways, 0, static_cast<float>(speed)));
+    thisRigidbody->setVelocity(rollCpuBall(planned, random));
     shotStarted = true;
     beginShotRecording();
     hideBottomBlinkingText();
     startRollingSound();
     aiRoutineRunning_ = false;
+}
+
+void mainScript::onClickCpuLevel(int level) {
+    setCpuLevel(cpuLevelFromInt(level));
+}
+
+void mainScript::setCpuLevel(CpuLevel level) {
+    cpuLevel = level;
+    storeInt(store_keys::kCpuLevel, static_cast<int>(level));
+    showCpuLevel();
+}
+
+void mainScript::showCpuLevel() {
+    // The chosen level wears the orange of the mode buttons, the others the settings' blue.
+    static const pv::Vec4 kChosen{0.816f, 0.424f, 0.0f, 1};
+    static const pv::Vec4 kOther{0.290f, 0.565f, 0.886f, 1};
+    for (size_t i = 0; i < cpuLevelButtonsObj->childCount(); ++i) {
+        pv::Node& button = cpuLevelButtonsObj->child(i);
+        if (pv::Image* image = button.getComponent<pv::Image>())
+            image->colour = button.name() == cpuLevelName(cpuLevel) ? kChosen : kOther;
+    }
 }

@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -178,6 +179,24 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     spinToggleComponent1 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle1");
     spinToggleComponent2 = bind.component<pv::Toggle>("Canvas/Settings/SpinToggle2");
     languageButtonsObj = bind.node("Canvas/Settings/Language");
+    cpuLevelButtonsObj = bind.node("Canvas/ModeSelect/Level");
+    for (size_t i = 0; i < practicePinImages.size(); ++i)
+        practicePinImages[i] = bind.component<pv::Image>("Canvas/Practice/Rack/Pin" + std::to_string(i + 1));
+    const std::string leaves = "Canvas/LeaveStats/";
+    leaveStatsPlayerText = bind.component<pv::Text>(leaves + "Player");
+    leaveStatsFiguresText = bind.component<pv::Text>(leaves + "Panel/Figures");
+    leaveStatsEmptyObj = bind.node(leaves + "Panel/Empty");
+    for (size_t i = 0; i < leaveStatsBars.size(); ++i) {
+        const std::string bar = leaves + "Panel/Bar" + std::to_string(i);
+        LeaveBar& b = leaveStatsBars[i];
+        b.node = bind.node(bar);
+        b.leave = bind.component<pv::Text>(bar + "/Leave");
+        b.fill = bind.component<pv::RectTransform>(bar + "/Track/Fill");
+        if (auto* track = bind.component<pv::RectTransform>(bar + "/Track"))
+            b.trackWidth = track->sizeDelta.x;
+        b.value = bind.component<pv::Text>(bar + "/Value");
+        b.practice = bind.component<pv::Text>(bar + "/Practice");
+    }
     spinTooltips[0] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip1");
     spinTooltips[1] = bind.component<tooltipScript>("Canvas/Settings/SpinTooltip2");
     helpSteeringTextObj = bind.node("Canvas/Help/Text");
@@ -201,6 +220,9 @@ void mainScript::prepareBoundNodes() {
     setHighScoresText();
     setSpinToggleOption(spinAfterThrow);
     prepareInstantReplay();
+    showCpuLevel();
+    showPracticePicker();
+    showLeaveStats();
 }
 
 void mainScript::update() {

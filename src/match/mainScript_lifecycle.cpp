@@ -70,7 +70,8 @@ void mainScript::startGame() {
             storeHas("curSelectedBall1") ? readInt("curSelectedBall1", 0) : engine().random().range(0, 8);
     }
 
-    switchScreen(std::string(showHelpScreen ? screens::kHelp : screens::kInGame));
+    switchScreen(std::string(showHelpScreen && !practiceActive() ? screens::kHelp : screens::kInGame));
+    if (practiceActive()) setPracticeRack();
     adDisplacement = 0;
     if (!firstEntryAdShown) {
         firstEntryAdShown = true;
@@ -273,6 +274,13 @@ void mainScript::showGameOverBtnsInvoke() {
 
 void mainScript::quitToMainMenu() {
     notifyHost("ShowHome", "返回主页YS");
+    leaveMatch();
+    switchScreen(std::string(screens::kMainMenu));
+    gameNameIn();
+}
+
+void mainScript::leaveMatch() {
+    practiceLeave_ = 0;
     adDisplacement = 100;
     leaveGameCompleteMusic();
     setMenuMusicVol(musicVolMultiplierMenu);
@@ -282,10 +290,9 @@ void mainScript::quitToMainMenu() {
     curTurnAnimTarget = 1;
     abandonMatchInFlight();
     aiPlaying = false;
+    cancelInvoke(&mainScript::practiceResultInvoke);
     hideBottomBlinkingText();
     showMenuBackdrop(true);
-    switchScreen(std::string(screens::kMainMenu));
-    gameNameIn();
 }
 
 void mainScript::callbackQuit() {

@@ -80,7 +80,8 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
         shotDecided_ = false;
         pinsStillSince_ = -1;
         endReachedTime_ = time().timeSinceSceneLoad();
-        showScorecard();
+        // Practice keeps no sheet to show.
+        if (!practiceActive()) showScorecard();
         scorecardShowingFromArrow = false;
         curTurnAnimTarget = 1;
         invoke(&mainScript::resetBall, 3.5f);
@@ -142,6 +143,17 @@ void mainScript::resetBall() {
     if (!inMatch) return;
     keepShotRecording();
     settleShot();
+    // Every ball into the log, with the pins that stood for it and those it knocked down.
+    const uint16_t standing = standingMask();
+    uint16_t knocked = 0;
+    for (size_t i = 0; i < fallenArray.size(); ++i)
+        if (fallenArray[i] == 1 || totalFallenPins == 10)
+            knocked = static_cast<uint16_t>(knocked | (1u << i));
+    logBall(standing, knocked);
+    if (practiceActive()) {
+        finishPracticeBall(standing, knocked);
+        return;
+    }
     recordShot();
     parkBallAndCamera();
     switchTurn();

@@ -227,7 +227,8 @@ bool mainScript::launchBall(const ThrowShape& shape) {
     enteredGutterballTrigger = false;
     shotStarted = true;
 
-    countUp(totalThrowsVal, store_keys::kTotalThrowsVal);
+    // Practice throws are no game's.
+    if (!practiceActive()) countUp(totalThrowsVal, store_keys::kTotalThrowsVal);
 
     float k = 0;
     const float speed = throwSpeed(shape, engine().random().range(0.5f, 1.0f), k);

@@ -82,6 +82,7 @@ void mainScript::loadSavedData() {
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
     musicVol = store ? store->getFloat(store_keys::kMusicVol, 0.55f) : 0.55f;
     spinAfterThrow = readInt(store_keys::kSpinAfterThrow, 1) == 1;
+    cpuLevel = cpuLevelFromInt(readInt(store_keys::kCpuLevel, static_cast<int>(kDefaultCpuLevel)));
     totalStrikesVal = readInt(store_keys::kTotalStrikesVal, 0);
     totalSparesVal = readInt(store_keys::kTotalSparesVal, 0);
     totalThrowsVal = readInt(store_keys::kTotalThrowsVal, 0);

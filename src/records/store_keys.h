@@ -13,6 +13,8 @@ inline constexpr const char* kSoundCheersEnabled = "soundCheersEnabled";
 inline constexpr const char* kMusicVol = "musicVol";
 inline constexpr const char* kSpinAfterThrow = "spinAfterThrow";
 inline constexpr const char* kReducedMotion = "reducedMotion";
+// The computer's strength: 0 beginner, 1 club, 2 pro.
+inline constexpr const char* kCpuLevel = "cpuLevel";
 
 // Start-ups counted, and the rate prompt answered (a stem completed with the version).
 inline constexpr const char* kStartupCounter = "startupCounter";

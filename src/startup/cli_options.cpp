@@ -1,6 +1,8 @@
 #include "startup/cli_options.h"
 
+#include "harness/practice_run.h"
 #include "harness/replay_file.h"
+#include "match/cpu_level.h"
 #include "match/mainScript.h"
 #include "startup/match_setup.h"
 
@@ -29,7 +31,30 @@ pv::Result<bool> parseCliOption(pv::ArgCursor& c, CliOptions& o) {
         if (taken) o.rolls = balls;
         return taken;
     }
-    if (a == "--autoplay") return matchKind(o.autoplay);
+    if (a == "--autoplay") {
+        // Practice of one leave ("practice:7-10") or a kind of match.
+        auto taken = text(o.autoplay);
+        if (!taken) return taken;
+        if (isPracticeRun(o.autoplay)) {
+            if (!practiceLeaveOf(o.autoplay))
+                return pv::makeError(a + ": practice leave '" + o.autoplay.substr(kPracticePrefix.size()) +
+                                     "': expected pin numbers 1-10 joined by '-', such as 7-10");
+            return true;
+        }
+        auto kind = parseMatchKind(o.autoplay);
+        if (!kind) return pv::makeError(a + ": " + kind.error());
+        return true;
+    }
+    if (a == "--level") {
+        auto taken = text(o.level);
+        if (taken && !parseCpuLevel(o.level))
+            return pv::makeError("--level '" + o.level + "': expected beginner, club or pro");
+        return taken;
+    }
+    if (a == "--stats-json") {
+        o.statsJson = true;
+        return true;
+    }
     if (a == "--quick-start") return matchKind(o.quickStart);
     if (a == "--record") return text(o.record);
     if (a == "--replay") return text(o.replay);
@@ -46,8 +71,16 @@ pv::Result<bool> parseCliOption(pv::ArgCursor& c, CliOptions& o) {
 std::string cliUsage() {
     return "  --rolls \"10 7 3 ...\"   headless: score one player's balls and print the sheet (no balls\n"
            "                         is a game that has not begun)\n"
-           "  --autoplay MODE        headless: a bot bowls; MODE is single, vs-cpu or pass:N\n"
-           "  --games K              with --autoplay: number of games (default 1)\n"
+           "  --autoplay MODE        headless: a bot bowls; MODE is single, vs-cpu, pass:N or\n"
+           "                         practice:LEAVE (such as practice:7-10, one ball at the leave\n"
+           "                         per attempt, the conversion rate printed at the end)\n"
+           "  --games K              with --autoplay: number of games (default 1); with practice:LEAVE\n"
+           "                         the number of attempts\n"
+           "  --level L              with --autoplay vs-cpu: the computer's strength, beginner, club\n"
+           "                         (the default) or pro\n"
+           "  --stats-json           print the figures of the ball log (per player: first-ball\n"
+           "                         average, strike rate, spares, single pins, splits, leaves met\n"
+           "                         most, practice) as JSON; --data-dir picks the folder\n"
            "  --quick-start MODE     start a game at once (single, vs-cpu, pass:N)\n"
            "  --record FILE          play in the window and write every input event to FILE, one JSON\n"
            "                         line each; frames then last a fixed 1/60 s and the window keeps\n"
@@ -80,6 +113,7 @@ pv::Result<bool> checkCliOptions(const CliOptions& cli, const pv::AppOptions& ap
     using pv::makeError;
     std::vector<std::string> modes;
     if (cli.rolls) modes.push_back("--rolls");
+    if (cli.statsJson) modes.push_back("--stats-json");
     if (!cli.autoplay.empty()) modes.push_back("--autoplay");
     if (!cli.replay.empty()) modes.push_back("--replay");
     if (!cli.record.empty()) modes.push_back("--record");
@@ -87,6 +121,12 @@ pv::Result<bool> checkCliOptions(const CliOptions& cli, const pv::AppOptions& ap
         return makeError(modes[0] + " and " + modes[1] + " are two different runs; give one");
     const std::string mode = modes.empty() ? "" : modes[0];
     const bool scored = cli.rolls || !cli.autoplay.empty();
+    if (!cli.level.empty() && cli.autoplay != "vs-cpu")
+        return makeError("--level sets the computer's strength for --autoplay vs-cpu; give both");
+    if (cli.statsJson && (app.width > 0 || app.frames >= 0 || !app.screenshot.empty() || !app.scene.empty() ||
+                          !app.screen.empty() || !cli.quickStart.empty()))
+        return makeError("--stats-json prints the ball log's figures; it takes only --data-dir");
+    if (cli.statsJson) return true;
 
     if (cli.rolls && !app.dataDir.empty())
         return makeError("--data-dir does not go with --rolls, which keeps no store");

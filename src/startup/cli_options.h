@@ -17,6 +17,8 @@ struct CliOptions {
     std::string record;               // --record FILE
     std::string replay;               // --replay FILE
     std::string language;             // --language CODE: this run's language, not stored
+    std::string level;                // --level beginner|club|pro (with --autoplay vs-cpu)
+    bool statsJson = false;           // --stats-json: the ball log's figures as JSON
 };
 
 // Reads one of the options above at the cursor: true when it was one of them.

@@ -1,14 +1,17 @@
 #include "startup/game_modes.h"
 
 #include "harness/autoplay.h"
+#include "harness/practice_run.h"
 #include "harness/record.h"
 #include "harness/replay.h"
 #include "harness/rolls.h"
+#include "harness/stats_json.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/catalogue.h"
+#include "records/ball_log.h"
 #include "records/store_keys.h"
 #include "startup/cli_options.h"
 #include "startup/game_types.h"
@@ -55,9 +58,23 @@ bool chooseRunLanguage(pv::Engine& engine, const pv::AppOptions& app, const CliO
 int runGameMode(pv::Engine& engine, const pv::AppOptions& app, const CliOptions& cli) {
     if (!chooseRunLanguage(engine, app, cli)) return 2;
     if (cli.rolls) return runRolls(engine, *cli.rolls, std::cout, std::cerr);
+    if (cli.statsJson) {
+        // Straight from the log's file: a game that is running holds the preferences store, not
+        // the log, which it writes through a journal that readers may share.
+        const std::filesystem::path dir =
+            app.dataDir.empty() ? pv::defaultDataDir() : std::filesystem::path(app.dataDir);
+        records::BallLog log(dir.empty() ? dir : dir / "balls.sqlite");
+        std::cout << statsJson(log) << "\n";
+        return 0;
+    }
     if (!cli.autoplay.empty()) {
         const uint32_t seed = app.seed.value_or(engine.desc().seed);
-        return runAutoplay(engine, cli.autoplay, cli.games.value_or(1), seed, std::cout, std::cerr).exitCode;
+        if (isPracticeRun(cli.autoplay))
+            return runPracticeAutoplay(engine, cli.autoplay, cli.games.value_or(1), seed, std::cout,
+                                       std::cerr);
+        return runAutoplay(engine, cli.autoplay, cli.games.value_or(1), seed, std::cout, std::cerr,
+                           parseCpuLevel(cli.level))
+            .exitCode;
     }
     if (!cli.replay.empty()) {
         ReplayRun run;
@@ -115,7 +132,9 @@ pv::GameHooks gameHooks() {
     hooks.runGameMode = [cli](pv::Engine& e, const pv::AppOptions& app) { return runGameMode(e, app, *cli); };
     hooks.showScreen = showScreen;
     // The bot's games and a sheet of given pin counts are no player's games.
-    hooks.storeInMemory = [cli](const pv::AppOptions&) { return cli->rolls || !cli->autoplay.empty(); };
+    hooks.storeInMemory = [cli](const pv::AppOptions&) {
+        return cli->rolls || !cli->autoplay.empty() || cli->statsJson;
+    };
     // A player's run opens on the splash, which loads the game scene; runs that jump into a
     // game (or record one) start on the game scene itself.
     hooks.firstScene = "splash";

@@ -13,13 +13,16 @@ const std::array<Row, kCount>& table() {
         // The carousel is left with its OK button only.
         {kBallSelect, "ShowBallSelect", "选球页YS", nullptr},
         {kStats, "ShowStats", "统计数据页YS", &mainScript::backFromStats},
-        {kInGame, nullptr, nullptr, &mainScript::pauseGameFunction},
+        // A game pauses; practice goes back to the mode screen.
+        {kInGame, nullptr, nullptr, &mainScript::backFromInGame},
         {kPause, "ShowPause", "暂停页YS", &mainScript::backFromPause},
         {kGameOver, "ShowWinAndLose", "结算页YS", &mainScript::quitToMainMenu},
         {kMessageBox, nullptr, nullptr, &mainScript::messageBoxOnCancel},
         {kHelp, "ShowHelp", "帮助页YS", &mainScript::backFromHelp},
         {kSettings, "ShowSetting", "设置页YS", &mainScript::backFromSettings},
         {kHighScores, "ShowRank", "高分记录页YS", &mainScript::backToMainMenu},
+        {kPractice, "ShowStart", "练习页YS", &mainScript::backToModeSelect},
+        {kLeaveStats, "ShowStats", "统计数据页YS", &mainScript::backToStats},
     }};
     return rows;
 }
@@ -49,9 +52,9 @@ const Row* find(std::string_view name) {
 
 bool isMenu(std::string_view name, bool paused, bool complete) {
     if (name == kSettings) return !paused;
-    if (name == kStats) return !complete;
+    if (name == kStats || name == kLeaveStats) return !complete;
     return name == kMainMenu || name == kModeSelect || name == kEnterName || name == kAbout ||
-           name == kHighScores;
+           name == kHighScores || name == kPractice;
 }
 
 } // namespace screens

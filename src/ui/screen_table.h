@@ -1,4 +1,4 @@
-// The screen table: the thirteen full-screen panels under "Canvas/", one row each, in their fixed
+// The screen table: the full-screen panels under "Canvas/", one row each, in their fixed
 // order. A row gives the screen's name, the host page it announces when it is requested (with
 // its log line) and its back action. The controller's name arrays, its node array and the back
 // key are all built from this one table.
@@ -44,6 +44,9 @@ inline constexpr std::string_view kMessageBox = "MessageBox";
 inline constexpr std::string_view kHelp = "Help";
 inline constexpr std::string_view kSettings = "Settings";
 inline constexpr std::string_view kHighScores = "HighScores";
+// Spare practice's choice of leave, and the statistics' page of leaves.
+inline constexpr std::string_view kPractice = "Practice";
+inline constexpr std::string_view kLeaveStats = "LeaveStats";
 // No screen pending (the flow's own marker, never a screen).
 inline constexpr std::string_view kNone = "null";
 
@@ -54,7 +57,7 @@ struct Row {
     void (mainScript::*back)();
 };
 
-inline constexpr size_t kCount = 13;
+inline constexpr size_t kCount = 15;
 
 // The names in table order, as the controller keeps them.
 std::array<std::string, kCount> nameStrings();

@@ -4,7 +4,10 @@
 #include "startup/game_modes.h"
 
 #include "platform/app/application.h"
+#include "platform/json/json_file.h"
 #include "platform/prefs/prefs_store.h"
+#include "records/ball_log.h"
+#include "records/leave_stats.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +59,18 @@ TEST(CommandLine, RefusesWhatItWouldOtherwiseIgnore) {
         {{"--size", "20x"}, "--size: expected a whole number from 16 to 8192, got ''"},
         {{"--rolls"}, "--rolls: missing value"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--headless", "--autoplay", "vs-cpu", "--level", "expert"},
+         "--level 'expert': expected beginner, club or pro"},
+        {{"--headless", "--autoplay", "practice:7-11"},
+         "--autoplay: practice leave '7-11': expected pin numbers"},
+        {{"--headless", "--autoplay", "practice:"}, "--autoplay: practice leave ''"},
         // Options that would do nothing.
+        {{"--headless", "--autoplay", "single", "--level", "pro"},
+         "--level sets the computer's strength for"},
+        {{"--level", "pro"}, "--level sets the computer's strength for"},
+        {{"--stats-json", "--screenshot", "a.png"},
+         "--stats-json prints the ball log's figures; it takes only"},
+        {{"--headless", "--rolls", "10", "--stats-json"}, "--rolls and --stats-json are two different runs"},
         {{"--headless", "--screenshot", "x.png"}, "--screenshot draws with GL, which --headless leaves out"},
         {{"--screenshot", "f.png", "--screen", "Bogus"},
          "the game has no screen 'Bogus' (its screens: MainMenu,"},
@@ -105,9 +119,9 @@ TEST(CommandLine, RefusesWhatItWouldOtherwiseIgnore) {
 TEST(CommandLine, HelpListsTheEnginesAndTheGamesOptions) {
     ProgramRun r = runProgram({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* option :
-         {"--data-dir", "--assets", "--seed", "--headless", "--scene", "--frames", "--screenshot", "--screen",
-          "--size", "--rolls", "--autoplay", "--games", "--quick-start", "--record", "--replay"})
+    for (const char* option : {"--data-dir", "--assets", "--seed", "--headless", "--scene", "--frames",
+                               "--screenshot", "--screen", "--size", "--rolls", "--autoplay", "--games",
+                               "--quick-start", "--record", "--replay", "--level", "--stats-json"})
         EXPECT_NE(r.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 
@@ -146,6 +160,66 @@ TEST(CommandLine, AnEmptyRollsListIsAGameWithNoBalls) {
     ProgramRun r = runProgram({"--headless", "--rolls", "", "--assets", PV_SOURCE_DIR "/assets"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find(R"("scores":[-1],"complete":false})"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace {
+
+// --stats-json reads the log in --data-dir and prints the figures of every player name there:
+// rates as fractions, null where there was nothing to try, the computer left out.
+TEST(CommandLine, StatsJsonPrintsTheFiguresOfTheLog) {
+    const std::filesystem::path dir = std::filesystem::path(PV_BINARY_DIR) / "test-data" / "stats_json";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        records::BallLog log(dir / "balls.sqlite");
+        auto ball = [&](const char* player, const char* mode, const char* standing, const char* left,
+                        bool cpu) {
+            records::BallRow r;
+            r.player = player;
+            r.mode = mode;
+            r.computer = cpu;
+            r.standing = standing ? *records::parseLeave(standing) : records::kFullRack;
+            r.knocked = static_cast<uint16_t>(r.standing & ~(left ? *records::parseLeave(left) : 0));
+            log.append(r);
+        };
+        ball("Zoë \"Z\"", "single", nullptr, "7-10", false);
+        ball("Zoë \"Z\"", "single", "7-10", "7", false);
+        ball("Zoë \"Z\"", "single", nullptr, nullptr, false);
+        ball("Zoë \"Z\"", "practice", "10", nullptr, false);
+        ball("CPU", "vs-cpu", nullptr, nullptr, true);
+    }
+    ProgramRun r = runProgram({"--stats-json", "--data-dir", dir.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto json = pv::parseJsonText(r.out, "--stats-json");
+    ASSERT_TRUE(json) << json.error() << "\n" << r.out;
+    const pv::Value::Array& players = json->find("players")->asArray();
+    ASSERT_EQ(players.size(), 1u) << r.out;
+    const pv::Value& p = players[0];
+    EXPECT_EQ(p.find("name")->asString(), "Zoë \"Z\"");
+    EXPECT_EQ(p.find("balls")->asNumber(), 4);
+    EXPECT_DOUBLE_EQ(p.find("first_ball_average")->asNumber(), 9.0);
+    EXPECT_DOUBLE_EQ(p.find("strike_rate")->asNumber(), 0.5);
+    EXPECT_DOUBLE_EQ(p.find("spare_conversion")->asNumber(), 0.0);
+    EXPECT_TRUE(p.find("single_pin_conversion")->isNull());
+    EXPECT_DOUBLE_EQ(p.find("split_conversion")->asNumber(), 0.0);
+    const pv::Value& leave = p.find("leaves")->asArray().at(0);
+    EXPECT_EQ(leave.find("leave")->asString(), "7-10");
+    EXPECT_EQ(leave.find("met")->asNumber(), 1);
+    EXPECT_EQ(leave.find("converted")->asNumber(), 0);
+    const pv::Value& practice = p.find("practice")->asArray().at(0);
+    EXPECT_EQ(practice.find("leave")->asString(), "10");
+    EXPECT_EQ(practice.find("attempts")->asNumber(), 1);
+    EXPECT_DOUBLE_EQ(practice.find("rate")->asNumber(), 1.0);
+
+    // An empty folder has no players, and gets a fresh log rather than an error.
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    r = runProgram({"--stats-json", "--data-dir", dir.string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"players\":[]}\n");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/controls.h"
 
 #include <functional>
 #include <memory>
@@ -107,6 +108,14 @@ public:
         engine.time().timeScale = 1;
         seconds(mainScript::kLastCardSeconds + 2 * kFrame);
         engine.time().timeScale = scale;
+    }
+
+    // A click on the button at this path, as a press released on it would give; one frame.
+    void clickButton(const std::string& path) {
+        pv::Node* n = scene().find(path);
+        if (!n || !n->activeInHierarchy()) throw std::runtime_error(path + " is not shown");
+        n->getComponent<pv::Button>()->click();
+        frames(1);
     }
 
     // Scripted pointer: each call queues the event and runs one frame.

@@ -4,6 +4,7 @@
 // Written to <build>/pictures/screen_*.png (screen_*_en.png, screen_*_4x3_en.png).
 #include "picture_support.h"
 
+#include "harness/autoplay.h"
 #include "match/mainScript.h"
 #include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
@@ -13,6 +14,9 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "records/ball_log.h"
+#include "records/leave_stats.h"
 #include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -254,8 +259,9 @@ TEST_F(TabletMenuPictures, EveryScreen) {
 TEST_F(MenuPictures, EveryMenuScreen) {
     // Each screen with the control a player looks for first.
     const std::pair<const char*, const char*> screens[] = {
-        {"MainMenu", "PlayBtn"}, {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"}, {"About", "BackBtn"},
-        {"Stats", "ResetBtn"},   {"Settings", "BackBtn"},     {"HighScores", "BackBtn"},
+        {"MainMenu", "PlayBtn"},   {"ModeSelect", "SingleBtn"}, {"EnterName", "StartBtn"},
+        {"About", "BackBtn"},      {"Stats", "ResetBtn"},       {"Settings", "BackBtn"},
+        {"HighScores", "BackBtn"}, {"Practice", "StartBtn"},    {"LeaveStats", "BackBtn"},
     };
     for (const auto& [screen, control] : screens) {
         game->switchScreen(screen);
@@ -274,6 +280,86 @@ TEST_F(MenuPictures, EveryMenuScreen) {
     game->switchScreen("About");
     frames(8);
     save("MainMenu_leaving");
+}
+
+// The page of leaves after two of the bot's games: the player's figures, and one bar per leave
+// met, its green share as wide as the share converted.
+TEST_F(MenuPictures, TheLeavesPageAfterBotGames) {
+    std::vector<records::BallRow> bowled;
+    {
+        mainScript* shown = game;
+        const std::string screen = mainScript::curScreen;
+        pv::EngineDesc d;
+        d.headless = true;
+        d.seed = 3;
+        d.assetsDir = PV_SOURCE_DIR "/assets";
+        pv::Engine bot(d);
+        std::ostringstream out, err;
+        ASSERT_EQ(pvgame::runAutoplay(bot, "single", 2, 3, out, err).exitCode, 0) << err.str();
+        bowled = records::ballLogOf(bot).rows();
+        // The bot's run had its own controller; the page is this scene's.
+        mainScript::curScreen = screen;
+        game = shown;
+    }
+    records::BallLog& log = records::ballLogOf(*engine);
+    for (const records::BallRow& row : bowled)
+        log.append(row);
+    records::PlayerFigures figures = records::playerFigures(log.rows(), mainScript::playerNames[0]);
+    ASSERT_GE(figures.leaves.size(), 3u) << "two games met fewer than three leaves";
+    // Two practice balls at the leave met most, one converted: its row says so beside the bar.
+    records::BallRow practice;
+    practice.player = mainScript::playerNames[0];
+    practice.mode = "practice";
+    practice.standing = figures.leaves[0].leave;
+    practice.knocked = practice.standing;
+    log.append(practice);
+    practice.knocked = 0;
+    log.append(practice);
+    figures = records::playerFigures(log.rows(), mainScript::playerNames[0]);
+
+    game->switchScreen("Stats");
+    settle();
+    engine->scene()->find("Canvas/Stats/LeaveStatsBtn")->getComponent<pv::Button>()->click();
+    settle();
+    ASSERT_EQ(mainScript::curScreen, "LeaveStats");
+    save("LeaveStats_bot_games");
+    EXPECT_EQ(game->leaveStatsPlayerText->text, mainScript::playerNames[0]);
+    expectShown("Canvas/LeaveStats/Player", 0.03f);
+    expectShown("Canvas/LeaveStats/Panel/Figures", 0.02f);
+    EXPECT_NE(game->leaveStatsFiguresText->text.find("分瓶补中率："), std::string::npos)
+        << game->leaveStatsFiguresText->text;
+    EXPECT_FALSE(engine->scene()->find("Canvas/LeaveStats/Panel/Empty")->activeInHierarchy());
+    int converted = 0;
+    for (size_t i = 0; i < game->leaveStatsBars.size(); ++i) {
+        const std::string bar = "Canvas/LeaveStats/Panel/Bar" + std::to_string(i);
+        SCOPED_TRACE(bar);
+        const bool met = i < figures.leaves.size();
+        ASSERT_EQ(engine->scene()->find(bar)->activeSelf(), met);
+        if (!met) continue;
+        const records::LeaveFigure& leave = figures.leaves[i];
+        EXPECT_EQ(game->leaveStatsBars[i].leave->text, records::leaveName(leave.leave));
+        expectShown(bar + "/Leave", 0.01f);
+        expectShown(bar + "/Track", 0.8f);
+        // The green share: drawn over the track as far as the rate reaches, in pixels.
+        const pv::UiRect track = engine->scene()
+                                     ->find(bar + "/Track")
+                                     ->getComponent<pv::RectTransform>()
+                                     ->geometry()
+                                     .screenBounds();
+        const float rows = track.max.y - track.min.y, width = track.max.x - track.min.x;
+        const int green = pixelsShownAt(bar + "/Track/Fill");
+        const float expected = static_cast<float>(leave.rate.value()) * width * rows;
+        EXPECT_NEAR(static_cast<float>(green), expected, 2.5f * rows + 0.05f * expected)
+            << leave.rate.made << " of " << leave.rate.tries;
+        converted += leave.rate.made > 0;
+        if (i == 0) {
+            EXPECT_EQ(game->leaveStatsBars[i].practice->text, "练习 50% (2)");
+            expectShown(bar + "/Practice", 0.01f);
+        } else {
+            EXPECT_EQ(game->leaveStatsBars[i].practice->text, "");
+        }
+    }
+    EXPECT_GT(converted, 0) << "no leave was ever converted: the bars show no green";
 }
 
 TEST_F(MenuPictures, ScreensOfAMatch) {
