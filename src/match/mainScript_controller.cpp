@@ -15,6 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -86,6 +87,7 @@ bool mainScript::bindScene() {
     musicSliderComponent = bind.component<pv::Slider>("Canvas/Settings/MusicSlider");
     for (size_t i = 0; i < screensObjArray.size(); ++i)
         screensObjArray[i] = bind.node("Canvas/" + screensNameStringsArray[i]);
+    bindPrimaryControls(bind);
     sceneBound_ = bind.ok() && awakeBindError_.empty();
     if (!sceneBound_) {
         std::string error = awakeBindError_;
@@ -141,6 +143,10 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     bottomBlinkingTextText = bind.component<pv::Text>("Canvas/InGame/BottomBlinkingText");
     bottomBlinkingTextObj = bottomBlinkingTextText ? &bottomBlinkingTextText->node() : nullptr;
     termDisplayObj = bind.node("Canvas/InGame/TermDisplay");
+    powerMeterObj = bind.node("Canvas/InGame/PowerMeter");
+    powerMeterFill = bind.component<pv::Image>("Canvas/InGame/PowerMeter/Fill");
+    powerMeterHookObj = bind.node("Canvas/InGame/PowerMeter/Hook");
+    powerMeterHookFill = bind.component<pv::RectTransform>("Canvas/InGame/PowerMeter/Hook/Fill");
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i] =
             bind.component<pv::InputField>("Canvas/EnterName/NamePlayer" + std::to_string(i + 1));
@@ -208,6 +214,7 @@ void mainScript::update() {
     const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive;
     if (pinsDisplayObj->activeSelf() != rackShown) pinsDisplayObj->setActive(rackShown);
     if (in.backKeyReleased()) backButtonFunctions();
+    keyInput();
     if (bBallSelectionActive) {
         ballSelectionUpdate();
         return;
@@ -225,6 +232,11 @@ void mainScript::update() {
         if (in.pointerUpThisFrame() && !leavingScreen()) backButtonFunctions();
     } else if (throwInputOpen()) {
         throwInput();
+        keyThrowInput();
+    } else if (keyPower_ >= 0) {
+        // Paused, or the computer's turn: the power held goes.
+        keyPower_ = -1;
+        showPowerMeter();
     }
     cameraFollow();
 
