@@ -9,6 +9,8 @@
 //                                        "Up"|"Down"|"Tab"|"BackTab"|"Space"}   a key goes down
 //                                        (Escape and Back: the back key, as it is released)
 //   {"frame": N, "event": "keyup", "key": ...}              a held key is let go
+//   {"frame": N, "event": "keylost", "key": ...}            no longer held, not let go (its
+//                                                          game pad went): nothing it would do
 //   {"frame": N, "event": "text"|"compose", "text": "..."}   typed text, an IME composition
 //   {"frame": N, "event": "click", "node": "Canvas/MainMenu/PlayBtn"}   press and release at
 //                                                          the centre of the node's rectangle

@@ -40,7 +40,8 @@ void mainScript::keyThrowInput() {
         } else if (keyPower_ >= 0) {
             const float power = keyPower_;
             keyPower_ = -1;
-            if (power < keys::kPowerCancel) continue;
+            // A key lost (its pad pulled out, the window left) throws nothing.
+            if (power < keys::kPowerCancel || k.lost) continue;
             ThrowShape shape;
             shape.rise = keys::kThrowRise;
             shape.seconds = 1.0f - power;

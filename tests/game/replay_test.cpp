@@ -171,6 +171,8 @@ TEST(ReplayFile, WhatARecordingWritesReadsBackTheSame) {
         events.back().input.key = key;
         events.push_back(inputEvent(5, Kind::KeyUp));
         events.back().input.key = key;
+        events.push_back(inputEvent(5, Kind::KeyLost));
+        events.back().input.key = key;
     }
     ReplayEvent click;
     click.frame = 6;

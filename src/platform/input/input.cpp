@@ -38,6 +38,8 @@ void Input::queue(const InputEvent& e) {
         return text({TextInputEvent::Kind::Composition, e.text});
     case Kind::KeyUp:
         return keyUp(e.key);
+    case Kind::KeyLost:
+        return keyUp(e.key, true);
     case Kind::Key:
         break;
     }
@@ -68,16 +70,16 @@ void Input::keyDown(InputEvent::Key key) {
     keysHeldQueued_ |= bit(key);
 }
 
-void Input::keyUp(InputEvent::Key key) {
+void Input::keyUp(InputEvent::Key key, bool lost) {
     // A release of a key that is not down (its press came before the window had the keyboard).
     if (!(keysHeldQueued_ & bit(key))) return;
-    keyQueue_.push_back({key, false, false});
+    keyQueue_.push_back({key, false, false, lost});
     keysHeldQueued_ &= ~bit(key);
 }
 
 void Input::releaseKeys() {
     for (unsigned k = 0; k < 32; ++k)
-        if (keysHeldQueued_ & (1u << k)) keyUp(static_cast<InputEvent::Key>(k));
+        if (keysHeldQueued_ & (1u << k)) keyUp(static_cast<InputEvent::Key>(k), true);
 }
 
 void Input::pointerDown(Vec2 p) {

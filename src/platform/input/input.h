@@ -26,8 +26,10 @@ struct TextInputEvent {
 // One event as the platform hands it to Input: what a session recording stores and a replay
 // hands back through the same queue.
 struct InputEvent {
-    // Key: a key went down (again, while held: a repeat); KeyUp: it was let go.
-    enum class Kind { Down, Move, Up, Key, Text, Compose, KeyUp };
+    // Key: a key went down (again, while held: a repeat); KeyUp: it was let go; KeyLost: it is no
+    // longer held but was not let go (its pad went, the window lost the keyboard): what a
+    // release would do is not done.
+    enum class Kind { Down, Move, Up, Key, Text, Compose, KeyUp, KeyLost };
     // Escape and Back (Android, a game pad's B) are the back key, taken when released. Backspace,
     // Enter, Left and Right also edit a focused input field. BackTab is Shift+Tab.
     enum class Key { Escape, Back, Backspace, Enter, Left, Right, Up, Down, Tab, BackTab, Space };
@@ -55,6 +57,7 @@ struct KeyEvent {
     InputEvent::Key key = InputEvent::Key::Escape;
     bool down = true;    // false: released
     bool repeat = false; // a press while the key was already held
+    bool lost = false;   // up without a release (see InputEvent::Kind::KeyLost)
 };
 
 class Input {
@@ -69,8 +72,8 @@ public:
     void backKey();
     void text(TextInputEvent event);
     void keyDown(InputEvent::Key key);
-    void keyUp(InputEvent::Key key);
-    // Every held key let go (the window lost the keyboard: its releases will never come).
+    void keyUp(InputEvent::Key key, bool lost = false);
+    // Every held key lost (the window lost the keyboard: its releases will never come).
     void releaseKeys();
 
     // Called by the engine at the start of each frame.

@@ -13,9 +13,9 @@ namespace {
 
 using Key = InputEvent::Key;
 
-InputEvent keyEvent(Key key, bool down) {
+InputEvent keyEvent(Key key, bool down, bool lost = false) {
     InputEvent e;
-    e.kind = down ? InputEvent::Kind::Key : InputEvent::Kind::KeyUp;
+    e.kind = down ? InputEvent::Kind::Key : lost ? InputEvent::Kind::KeyLost : InputEvent::Kind::KeyUp;
     e.key = key;
     return e;
 }
@@ -93,12 +93,12 @@ std::vector<InputEvent> GamepadMapper::translate(const SDL_Event& e) {
     case SDL_CONTROLLERDEVICEREMOVED: {
         Pad* p = find(e.cdevice.which);
         if (!p) break;
-        // What it held is let go: its releases will never come.
+        // What it held is no longer held, but not let go: a pad pulled out throws no ball.
         for (unsigned k = 0; k < 32; ++k)
             if ((p->held & (1u << k)) && static_cast<Key>(k) != Key::Back)
-                out.push_back(keyEvent(static_cast<Key>(k), false));
-        if (p->stickX) out.push_back(keyEvent(p->stickX < 0 ? Key::Left : Key::Right, false));
-        if (p->stickY) out.push_back(keyEvent(p->stickY < 0 ? Key::Up : Key::Down, false));
+                out.push_back(keyEvent(static_cast<Key>(k), false, true));
+        if (p->stickX) out.push_back(keyEvent(p->stickX < 0 ? Key::Left : Key::Right, false, true));
+        if (p->stickY) out.push_back(keyEvent(p->stickY < 0 ? Key::Up : Key::Down, false, true));
         SDL_GameControllerClose(p->controller);
         pads_.erase(pads_.begin() + (p - pads_.data()));
         log("game pad: disconnected");
@@ -114,18 +114,22 @@ std::vector<InputEvent> GamepadMapper::translate(const SDL_Event& e) {
             p->held |= bit(*key);
         else
             p->held &= ~bit(*key);
+        // SDL lets go of a removed pad's buttons before it says the pad went: those are lost.
+        const bool gone = !down && !SDL_GameControllerGetAttached(p->controller);
         // B is the back key, which counts when it is let go.
         if (*key == Key::Back) {
-            if (!down) out.push_back(keyEvent(Key::Back, true));
+            if (!down && !gone) out.push_back(keyEvent(Key::Back, true));
             break;
         }
-        out.push_back(keyEvent(*key, down));
+        out.push_back(keyEvent(*key, down, gone));
         break;
     }
     case SDL_CONTROLLERAXISMOTION: {
         Pad* p = find(e.caxis.which);
         if (!p) break;
         const float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        // A removed pad's stick is put back to the middle as it goes: nothing was let go.
+        if (!SDL_GameControllerGetAttached(p->controller)) break;
         // SDL's stick y grows downward.
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickAxis(p->stickX, v, Key::Left, Key::Right, out);
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickAxis(p->stickY, v, Key::Up, Key::Down, out);

@@ -1,8 +1,8 @@
 // Game pads through SDL's game controller API, as keys: the d-pad and the left stick are the
 // arrows, A is Space (pressed, held and let go: it presses in menus and fills the throw's power),
 // B is the back key (taken when released, as Escape). Pads are opened when they arrive and
-// closed when they go (SDL_CONTROLLERDEVICEADDED / REMOVED), whenever that is; a pad that goes
-// lets go of what it held.
+// closed when they go (SDL_CONTROLLERDEVICEADDED / REMOVED), whenever that is; what a pad that
+// goes held is lost, not let go (a pad pulled out mid-throw throws nothing).
 #pragma once
 
 #include "platform/input/input.h"
