@@ -27,6 +27,7 @@ namespace pv {
 class AudioClip;
 class Button;
 class AudioSource;
+class Canvas;
 class Image;
 class Selectable;
 class Camera;
@@ -523,6 +524,11 @@ private:
     // A control (button, toggle, tab) takes a press at this point.
     bool isOnControl(pv::Vec2 pointer);
     void measureSpin(float endX);
+    // The tap strip, pause corner and swipe width of this frame: the interface column's.
+    void fitTapStrip();
+    pv::Canvas* mainCanvas = nullptr;
+    // Where the column starts, in pixels from the left (0 unless the window is wider than it).
+    float stripLeft_ = 0;
 
     // Match lifecycle pieces.
     bool takeNamesFromEntry();

@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -125,6 +126,7 @@ void mainScript::bindPlayNodes(SceneBinder& bind) {
 void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     bannerAdPlaceObj = bind.node("Canvas/BannerAdPlace");
     menuBgObj = bind.node("Canvas/BG");
+    mainCanvas = bind.component<pv::Canvas>("Canvas");
     menuParticleObj = bind.node("cameraUI/menuParticle");
     const std::string card = "Canvas/InGame/ScorecardParent";
     scorecardObj = bind.node(card + "/Scorecard");
@@ -209,6 +211,7 @@ void mainScript::prepareBoundNodes() {
 
 void mainScript::update() {
     pv::Input& in = input();
+    fitTapStrip();
     updateMenuSystem();
     // The pin rack display belongs to the lane: not over the ball selection's carousel.
     const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive;
