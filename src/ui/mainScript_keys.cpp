@@ -1,8 +1,9 @@
 // Menus from the keyboard and a game pad: the arrows (stick, d-pad) and Tab move the focus
 // between the controls of the screen that a press could reach, Enter and Space (A) press the
 // focused one through the pointer's own click, Escape (B) is the back key as before. On the
-// lane the arrows and Space belong to the throw; Tab and Enter still reach its buttons. A name
-// field being edited keeps its typing, its caret keys and Enter.
+// lane the arrows and Space belong to the throw, on the ball selection Left/Right turn the
+// carousel; Tab and Enter still reach their buttons. A name field being edited keeps its
+// typing, its caret keys and Enter.
 #include "match/mainScript.h"
 
 #include "match/scene_binder.h"
@@ -62,6 +63,11 @@ void mainScript::keyInput() {
                 break;
             }
             const int dir = k.key == Key::Right ? 1 : -1;
+            // The carousel turns a ball a key, as a drag does; Up, Down and Tab reach its buttons.
+            if (bBallSelectionActive && curScreen == screens::kBallSelect && !leavingScreen()) {
+                stepBallSelection(dir);
+                break;
+            }
             pv::Selectable* focus = ui.keyFocus();
             if (!(focus && ui.focusable(*focus) && focus->keyStep(dir))) ui.moveKeyFocus(pv::Vec2(dir, 0));
             break;

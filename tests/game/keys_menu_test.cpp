@@ -224,6 +224,28 @@ TEST(KeyFocus, TogglesSlidersAndTheNameEntry) {
     EXPECT_EQ(field->text, "B o");
 }
 
+TEST(KeyFocus, LeftAndRightTurnTheBallCarousel) {
+    KeyFixture f;
+    f.startMatch();
+    f.game->onClickSelectBall();
+    f.settle();
+    ASSERT_TRUE(f.game->bBallSelectionActive);
+    ASSERT_EQ(mainScript::curScreen, "BallSelect");
+    EXPECT_EQ(f.focus(), "Canvas/BallSelect/OkBtn");
+    const int ball = f.game->curSelectedBall[0];
+    f.tap(Key::Right);
+    EXPECT_EQ(f.game->curSelectedBall[0], (ball + 1) % 8);
+    f.tap(Key::Left);
+    f.tap(Key::Left);
+    EXPECT_EQ(f.game->curSelectedBall[0], (ball + 7) % 8);
+    EXPECT_EQ(f.focus(), "Canvas/BallSelect/OkBtn");
+    // OK from the keyboard takes the ball and goes back to the lane.
+    f.tap(Key::Enter);
+    f.settle();
+    EXPECT_EQ(mainScript::curScreen, "InGame");
+    EXPECT_FALSE(f.game->bBallSelectionActive);
+}
+
 TEST(KeyFocus, TheGameOverButtonsTakeTheFocusOnceTheyShow) {
     KeyFixture f;
     f.startMatch();
