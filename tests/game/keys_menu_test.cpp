@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_system.h"
+#include "support/key_input.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,8 @@ struct KeyFixture : GameFixture {
     pv::UiSystem& ui() { return scene().system<pv::UiSystem>(); }
     // A key pressed and let go in one frame.
     void tap(Key k) {
-        pv::InputEvent e;
-        e.kind = pv::InputEvent::Kind::Key;
-        e.key = k;
-        engine.input().queue(e);
-        e.kind = pv::InputEvent::Kind::KeyUp;
-        engine.input().queue(e);
+        pvtest::queueKey(engine.input(), k, true);
+        pvtest::queueKey(engine.input(), k, false);
         frames(1);
     }
     void keys(const std::vector<Key>& ks) {
@@ -164,15 +161,12 @@ TEST(KeyFocus, EnterAndSpacePressAsAClickDoes) {
 
     // The held Enter's repeats are no presses.
     KeyFixture f;
-    pv::InputEvent down;
-    down.kind = pv::InputEvent::Kind::Key;
-    down.key = Key::Enter;
-    f.engine.input().queue(down);
+    pvtest::queueKey(f.engine.input(), Key::Enter, true);
     f.frames(1);
     f.settle();
     ASSERT_EQ(mainScript::curScreen, "ModeSelect");
     for (int i = 0; i < 3; ++i) {
-        f.engine.input().queue(down);
+        pvtest::queueKey(f.engine.input(), Key::Enter, true);
         f.frames(1);
     }
     f.settle();

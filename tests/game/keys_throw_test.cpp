@@ -6,6 +6,7 @@
 #include "match/gesture_tuning.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
+#include "support/key_input.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,7 @@ namespace keys = gesture::keys;
 namespace {
 
 struct KeyThrow : GameFixture {
-    void key(Key k, bool down) {
-        pv::InputEvent e;
-        e.kind = down ? pv::InputEvent::Kind::Key : pv::InputEvent::Kind::KeyUp;
-        e.key = k;
-        engine.input().queue(e);
-    }
+    void key(Key k, bool down) { pvtest::queueKey(engine.input(), k, down); }
     // Holds a key for the time (whole frames), then lets it go.
     void hold(Key k, float s) {
         key(k, true);

@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/rect_transform.h"
+#include "support/key_input.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,11 @@ using Key = pv::InputEvent::Key;
 
 class KeyPictures : public pvtest::GameSceneTest {
 protected:
-    void key(Key k, bool down) {
-        pv::InputEvent e;
-        e.kind = down ? pv::InputEvent::Kind::Key : pv::InputEvent::Kind::KeyUp;
-        e.key = k;
-        engine->input().queue(e);
-    }
+    void key(Key k, bool down) { pvtest::queueKey(engine->input(), k, down); }
     void tap(Key k) {
         key(k, true);
         key(k, false);
         frames(1);
-    }
-    void settle() {
-        for (int i = 0; i < 240; ++i) {
-            if (game->screenToGoAfterMenuAnim == "null" && mainScript::btnAnimValue == game->btnAnimTarget)
-                break;
-            frames(1);
-        }
-        frames(2);
     }
     pv::UiRect boundsOf(const std::string& path) {
         return engine->scene()->find(path)->getComponent<pv::RectTransform>()->geometry().screenBounds();
