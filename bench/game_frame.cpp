@@ -2,13 +2,13 @@
 // a player sees it: the main menu, and the lane while aiming in a one-player game, with each kind
 // of anti-aliasing. Wall time includes glFinish (the software renderer's raster threads); "CPU" is
 // the main thread's own time, allThreadsMs every thread's.
-#include "cli/game_types.h"
-#include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "startup/game_types.h"
+#include "startup/match_setup.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

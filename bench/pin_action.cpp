@@ -10,8 +10,7 @@
 //   bench_pin_action [feel [balls per kind]] [games [games]] [speed [runs]]   (none: all three)
 // PV_ASSETS points the bench at a tuning copy of the assets; PV_BENCH_VERBOSE=1 names each pin
 // that moves before the ball reaches the rack or ends below the deck; PV_BENCH_KINDS picks kinds.
-#include "cli/autoplay.h"
-#include "cli/game_types.h"
+#include "harness/autoplay.h"
 #include "match/mainScript.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -20,6 +19,7 @@
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
+#include "startup/game_types.h"
 
 #include <algorithm>
 #include <array>

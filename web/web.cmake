@@ -7,9 +7,9 @@ set(PV_WEB_SYSINC "${PROJECT_SOURCE_DIR}/build-web/sysinc" CACHE PATH "Header-on
 
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS src/platform/*.cpp src/match/*.cpp src/scoring/*.cpp
   src/ui/*.cpp src/records/*.cpp src/ballselect/*.cpp src/audio/*.cpp src/render/*.cpp src/services/*.cpp
-  src/cli/*.cpp)
+  src/startup/*.cpp src/harness/*.cpp)
 # Desktop twins of the web files, and the JNI host.
-list(FILTER web_sources EXCLUDE REGEX "/jni_[^/]*\\.cpp$")
+list(FILTER web_sources EXCLUDE REGEX "/(jni_[^/]*|main|sanitizer_options)\\.cpp$")
 file(GLOB web_twins CONFIGURE_DEPENDS src/platform/*/web_*.cpp)
 foreach(twin ${web_twins})
   get_filename_component(dir ${twin} DIRECTORY)
@@ -18,7 +18,7 @@ foreach(twin ${web_twins})
   list(REMOVE_ITEM web_sources ${dir}/${desktop})
 endforeach()
 
-add_executable(pinvale3d src/main.cpp ${web_sources})
+add_executable(pinvale3d src/startup/main.cpp ${web_sources})
 set_target_properties(pinvale3d PROPERTIES SUFFIX ".html")
 target_include_directories(pinvale3d PRIVATE src ${CMAKE_BINARY_DIR}/generated web/include
   ${PV_WEB_DEPS}/include ${PV_WEB_DEPS}/include/SDL2 ${PV_WEB_DEPS}/include/freetype2

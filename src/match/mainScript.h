@@ -4,9 +4,9 @@
 #pragma once
 
 #include "match/throw_shape.h"
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/lifecycle.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/collision.h"
 #include "ui/screen_table.h"

@@ -2,9 +2,9 @@
 
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/geometry/mesh.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_texture.h"
 #include "platform/render/render_world.h"

@@ -4,9 +4,9 @@
 // camera, made on first use; everything made here is freed when the behaviour is disabled.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 #include <memory>

@@ -5,8 +5,8 @@
 // headless run never draws one (and the menus, which hide the lane, never ask).
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 #include <memory>

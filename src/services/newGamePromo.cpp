@@ -9,6 +9,7 @@
 #include "platform/host/open_url.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_request.h"
+#include "platform/render/texture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 
@@ -99,6 +100,7 @@ pv::Routine newGamePromo::loadNewGamePromoWwwImage() {
     }
     MoreGamesDataArray = splitAtCommas(wwwMoreGamesData->body());
     wwwMoreGamesImg = pv::HttpRequest::getTexture(engine(), toHttps(MoreGamesDataArray[0]));
+    MoreGamesTexture.reset();
     co_await *wwwMoreGamesImg;
     if (wwwMoreGamesImg->isNetworkError() || wwwMoreGamesImg->isHttpError()) {
         onClickMoreGamesClose();
@@ -109,7 +111,8 @@ pv::Routine newGamePromo::loadNewGamePromoWwwImage() {
 }
 
 void newGamePromo::showLoadedImage() {
-    if (!wwwMoreGamesImg || !wwwMoreGamesImg->isDone() || !wwwMoreGamesImg->texture()) return;
+    if (!wwwMoreGamesImg || !wwwMoreGamesImg->isDone() || wwwMoreGamesImg->picture().width == 0) return;
+    if (!MoreGamesTexture) MoreGamesTexture = pv::Texture::fromPicture(wwwMoreGamesImg->picture());
     mainScript::promoActive = true;
     cancelInvoke(&newGamePromo::onLoadingTimeout);
     // The picture stops the game's time; closing gives back the time scale it found.
@@ -119,7 +122,7 @@ void newGamePromo::showLoadedImage() {
     MoreGamesLoading->setActive(false);
     MoreGamesUiParent->setActive(true);
     if (comingFromMoreGamesBtn) goToMoreGamesStoreBtn->setActive(true);
-    MoreGamesImageComp->texture = wwwMoreGamesImg->texture();
+    MoreGamesImageComp->texture = MoreGamesTexture;
 }
 
 void newGamePromo::onLoadingTimeout() {

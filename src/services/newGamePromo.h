@@ -18,6 +18,7 @@ namespace pv {
 class HttpRequest;
 class Node;
 class RawImage;
+class Texture;
 } // namespace pv
 
 class newGamePromo : public pv::Behaviour {
@@ -47,6 +48,7 @@ private:
 
     std::shared_ptr<pv::HttpRequest> wwwMoreGamesData;
     std::shared_ptr<pv::HttpRequest> wwwMoreGamesImg;
+    std::shared_ptr<pv::Texture> MoreGamesTexture; // made once from the downloaded picture
     pv::Node* MoreGamesLoading = nullptr;
     pv::Node* MoreGamesRoundLoading = nullptr;
     pv::Node* MoreGamesLoadingTimeoutAbortBtn = nullptr;

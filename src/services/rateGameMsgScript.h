@@ -3,8 +3,8 @@
 // the player agreed to rate.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 namespace pv {

@@ -1,7 +1,7 @@
 #include "ui/blinkingText.h"
 
+#include "platform/base/math.h"
 #include "platform/core/log.h"
-#include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"

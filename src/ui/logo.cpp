@@ -2,9 +2,9 @@
 
 #include "match/ExtensionMethods.h"
 #include "match/scene_binder.h"
+#include "platform/base/math.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/math.h"
 #include "platform/core/time.h"
 #include "platform/scene/scene_loading.h"
 #include "platform/ui/canvas.h"

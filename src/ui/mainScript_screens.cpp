@@ -5,9 +5,9 @@
 // while the game is paused. The back key maps to one back action per screen.
 #include "match/mainScript.h"
 
+#include "platform/base/math.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/math.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 

@@ -2,8 +2,8 @@
 // game-over spinner.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 class rotateObject : public pv::Behaviour {

@@ -1,8 +1,8 @@
 #include "ui/uiPingPongAnim.h"
 
 #include "match/ExtensionMethods.h"
+#include "platform/base/math.h"
 #include "platform/core/log.h"
-#include "platform/core/math.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 #include "platform/ui/rect_transform.h"

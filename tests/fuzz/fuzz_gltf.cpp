@@ -1,6 +1,6 @@
 // The glTF mesh loader: .gltf text or .glb bytes, straight from memory; external files are
 // looked up in a folder that does not exist.
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh.h"
 
 #include <cstdint>
 #include <string>

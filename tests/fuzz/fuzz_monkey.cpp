@@ -1,12 +1,12 @@
 // The monkey with the fuzzer's bytes as its choices: every input sequence over the real game keeps
 // the screen flow's invariants and ends in a scored ball. A failure prints the session file that
 // replays it, then aborts.
-#include "cli/game_types.h"
-#include "cli/monkey.h"
+#include "harness/monkey.h"
 #include "platform/app/application.h"
 #include "platform/app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "startup/game_types.h"
 
 #include <cstdint>
 #include <cstdio>

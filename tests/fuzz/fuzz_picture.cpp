@@ -1,6 +1,6 @@
 // Picture headers, and the decode behind them for what passes (kept to small pictures, so the
 // run stays fast; the size check is the same for any limit).
-#include "platform/render/picture_decode.h"
+#include "platform/image/picture_decode.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The replay file's line readers: any text is an event or a header, or an error that says why.
-#include "cli/replay_file.h"
+#include "harness/replay_file.h"
 
 #include <cstdint>
 #include <cstdlib>

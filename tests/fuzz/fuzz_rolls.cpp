@@ -1,5 +1,5 @@
 // The --rolls parser: any text gives a list of whole numbers or an error naming the entry.
-#include "cli/rolls.h"
+#include "harness/rolls.h"
 
 #include <cstdint>
 #include <cstdlib>

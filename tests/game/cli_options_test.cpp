@@ -1,7 +1,7 @@
 // The command line as the program reads it: the engine's options and the game's, which the
 // engine hands on; combinations that would leave an option unused are refused with exit code 2
 // before anything runs.
-#include "cli/game_modes.h"
+#include "startup/game_modes.h"
 
 #include "platform/app/application.h"
 #include "platform/prefs/prefs_store.h"

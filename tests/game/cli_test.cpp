@@ -1,8 +1,8 @@
 // The game's command-line runs, in process: --rolls (sheets of exact pin counts, refusals of
 // sequences that cannot happen) and --autoplay (whole games with real physics, the bot on the
 // pointer path), whose output must repeat for a seed.
-#include "cli/autoplay.h"
-#include "cli/rolls.h"
+#include "harness/autoplay.h"
+#include "harness/rolls.h"
 #include "match/mainScript.h"
 
 #include "platform/core/engine.h"

@@ -3,7 +3,7 @@
 // pause and a restart from it, and leaving or restarting while the computer is about to bowl.
 #include "game_fixture.h"
 
-#include "cli/match_setup.h"
+#include "startup/match_setup.h"
 
 #include "platform/core/log.h"
 #include "platform/core/node.h"

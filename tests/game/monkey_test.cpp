@@ -1,7 +1,7 @@
 // The monkey over the real game: a fixed set of seeds, each a random player's session through
 // the input queue with the screen flow's invariants checked after every frame and the recovery
 // path at the end. A failing seed writes the session file that replays it.
-#include "cli/monkey.h"
+#include "harness/monkey.h"
 
 #include "platform/app/application.h"
 #include "platform/app/command_line.h"

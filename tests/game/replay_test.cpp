@@ -1,9 +1,9 @@
 // Session files: every malformed line is refused with its reason (and, in a file, its line
 // number); what a recording writes reads back as the same events; a replay refuses a click on a
 // node it cannot press. Whole flows through the real executable are in tests/replay_tests.cmake.
-#include "cli/record.h"
-#include "cli/replay.h"
-#include "cli/replay_file.h"
+#include "harness/record.h"
+#include "harness/replay.h"
+#include "harness/replay_file.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"

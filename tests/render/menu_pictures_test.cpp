@@ -4,7 +4,6 @@
 // Written to <build>/pictures/screen_*.png (screen_*_en.png, screen_*_4x3_en.png).
 #include "picture_support.h"
 
-#include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/frame_drawer.h"
 #include "platform/app/offscreen.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
+#include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // <build>/pictures/gles/.
 #pragma once
 
-#include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render/gl_context.h"
 #include "platform/scene/scene_file.h"
+#include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
 

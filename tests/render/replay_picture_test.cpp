@@ -2,13 +2,13 @@
 // ends on the main menu; its play button, where the layout puts it, shows its label.
 #include "picture_support.h"
 
-#include "cli/replay.h"
+#include "harness/replay.h"
 #include "platform/app/application.h"
 #include "platform/app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
-#include "platform/render/picture_decode.h"
+#include "platform/image/picture_decode.h"
 #include "platform/ui/rect_transform.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "platform/geometry/mesh.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 

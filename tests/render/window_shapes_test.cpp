@@ -4,7 +4,6 @@
 // scene fills the sides of a wide window. Pictures: <build>/pictures/shape_WxH_*.png.
 #include "picture_support.h"
 
-#include "cli/match_setup.h"
 #include "match/mainScript.h"
 #include "platform/app/offscreen.h"
 #include "platform/core/engine.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,10 @@
-#include "cli/game_types.h"
+// The test programs' main: the defect-log watch, then the component types (the engine's alone for
+// its unit tests, the game's as well for the game's tests).
 #include "platform/core/log.h"
+#include "platform/register_types.h"
+#ifdef PV_TEST_GAME_TYPES
+#include "startup/game_types.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -34,6 +39,10 @@ class DefectLogWatch : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DefectLogWatch);
+#ifdef PV_TEST_GAME_TYPES
     registerGameTypes();
+#else
+    pv::registerPlatformTypes();
+#endif
     return RUN_ALL_TESTS();
 }

@@ -4,8 +4,8 @@
 // only then do its behaviours get hooks and updates.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 
 #include <cstdint>
 #include <memory>

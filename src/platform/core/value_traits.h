@@ -6,8 +6,8 @@
 // Another type can join by specialising ValueTraits.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/handle.h"
-#include "platform/core/math.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
 

@@ -9,7 +9,7 @@
 // press where it happened, the last position), so nothing that arrives within one frame is lost.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,6 @@
 #include "platform/core/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_transfer.h"
-#include "platform/render/texture.h"
 
 namespace pv {
 
@@ -40,19 +39,8 @@ void HttpRequest::settle() const {
     responseCode_ = out.responseCode;
     error_ = std::move(out.error);
     body_ = std::move(out.body);
-    if (kind_ == HttpRequestKind::Texture && !networkError_ && !httpError_ && out.picture.width > 0) {
-        // A picture shown once on an interface panel: no mipmaps, no wrapping.
-        TextureDesc desc;
-        desc.filter = TextureFilter::Linear;
-        desc.wrap = TextureWrap::Clamp;
-        desc.mipmaps = false;
-        texture_ =
-            Texture::createRgba(out.picture.width, out.picture.height, std::move(out.picture.rgba), desc);
-        if (!texture_) {
-            networkError_ = true;
-            error_ = "GET " + url_ + ": cannot create the texture";
-        }
-    }
+    if (kind_ == HttpRequestKind::Texture && !networkError_ && !httpError_ && out.picture.width > 0)
+        picture_ = std::move(out.picture);
     out.picture = {};
     transfer_.reset();
     done_ = true;
@@ -82,9 +70,9 @@ const std::string& HttpRequest::body() const {
     settle();
     return body_;
 }
-std::shared_ptr<Texture> HttpRequest::texture() const {
+const DecodedPicture& HttpRequest::picture() const {
     settle();
-    return texture_;
+    return picture_;
 }
 
 void HttpRequest::abort() {

@@ -1,16 +1,17 @@
-// HttpRequest: one asynchronous GET, of a text body or of a picture decoded into a texture.
+// HttpRequest: one asynchronous GET, of a text body or of a picture decoded to RGBA pixels.
 //
 //   request = pv::HttpRequest::get(engine, url);      // or getTexture(engine, url)
 //   co_await *request;                                // in a routine; resumes on the main thread
 //   if (request->isNetworkError() || request->isHttpError()) pv::log(request->error());
 //
 // The transfer runs on the HttpClient's worker thread. Everything here is read on the main
-// thread: the request settles (and a picture becomes a Texture) the first time the main thread
+// thread: the request settles (and a picture is handed over) the first time the main thread
 // sees the worker's finished result. A request destroyed before it is done is aborted, so keep
 // the shared_ptr (e.g. in a field) while a routine waits on it.
 #pragma once
 
 #include "platform/core/routine.h"
+#include "platform/image/picture_decode.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +20,6 @@ namespace pv {
 
 class Engine;
 class HttpClient;
-class Texture;
 struct HttpTransfer;
 
 enum class HttpRequestKind { Text, Texture };
@@ -46,8 +46,9 @@ public:
     long responseCode() const;
     // The response body (also for HTTP errors); empty for pictures.
     const std::string& body() const;
-    // The downloaded picture once done without error; null otherwise.
-    std::shared_ptr<Texture> texture() const;
+    // The downloaded picture once done without error; width 0 otherwise. The interface makes a
+    // texture of it (Texture::fromPicture).
+    const DecodedPicture& picture() const;
 
     const std::string& url() const { return url_; }
     HttpRequestKind kind() const { return kind_; }
@@ -75,7 +76,7 @@ private:
     mutable long responseCode_ = 0;
     mutable std::string error_;
     mutable std::string body_;
-    mutable std::shared_ptr<Texture> texture_;
+    mutable DecodedPicture picture_;
 };
 
 } // namespace pv

@@ -3,8 +3,8 @@
 // outcome only after seeing `finished`. Aborts travel the other way through `abortRequested`.
 #pragma once
 
+#include "platform/image/picture_decode.h"
 #include "platform/net/http_request.h"
-#include "platform/render/picture_decode.h"
 
 #include <curl/curl.h>
 

@@ -8,8 +8,8 @@
 // the setters, which rebuild the shape before the next step.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 #include <memory>

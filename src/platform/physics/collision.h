@@ -2,7 +2,7 @@
 // cast and the force modes of RigidBody::addForce.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <cstdint>
 #include <string>

@@ -7,8 +7,8 @@
 // than the mesh has.
 #include "platform/physics/mesh_collider.h"
 
+#include "platform/geometry/mesh.h"
 #include "platform/physics/hull_shape.h"
-#include "platform/render/mesh.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 

@@ -4,7 +4,7 @@
 // world alone), so Bullet stays out of the rest of the engine.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/node.h"
 #include "platform/physics/physics_world.h"
 

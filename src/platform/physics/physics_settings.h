@@ -2,8 +2,8 @@
 // wakes. Put one on any node of a scene whose world should differ from the defaults.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 namespace pv {

@@ -20,7 +20,7 @@
 // at the next step: if it left the volume, onTriggerExit; if it arrived in one, onTriggerEnter.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collision.h"
 

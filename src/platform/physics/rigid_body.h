@@ -10,8 +10,8 @@
 // exp(-drag * t).
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/collision.h"
 

@@ -8,8 +8,8 @@
 // draws only when render() is called.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/render/ray.h"
 

@@ -5,8 +5,8 @@
 // map drawn from the light over the renderers that cast shadows).
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/component.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 
 namespace pv {

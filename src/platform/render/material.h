@@ -9,7 +9,7 @@
 //    "blend": "opaque" | "alpha" | "additive", "cull": "back" | "front" | "off", "queue": 2000}
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/result.h"
 #include "platform/core/value_traits.h"
 

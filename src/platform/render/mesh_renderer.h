@@ -5,8 +5,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflection.h"
+#include "platform/geometry/mesh.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
 
 #include <memory>
 #include <vector>

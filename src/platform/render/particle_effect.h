@@ -5,8 +5,8 @@
 // clock when unscaledTime is set); simulate() advances by a given time on request.
 #pragma once
 
+#include "platform/base/math.h"
 #include "platform/core/behaviour.h"
-#include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/render/material.h"
 

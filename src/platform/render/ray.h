@@ -1,7 +1,7 @@
 // Ray: an origin and a unit direction in world space (from Camera::screenPointToRay, for ray casts).
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 namespace pv {
 

@@ -1,8 +1,8 @@
 #include "platform/render/render_texture.h"
 
 #include "platform/core/log.h"
+#include "platform/image/surface_rgba.h"
 #include "platform/render/gl_context.h"
-#include "platform/render/surface_rgba.h"
 
 #include <epoxy/gl.h>
 

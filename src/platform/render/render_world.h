@@ -4,7 +4,7 @@
 // for a moment (per-pixel light count, culling inversion). Neither needs a GL context.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/scene.h"
 
 #include <algorithm>

@@ -388,7 +388,7 @@ void Renderer::drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant va
     bindMaterialTextures(mat, sh);
     if (variant != ShaderVariant::KeyLightPass) applyBlend(mat); // that pass sets its own
     applyCull(mat, graphicsSettings(engine_).invertCulling);
-    item.mesh->draw(item.subMesh);
+    drawMesh(*item.mesh, item.subMesh);
     ++stats_.drawCalls;
     stats_.triangles += int(item.mesh->subMeshes()[item.subMesh].indexCount / 3);
 }

@@ -7,9 +7,9 @@
 // renderers in list order, transparent ones back to front, particle effects.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/result.h"
-#include "platform/render/mesh.h"
+#include "platform/geometry/mesh.h"
 #include "platform/render/shader.h"
 
 #include <initializer_list>

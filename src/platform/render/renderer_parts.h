@@ -15,7 +15,7 @@
 #include "platform/render/gl_context.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
-#include "platform/render/mesh.h"
+#include "platform/render/mesh_draw.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/multisample_target.h"
 #include "platform/render/particle_effect.h"

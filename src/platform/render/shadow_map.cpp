@@ -4,7 +4,7 @@
 #include "platform/core/node.h"
 #include "platform/render/gl_context.h"
 #include "platform/render/light.h"
-#include "platform/render/mesh.h"
+#include "platform/render/mesh_draw.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/shader.h"
 
@@ -134,7 +134,7 @@ bool ShadowMap::update(const Light& light, const std::vector<ShadowCaster>& cast
     for (const ShadowCaster& c : casters) {
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(c.renderer->node().localToWorld()));
         for (size_t s = 0; s < c.mesh->subMeshes().size(); ++s)
-            c.mesh->draw(s);
+            drawMesh(*c.mesh, s);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;

@@ -4,7 +4,7 @@
 // the physics): while the pins stand and the ball is away, a frame costs nothing here.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <vector>
 

@@ -7,9 +7,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
+#include "platform/image/picture_decode.h"
+#include "platform/image/surface_rgba.h"
 #include "platform/render/gl_context.h"
-#include "platform/render/picture_decode.h"
-#include "platform/render/surface_rgba.h"
 
 #include <epoxy/gl.h>
 
@@ -137,6 +137,14 @@ std::shared_ptr<Texture> Texture::createRgba(int width, int height, const uint8_
     else
         t->pixels_.assign(bytes, 255);
     return t;
+}
+
+std::shared_ptr<Texture> Texture::fromPicture(const DecodedPicture& picture) {
+    TextureDesc desc;
+    desc.filter = TextureFilter::Linear;
+    desc.wrap = TextureWrap::Clamp;
+    desc.mipmaps = false;
+    return createRgba(picture.width, picture.height, picture.rgba, desc);
 }
 
 std::shared_ptr<Texture> Texture::createCoverage(int width, int height, const TextureDesc& desc) {

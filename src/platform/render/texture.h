@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/core/result.h"
+#include "platform/image/picture_decode.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     // The same, taking over a buffer of exactly width * height * 4 bytes without a copy.
     static std::shared_ptr<Texture> createRgba(int width, int height, std::vector<uint8_t> pixels,
                                                const TextureDesc& desc = {});
+    // A downloaded picture shown once on an interface panel: no mipmaps, no wrapping.
+    static std::shared_ptr<Texture> fromPicture(const DecodedPicture& picture);
     // One channel of coverage, 0 everywhere to begin with; a draw samples it as that value in
     // every channel. Its pixels() and update() take one byte per pixel.
     static std::shared_ptr<Texture> createCoverage(int width, int height, const TextureDesc& desc = {});

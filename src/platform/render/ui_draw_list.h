@@ -3,7 +3,7 @@
 // draws it last, over the 3D cameras, with alpha blending.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <cstdint>
 #include <memory>

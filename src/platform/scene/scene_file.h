@@ -7,7 +7,7 @@
 // names the file, the node path and the field, and the scene being built is thrown away.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 #include "platform/core/result.h"
 #include "platform/core/value.h"
 

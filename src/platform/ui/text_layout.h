@@ -7,7 +7,7 @@
 // top of the block.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // units of the scene files; screen pixels have their origin bottom-left, y up.
 #pragma once
 
-#include "platform/core/math.h"
+#include "platform/base/math.h"
 
 #include <glm/mat3x3.hpp>
 

@@ -1,8 +1,6 @@
 // Transforms: world and local values through parents, cached matrices, turning, setters.
 #include "support/engine_fixture.h"
 
-#include "match/ExtensionMethods.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,29 +43,6 @@ TEST(Transform, TurningInOwnAndWorldSpace) {
     expectNear(n.up(), {0, 0, 1});
     n.rotate({0, 90, 0}, pv::Space::World); // about world y: up swings from +z to +x
     expectNear(n.up(), {1, 0, 0});
-}
-
-TEST(Transform, ExtensionSettersChangeOneComponent) {
-    pvtest::EngineFixture f;
-    pv::Node& parent = f.scene().createNode("p");
-    parent.setLocalPosition({0, 1, 0});
-    pv::Node& n = parent.createChild("n");
-    n.setPosition({1, 2, 3});
-    ExtensionMethods::SetPositionX(n, -4);
-    expectNear(n.position(), {-4, 2, 3});
-    ExtensionMethods::SetPositionY(n, 7);
-    ExtensionMethods::SetPositionZ(n, 9);
-    expectNear(n.position(), {-4, 7, 9});
-    ExtensionMethods::AddPosition(n, 1, 1, 1);
-    expectNear(n.position(), {-3, 8, 10});
-    n.setLocalScale({1, 2, 3});
-    ExtensionMethods::SetScaleY(n, 5);
-    expectNear(n.localScale(), {1, 5, 3});
-    n.setEulerAngles({10, 20, 30});
-    ExtensionMethods::SetEulerAnglesZ(n, -180);
-    expectNear(n.eulerAngles(), {10, 20, 180});
-    ExtensionMethods::SetLocalEulerAnglesY(n, 45);
-    EXPECT_NEAR(n.localEulerAngles().y, 45, 1e-3f);
 }
 
 } // namespace

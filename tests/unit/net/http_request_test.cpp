@@ -4,8 +4,8 @@
 #include "platform/net/http_client.h"
 #include "platform/render/texture.h"
 #include "support/engine_fixture.h"
-#include "unit/net/test_pictures.h"
-#include "unit/net/tls_server.h"
+#include "support/test_pictures.h"
+#include "support/tls_server.h"
 
 #include "platform/core/reflection.h"
 
@@ -151,7 +151,7 @@ TEST_F(HttpTest, TextArrivesWhole) {
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->responseCode(), 200);
     EXPECT_EQ(r->body(), "https://127.0.0.1/p.png,unused,https://example.org/game\n");
-    EXPECT_EQ(r->texture(), nullptr);
+    EXPECT_EQ(r->picture().width, 0);
 }
 
 TEST_F(HttpTest, ABodyExactlyAtTheCapIsAccepted) {
@@ -168,8 +168,7 @@ TEST_F(HttpTest, PicturesBecomeTextures) {
     ASSERT_TRUE(waitDone(*jpg));
     ASSERT_FALSE(png->isNetworkError()) << png->error();
     ASSERT_FALSE(jpg->isNetworkError()) << jpg->error();
-    auto tex = png->texture();
-    ASSERT_NE(tex, nullptr);
+    auto tex = pv::Texture::fromPicture(png->picture());
     EXPECT_EQ(tex->width(), 6);
     EXPECT_EQ(tex->height(), 4);
     ASSERT_EQ(tex->pixels().size(), 6u * 4u * 4u);
@@ -177,9 +176,8 @@ TEST_F(HttpTest, PicturesBecomeTextures) {
     EXPECT_EQ(tex->pixels()[1], 0);
     EXPECT_EQ(tex->pixels()[(4 * 6 - 1) * 4 + 2], 255); // blue bottom-right
     EXPECT_FALSE(tex->desc().mipmaps);
-    ASSERT_NE(jpg->texture(), nullptr);
-    EXPECT_EQ(jpg->texture()->width(), 16);
-    EXPECT_EQ(jpg->texture()->height(), 8);
+    EXPECT_EQ(jpg->picture().width, 16);
+    EXPECT_EQ(jpg->picture().height, 8);
     EXPECT_EQ(png->body(), ""); // the picture's bytes are not kept twice
 }
 
@@ -190,12 +188,11 @@ TEST_F(HttpTest, LargePicturesArriveScaledDownToTheirPanel) {
     auto r = patient.getTexture(url("/poster.png"));
     ASSERT_TRUE(waitDone(*r, 30));
     ASSERT_FALSE(r->isNetworkError()) << r->error();
-    auto tex = r->texture();
-    ASSERT_NE(tex, nullptr);
-    EXPECT_EQ(tex->width(), 1024);
-    EXPECT_EQ(tex->height(), 512);
-    ASSERT_EQ(tex->pixels().size(), 1024u * 512u * 4u);
-    const uint8_t* mid = &tex->pixels()[(256u * 1024u + 512u) * 4u];
+    const pv::DecodedPicture& pic = r->picture();
+    EXPECT_EQ(pic.width, 1024);
+    EXPECT_EQ(pic.height, 512);
+    ASSERT_EQ(pic.rgba.size(), 1024u * 512u * 4u);
+    const uint8_t* mid = &pic.rgba[(256u * 1024u + 512u) * 4u];
     EXPECT_EQ((std::vector<int>{mid[0], mid[1], mid[2], mid[3]}), (std::vector<int>{0, 255, 0, 255}));
 }
 
@@ -263,7 +260,7 @@ TEST_F(HttpTest, EveryFailureEndsDoneWithAFlagAndAReason) {
         EXPECT_EQ(r.isNetworkError(), !c.httpError) << r.error();
         EXPECT_NE(r.error().find(c.reason), std::string::npos) << r.error();
         EXPECT_NE(r.error().find(r.url()), std::string::npos) << r.error();
-        EXPECT_EQ(r.texture(), nullptr);
+        EXPECT_EQ(r.picture().width, 0);
         if (c.httpError) {
             EXPECT_GE(r.responseCode(), 400);
         }
@@ -388,7 +385,7 @@ public:
         steps.push_back(record->isNetworkError() ? "record failed" : "record");
         picture = pv::HttpRequest::getTexture(engine(), pictureUrl);
         co_await *picture;
-        steps.push_back(picture->texture() ? "picture" : "picture failed");
+        steps.push_back(picture->picture().width > 0 ? "picture" : "picture failed");
     }
 };
 
@@ -406,7 +403,7 @@ TEST_F(HttpTest, RoutinesAwaitRequestsThroughTheEnginesClient) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(fetcher.steps, (std::vector<std::string>{"record", "picture"}));
-    EXPECT_EQ(fetcher.picture->texture()->width(), 6);
+    EXPECT_EQ(fetcher.picture->picture().width, 6);
 }
 
 TEST(HttpNoClient, RequestsFailAtOnceWithoutAClient) {

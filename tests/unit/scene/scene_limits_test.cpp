@@ -62,8 +62,6 @@ TEST(SceneLimits, HostileFilesAreClearErrors) {
          "node 'fx': ParticleEffect: the scene's particle effects grow past 50000 particles"},
         {"particles_huge",
          "node 'fx': ParticleEffect: maxParticles must be a whole number from 0 to 10000 (got 2147483647)"},
-        {"reflection_huge", "node 'lane': DiffuseReflection: m_TextureSize must be a whole number from 16 to "
-                            "4096 (got 2147483647)"},
         {"burst_huge",
          "node 'fx': ParticleEffect: burstCount must be a whole number from 0 to 10000 (got 2147483647)"},
     };
