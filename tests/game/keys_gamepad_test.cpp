@@ -3,7 +3,7 @@
 // throw from A and the stick; a pad pulled out mid-throw throws nothing.
 #include "game_fixture.h"
 
-#include "platform/input/sdl_gamepad.h"
+#include "platform/app/sdl_gamepad.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_system.h"
 

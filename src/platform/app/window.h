@@ -9,9 +9,9 @@
 // then hidden and pictures go to a framebuffer.
 #pragma once
 
+#include "platform/app/sdl_gamepad.h"
 #include "platform/app/window_placement.h"
 #include "platform/core/result.h"
-#include "platform/input/sdl_gamepad.h"
 #include "platform/input/sdl_input.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/input/sdl_gamepad.h"
+#include "platform/app/sdl_gamepad.h"
 
 #include "platform/core/log.h"
 
