@@ -98,8 +98,11 @@ TEST_F(KeyPictures, TheFocusRingShowsOnTheFocusedControlInBothLanguages) {
 
 TEST_F(KeyPictures, ThePowerMeterFillsWhileSpaceIsHeld) {
     startSinglePlayerGame();
+    // The hook style, whose curve Right sets while Space is held, shows under the meter.
+    game->spinAfterThrow = false;
     const std::string fill = "Canvas/InGame/PowerMeter/Fill";
     key(Key::Space, true);
+    key(Key::Right, true);
     // Half a second of the one-second fill.
     frames(30);
     ASSERT_TRUE(offscreen->savePng(pvtest::picturePath("keys_power_meter")).ok());
@@ -111,6 +114,18 @@ TEST_F(KeyPictures, ThePowerMeterFillsWhileSpaceIsHeld) {
     auto upper = [&](float x, float y) { return r.contains({x, y}) && y > mid + 3; };
     EXPECT_GT(shareNear(px, lower, 0xff, 0xb0, 0x20), 0.9f) << "the filled part is not orange";
     EXPECT_LT(shareNear(px, upper, 0xff, 0xb0, 0x20), 0.05f) << "the empty part is filled";
+    // Half the hook's range to the right: the bar's right half, its first half filled.
+    const pv::UiRect hook = boundsOf("Canvas/InGame/PowerMeter/Hook");
+    const float mx = (hook.min.x + hook.max.x) / 2, quarter = (hook.max.x - hook.min.x) / 4;
+    auto band = [&](float x0, float x1) {
+        return [&, x0, x1](float x, float y) {
+            return x > x0 && x < x1 && y > hook.min.y + 6 && y < hook.max.y - 6;
+        };
+    };
+    EXPECT_GT(shareNear(px, band(mx + 3, mx + quarter - 3), 0x4a, 0xd0, 0xff), 0.9f)
+        << "no curve to the right";
+    EXPECT_LT(shareNear(px, band(hook.min.x + 3, mx - 3), 0x4a, 0xd0, 0xff), 0.05f) << "a curve to the left";
+    key(Key::Right, false);
     // Let go: the ball is thrown and the meter goes.
     key(Key::Space, false);
     frames(2);
