@@ -17,6 +17,7 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/text.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,13 +75,13 @@ void mainScript::ballSelectionInit() {
     // A hand-edited store may hold choices that are no ball; say so once and fall back.
     for (size_t p = 0; p < curSelectedBall.size(); ++p) {
         if (curSelectedBall[p] < 0 || curSelectedBall[p] >= kBallsPerSet) {
-            pv::log("mainScript: stored ", indexed("curSelectedBall", p), " = ", curSelectedBall[p],
-                    " is not a ball 0..7; using 0");
+            pv::log("mainScript: stored ", indexed(store_keys::kCurSelectedBall, p), " = ",
+                    curSelectedBall[p], " is not a ball 0..7; using 0");
             curSelectedBall[p] = 0;
         }
         if (ballSelectionGroup[p] != 0 && ballSelectionGroup[p] != 1) {
-            pv::log("mainScript: stored ", indexed("ballSelectionGroup", p), " = ", ballSelectionGroup[p],
-                    " is not a set 0 or 1; using 0");
+            pv::log("mainScript: stored ", indexed(store_keys::kBallSelectionGroup, p), " = ",
+                    ballSelectionGroup[p], " is not a set 0 or 1; using 0");
             ballSelectionGroup[p] = 0;
         }
     }
@@ -229,10 +230,10 @@ void mainScript::onClickBallSelectOk() {
     cancelInvoke(&mainScript::onBallSelectionActive);
     levelParentObj->setActive(true);
     menuParticleObj->setActive(false);
-    storeInt(indexed("curSelectedBall", p), curSelectedBall[p]);
-    storeInt(indexed("randomBallEnabled", p), randomBallEnabled[p]);
+    storeInt(indexed(store_keys::kCurSelectedBall, p), curSelectedBall[p]);
+    storeInt(indexed(store_keys::kRandomBallEnabled, p), randomBallEnabled[p]);
     setBallForPlayer();
-    storeInt(indexed("ballSelectionGroup", p), ballSelectionGroup[p]);
+    storeInt(indexed(store_keys::kBallSelectionGroup, p), ballSelectionGroup[p]);
 }
 
 void mainScript::hideBallSelection() {

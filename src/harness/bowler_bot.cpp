@@ -1,7 +1,7 @@
 #include "harness/bowler_bot.h"
 
-#include "match/gesture_tuning.h"
 #include "match/mainScript.h"
+#include "match/tuning.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/input/input.h"

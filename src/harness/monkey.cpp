@@ -6,6 +6,7 @@
 #include "match/mainScript.h"
 #include "platform/app/application.h"
 #include "platform/core/engine.h"
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -51,7 +53,10 @@ public:
     MonkeyReport play();
 
 private:
-    mainScript& game() { return *game_; }
+    mainScript& game() {
+        assert(game_ && "the monkey checks the controller only while it exists");
+        return *game_.get();
+    }
     float width() const { return static_cast<float>(engine_.screenWidth()); }
     float height() const { return static_cast<float>(engine_.screenHeight()); }
 
@@ -86,7 +91,8 @@ private:
     pv::Engine& engine_;
     MonkeyRun run_;
     MonkeyChoices& choices_;
-    mainScript* game_ = nullptr;
+    // Reads null if the controller goes away (a scene change) rather than pointing at freed memory.
+    pv::Handle<mainScript> game_;
     int frame_ = 0;
     int restFrames_ = 0;
     int inputs_ = 0;
@@ -388,7 +394,7 @@ MonkeyReport Monkey::play() {
         // Frame 0 runs the controller's start-up.
         step();
         pv::Node* ball = engine_.scene()->find("ball");
-        game_ = ball ? ball->getComponent<mainScript>() : nullptr;
+        game_.reset(ball ? ball->getComponent<mainScript>() : nullptr);
         if (!game_ || !game_->sceneBound()) {
             report.failure = "the game scene has no controller";
         } else {

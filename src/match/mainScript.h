@@ -3,7 +3,9 @@
 // them (match/, scoring/, services/, ui/, ...).
 #pragma once
 
+#include "match/match_rules.h"
 #include "match/throw_shape.h"
+#include "match/tuning.h"
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/lifecycle.h"
@@ -314,6 +316,8 @@ public:
     // Pins and shot resolution (match/mainScript_pins.cpp).
     void fallTriggerOnExit(int pinName);
     void gutterballSoundInvoke();
+    // Resolves the shot: settle it, record the ball, deal with the rack, park the ball and the
+    // camera, pass the turn, show the card and the next bowler's ball.
     void resetBall();
     void resetPins();
     void switchTurn();
@@ -327,14 +331,8 @@ public:
     // The shot's badge (and the test name's ten pins), once per shot.
     void decideShot();
     bool shotDecided() const { return shotDecided_; }
-    // How long the completed card of a finished game stays before the game-over screen.
-    static constexpr float kLastCardSeconds = 2.5f;
-    // The pins count as settled when every standing pin moves slower than these (units/s,
-    // radians/s) for kSettleHoldSeconds, and never sooner than kSettleMinSeconds after the end.
-    static constexpr float kSettleSpeed = 0.15f;
-    static constexpr float kSettleSpin = 0.5f;
-    static constexpr float kSettleHoldSeconds = 0.2f;
-    static constexpr float kSettleMinSeconds = 0.6f;
+    // How long the completed card of a finished game stays (match/tuning.h).
+    static constexpr float kLastCardSeconds = pins::kLastCardSeconds;
 
     // Match lifecycle (match/mainScript_lifecycle.cpp).
     void setGameMode(int val);
@@ -358,9 +356,14 @@ public:
     // Shot badges (scoring/mainScript_badges.cpp): picks the badge and shows it.
     void decideTerm();
 
-    // Frame scoring (scoring/mainScript_scoring.cpp).
+    // Frame scoring (scoring/mainScript_scoring.cpp): the rules of scoring/sheet.h and
+    // match/match_rules.h run on a copy of the fields below.
     void resetScoreArrays();
     void calculateFrameScores();
+    match::Match matchState() const;
+    void storeMatch(const match::Match& m);
+    // Shows what a scoring step changed and, when it ended the game, schedules its end.
+    void afterScoring(match::Step step);
 
     // Scorecard and turn display (scoring/mainScript_scorecard.cpp).
     void showScorecard();
@@ -503,6 +506,14 @@ private:
     void bindInterfaceNodes(SceneBinder& bind);
     void bindBallSelectionNodes(SceneBinder& bind);
     void prepareBoundNodes();
+
+    // The steps of resetBall (match/mainScript_pins.cpp).
+    void settleShot();
+    void recordShot();
+    void hideFallenPins();
+    void resetRack();
+    void parkBallAndCamera();
+    void showCardAfterShot();
 
     // Frame update pieces.
     void slideScorecard();

@@ -3,8 +3,8 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
-#include "match/gesture_tuning.h"
 #include "match/scene_binder.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -226,8 +226,8 @@ void mainScript::update() {
     if (scorecardActive) slideScorecard();
     watchPinsSettle();
     if (playerCount != 1) {
-        curTurnAnimValue =
-            pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel, 0.15f, time().deltaTime);
+        curTurnAnimValue = pv::dampTowards(curTurnAnimValue, curTurnAnimTarget, curTurnAnimVel,
+                                           menu::kSlideTime, time().deltaTime);
         placeTurnDisplay();
     }
     if (curScreen == screens::kHelp) {
@@ -249,7 +249,8 @@ void mainScript::update() {
         ballShadowObjTransform->setPosition(rayHit.point);
     if (shotStarted)
         cameraObjCamera->fieldOfView =
-            60.0f + std::abs(cameraObjTransform->position().z - camTargetPosZ) / 3.0f;
+            camera::kRollingFieldOfView +
+            std::abs(cameraObjTransform->position().z - camTargetPosZ) / camera::kLagPerDegree;
 
     if (curScreen == screens::kInGame) {
         timer += time().deltaTime;
@@ -266,16 +267,17 @@ bool mainScript::throwInputOpen() const {
 
 void mainScript::slideScorecard() {
     pv::Input& in = input();
-    scorecardAnimValue =
-        pv::dampTowards(scorecardAnimValue, scorecardAnimTarget, scorecardAnimVel, 0.2f, time().deltaTime);
+    scorecardAnimValue = pv::dampTowards(scorecardAnimValue, scorecardAnimTarget, scorecardAnimVel,
+                                         menu::kCardSlideTime, time().deltaTime);
     placeScorecard();
-    if (scorecardAnimValue > 0.998f) {
+    if (scorecardAnimValue > menu::kCardGone) {
         scorecardActive = false;
         scorecardObj->setActive(false);
     }
     // A press on a control (the pause button, say) is the control's alone.
-    if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete &&
-        in.pressPosition().y < 0.6f * static_cast<float>(engine().screenHeight()) &&
+    if (in.pointerDownThisFrame() && !ballReachedEnd && scorecardAnimValue < menu::kCardShown &&
+        !bGameComplete &&
+        in.pressPosition().y < menu::kCardDismissHeight * static_cast<float>(engine().screenHeight()) &&
         !isOnControl(in.pressPosition())) {
         hideScorecard();
         // This tap put the card away; it is not the first half of a double tap on the ball.
@@ -299,13 +301,13 @@ void mainScript::cameraFollow() {
     aimCamera(ball);
     const float dt = time().deltaTime;
     pv::Vec3 cam = cameraObjTransform->position();
-    cam.z = pv::dampTowards(cam.z, camTargetPosZ, camVelocityZ, 0.5f, dt);
-    cam.x = pv::dampTowards(cam.x, camTargetPosX, camVelocityX, 0.3f, dt);
+    cam.z = pv::dampTowards(cam.z, camTargetPosZ, camVelocityZ, camera::kFollowTimeZ, dt);
+    cam.x = pv::dampTowards(cam.x, camTargetPosX, camVelocityX, camera::kFollowTimeX, dt);
     cameraObjTransform->setPosition(cam);
 }
 
 void mainScript::aimCamera(pv::Vec3 ball) {
-    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - 10.0f : 75.0f;
+    camTargetPosZ = ball.z < camTargetPosLimitZ ? ball.z - camera::kBehindBall : camera::kStopZ;
     // Reduced motion: the camera keeps to the lane's centre line rather than swaying with the ball.
     camTargetPosX = ballReachedEnd || reducedMotion
                         ? 0.0f

@@ -6,7 +6,7 @@
 // and the rolling ball then curves by itself. A game pad's stick, d-pad and A come as the same keys.
 #include "match/mainScript.h"
 
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/core/node.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"

@@ -15,6 +15,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "records/store_keys.h"
 #include "scoring/final_score.h"
 
 #include <algorithm>
@@ -207,11 +208,11 @@ void mainScript::playGameCompleteSounds() {
 }
 
 void mainScript::countGameInStatistics(int score) {
-    countUp(totalGamesPlayed, "totalGamesPlayed");
-    countUp(totalScore, "totalScore", score);
+    countUp(totalGamesPlayed, store_keys::kTotalGamesPlayed);
+    countUp(totalScore, store_keys::kTotalScore, score);
     if (score > bestScore) {
         bestScore = score;
-        storeInt("bestScore", bestScore);
+        storeInt(store_keys::kBestScore, bestScore);
     }
     updateAverageScore();
 }

@@ -10,6 +10,7 @@
 #include "platform/core/node.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <cassert>
@@ -94,19 +95,19 @@ void mainScript::watchPinsSettle() {
     // after the whole wait.
     if (!ballReachedEnd || shotDecided_) return;
     const float now = time().timeSinceSceneLoad();
-    bool still = now - endReachedTime_ >= kSettleMinSeconds;
+    bool still = now - endReachedTime_ >= pins::kSettleMinSeconds;
     for (size_t i = 0; i < pinsArray.size() && still; ++i) {
         if (fallenArray[i] == 1 || !pinsArray[i]->activeInHierarchy()) continue;
         const pv::RigidBody& pin = *pinsRigidbodyArray[i];
-        still =
-            glm::length(pin.velocity()) < kSettleSpeed && glm::length(pin.angularVelocity()) < kSettleSpin;
+        still = glm::length(pin.velocity()) < pins::kSettleSpeed &&
+                glm::length(pin.angularVelocity()) < pins::kSettleSpin;
     }
     if (!still) {
         pinsStillSince_ = -1;
         return;
     }
     if (pinsStillSince_ < 0) pinsStillSince_ = now;
-    if (now - pinsStillSince_ < kSettleHoldSeconds) return;
+    if (now - pinsStillSince_ < pins::kSettleHoldSeconds) return;
     decideShot();
 }
 
@@ -135,60 +136,49 @@ void mainScript::resetBall() {
     const bool inMatch = t < throwNumber.size() && curFrame >= 0 && curFrame <= 9;
     assert(inMatch && "a shot is resolved only inside a match");
     if (!inMatch) return;
-    const size_t f = static_cast<size_t>(curFrame);
+    settleShot();
+    recordShot();
+    parkBallAndCamera();
+    switchTurn();
+    showCardAfterShot();
+    // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
+    setBallForPlayer();
+}
+
+void mainScript::settleShot() {
     ballRollingAudioSource->stop();
     // The badge came up when the pins settled, unless the wait ran out first.
     if (!shotDecided_) decideShot();
     shotDecided_ = false;
     if (playerNames[0] == pv::build::cheatName) totalFallenPins = 10;
+}
 
-    auto& shots = eachShotScoreArray[t];
-    auto& cells = eachShotScoreString[t];
-    const int n = throwNumber[t];
-    const int c = throwNumForString[t];
-    // The sheet has 21 balls; a ball beyond it means the game should already be over.
-    const int cellsNeeded = curShot == 0 && totalFallenPins == 10 && curFrame <= 8 ? 2 : 1;
-    const int sheetSize = static_cast<int>(shots.size());
-    if (n < 0 || n >= sheetSize || c < 0 || c + cellsNeeded > sheetSize || (curShot == 1 && n < 1)) {
-        pv::log("mainScript: no room on player ", currentTurn, "'s sheet for ball ", n,
-                "; ball not recorded");
-    } else if (curShot == 1) {
-        shots[static_cast<size_t>(n)] = totalFallenPins - shots[static_cast<size_t>(n - 1)];
-        if (totalFallenPins == 10) {
-            cells[static_cast<size_t>(c)] = "/";
-            if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 2;
-            if (playerCount == 1) countUp(totalSparesVal, "totalSparesVal");
-        } else {
-            cells[static_cast<size_t>(c)] = std::to_string(shots[static_cast<size_t>(n)]);
-            if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 0;
-        }
-        ++throwNumber[t];
-        ++throwNumForString[t];
-        resetPins();
-    } else if (totalFallenPins == 10) {
-        shots[static_cast<size_t>(n)] = 10;
-        ++throwNumber[t];
-        cells[static_cast<size_t>(throwNumForString[t]++)] = "X";
-        if (curFrame <= 8) cells[static_cast<size_t>(throwNumForString[t]++)] = "-";
-        if (strikeSpareArray[t][f] == -1) strikeSpareArray[t][f] = 1;
-        resetPins();
-        if (playerCount == 1) countUp(totalStrikesVal, "totalStrikesVal");
-    } else {
-        // Fallen pins vanish; standing ones stay exactly where they are, even askew.
-        for (size_t i = 0; i < fallenArray.size(); ++i)
-            if (fallenArray[i] == 1) pinsArray[i]->setActive(false);
-        shots[static_cast<size_t>(n)] = totalFallenPins;
-        cells[static_cast<size_t>(c)] = std::to_string(totalFallenPins);
-        ++throwNumber[t];
-        ++throwNumForString[t];
-        calculateFrameScores();
-        // The last bonus ball of a tenth frame leaves a full rack for whoever bowls next.
-        if (nextFrameToCalculate[t] > 9)
-            resetPins();
-        else
-            curShot = 1;
+void mainScript::recordShot() {
+    match::Match m = matchState();
+    const match::BallResult r = match::resolveBall(m);
+    if (r.ball == scoring::Ball::Refused) {
+        // The sheet has 21 balls; a ball beyond it means the game should already be over.
+        pv::log("mainScript: no room on player ", currentTurn, "'s sheet for ball ",
+                throwNumber[static_cast<size_t>(currentTurn)], "; ball not recorded");
+        return;
     }
+    // Fallen pins vanish; standing ones stay exactly where they are, even askew.
+    if (r.ball == scoring::Ball::FirstOpen) hideFallenPins();
+    storeMatch(m);
+    if (r.ball == scoring::Ball::Spare && playerCount == 1)
+        countUp(totalSparesVal, store_keys::kTotalSparesVal);
+    if (r.rackReset) resetRack();
+    if (r.ball == scoring::Ball::Strike && playerCount == 1)
+        countUp(totalStrikesVal, store_keys::kTotalStrikesVal);
+    afterScoring(r.scoring);
+}
 
+void mainScript::hideFallenPins() {
+    for (size_t i = 0; i < fallenArray.size(); ++i)
+        if (fallenArray[i] == 1) pinsArray[i]->setActive(false);
+}
+
+void mainScript::parkBallAndCamera() {
     tapStarted = false;
     shotStarted = false;
     hitStarted = false;
@@ -197,29 +187,27 @@ void mainScript::resetBall() {
     // The view comes back with the ball in one cut (a glide back would pass through it).
     cutCameraToBall();
     ballGutterShadowObj->setActive(false);
+}
 
-    switchTurn();
-
+void mainScript::showCardAfterShot() {
     // A finished game keeps its completed card in view until the game-over screen.
-    if (bGameComplete) {
-    } else if (aiPlaying) {
+    if (bGameComplete) return;
+    if (aiPlaying)
         hideScorecard();
-    } else if (gameMode == VS_CPU) {
+    else if (gameMode == VS_CPU)
         invoke(&mainScript::scorecardHideInvoke, 3.0f);
-    }
-    // The ball takes the look of whoever bowls next (a random-ball player: a new one each ball).
-    setBallForPlayer();
 }
 
 void mainScript::resetPins() {
-    calculateFrameScores();
-    // An open frame also lets an earlier strike or spare be scored.
-    const size_t t = static_cast<size_t>(currentTurn);
-    if (t <= 3 && curFrame >= 0 && curFrame <= 9 && strikeSpareArray[t][static_cast<size_t>(curFrame)] == 0)
-        calculateFrameScores();
-    totalFallenPins = 0;
+    match::Match m = matchState();
+    const match::Step step = match::scoreRack(m);
+    storeMatch(m);
+    resetRack();
+    afterScoring(step);
+}
+
+void mainScript::resetRack() {
     fallenArray.fill(0);
-    curShot = 0;
     for (size_t i = 0; i < pinsArray.size(); ++i) {
         pinsArray[i]->setActive(true);
         pv::RigidBody& body = *pinsRigidbodyArray[i];
@@ -238,13 +226,8 @@ void mainScript::parkBall() {
 }
 
 void mainScript::switchTurn() {
-    // A partial rack is for the same player.
-    if (curShot == 1) return;
-    const size_t t = static_cast<size_t>(std::clamp(currentTurn, 0, 3));
-    // In the tenth frame the player keeps bowling until the frame is scored (the bonus balls).
-    if (curFrame <= 8 || nextFrameToCalculate[t] > 9) ++currentTurn;
-    if (currentTurn >= playerCount) {
-        currentTurn = 0;
-        if (curFrame <= 8) ++curFrame;
-    }
+    match::Match m = matchState();
+    match::switchTurn(m);
+    currentTurn = m.currentTurn;
+    curFrame = m.curFrame;
 }

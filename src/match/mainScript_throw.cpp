@@ -6,7 +6,7 @@
 #include "match/mainScript.h"
 
 #include "match/ExtensionMethods.h"
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -20,6 +20,7 @@
 #include "platform/render/ray.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,7 +243,7 @@ bool mainScript::launchBall(const ThrowShape& shape) {
     enteredGutterballTrigger = false;
     shotStarted = true;
 
-    countUp(totalThrowsVal, "totalThrowsVal");
+    countUp(totalThrowsVal, store_keys::kTotalThrowsVal);
 
     float k = 0;
     const float speed = throwSpeed(shape, engine().random().range(0.5f, 1.0f), k);

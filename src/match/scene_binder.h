@@ -1,6 +1,10 @@
 // SceneBinder: looks up the nodes and components a behaviour needs, all in one place, and
 // collects every path that is missing so that one error names the scene file and all of them.
-// After a binding that succeeded, the bound references are non-null by invariant.
+// After a binding that succeeded, the bound references are non-null by invariant, and they stay
+// valid for as long as the behaviour: they point into the behaviour's own scene, which the game
+// never replaces while it runs, and the game destroys no bound node or component (what it does
+// destroy, the reflection's mirror cameras, it holds by pv::Handle). Anything held from outside
+// the scene, or across a scene change, is a pv::Handle instead.
 #pragma once
 
 #include "platform/core/node.h"

@@ -8,6 +8,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/text.h"
+#include "records/store_keys.h"
 
 #include <algorithm>
 #include <climits>
@@ -71,28 +72,28 @@ void mainScript::renameDefaultPlayers() {
 }
 
 void mainScript::loadSavedData() {
-    startupCounter = saturatingAdd(readInt("startupCounter", 0), 1);
-    storeInt("startupCounter", startupCounter);
+    startupCounter = saturatingAdd(readInt(store_keys::kStartupCounter, 0), 1);
+    storeInt(store_keys::kStartupCounter, startupCounter);
     for (size_t i = 0; i < playerNames.size(); ++i)
-        playerNames[i] = readString(indexed("playerName", i), defaultPlayerName(i));
+        playerNames[i] = readString(indexed(store_keys::kPlayerName, i), defaultPlayerName(i));
     renameDefaultPlayers();
-    soundEnabled = readInt("soundEnabled", 1) == 1;
-    soundCheersEnabled = readInt("soundCheersEnabled", 1) == 1;
+    soundEnabled = readInt(store_keys::kSoundEnabled, 1) == 1;
+    soundCheersEnabled = readInt(store_keys::kSoundCheersEnabled, 1) == 1;
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-    musicVol = store ? store->getFloat("musicVol", 0.55f) : 0.55f;
-    spinAfterThrow = readInt("spinAfterThrow", 1) == 1;
-    totalStrikesVal = readInt("totalStrikesVal", 0);
-    totalSparesVal = readInt("totalSparesVal", 0);
-    totalThrowsVal = readInt("totalThrowsVal", 0);
-    totalGamesPlayed = readInt("totalGamesPlayed", 0);
-    totalScore = readInt("totalScore", 0);
-    bestScore = readInt("bestScore", 0);
+    musicVol = store ? store->getFloat(store_keys::kMusicVol, 0.55f) : 0.55f;
+    spinAfterThrow = readInt(store_keys::kSpinAfterThrow, 1) == 1;
+    totalStrikesVal = readInt(store_keys::kTotalStrikesVal, 0);
+    totalSparesVal = readInt(store_keys::kTotalSparesVal, 0);
+    totalThrowsVal = readInt(store_keys::kTotalThrowsVal, 0);
+    totalGamesPlayed = readInt(store_keys::kTotalGamesPlayed, 0);
+    totalScore = readInt(store_keys::kTotalScore, 0);
+    bestScore = readInt(store_keys::kBestScore, 0);
     for (size_t i = 0; i < curSelectedBall.size(); ++i) {
         // Slots 1 to 3 that never chose a ball get a random one at each read.
-        const std::string key = indexed("curSelectedBall", i);
+        const std::string key = indexed(store_keys::kCurSelectedBall, i);
         curSelectedBall[i] = storeHas(key) || i == 0 ? readInt(key, 0) : engine().random().range(0, 8);
-        ballSelectionGroup[i] = readInt(indexed("ballSelectionGroup", i), 0);
-        randomBallEnabled[i] = readInt(indexed("randomBallEnabled", i), 1);
+        ballSelectionGroup[i] = readInt(indexed(store_keys::kBallSelectionGroup, i), 0);
+        randomBallEnabled[i] = readInt(indexed(store_keys::kRandomBallEnabled, i), 1);
     }
     readHighScores();
     updateAverageScore();
@@ -105,15 +106,16 @@ void mainScript::updateAverageScore() {
 
 void mainScript::savePlayersData() {
     for (size_t i = 0; i < playerNames.size(); ++i)
-        storeString(indexed("playerName", i), playerNames[i]);
+        storeString(indexed(store_keys::kPlayerName, i), playerNames[i]);
 }
 
 void mainScript::saveSettings() {
-    storeInt("soundEnabled", soundEnabled ? 1 : 0);
-    storeInt("soundCheersEnabled", soundCheersEnabled ? 1 : 0);
-    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>()) store->setFloat("musicVol", musicVol);
-    storeInt("spinAfterThrow", spinAfterThrow ? 1 : 0);
-    storeInt("reducedMotion", reducedMotion ? 1 : 0);
+    storeInt(store_keys::kSoundEnabled, soundEnabled ? 1 : 0);
+    storeInt(store_keys::kSoundCheersEnabled, soundCheersEnabled ? 1 : 0);
+    if (pv::PrefsStore* store = engine().service<pv::PrefsStore>())
+        store->setFloat(store_keys::kMusicVol, musicVol);
+    storeInt(store_keys::kSpinAfterThrow, spinAfterThrow ? 1 : 0);
+    storeInt(store_keys::kReducedMotion, reducedMotion ? 1 : 0);
 }
 
 void mainScript::readHighScores() {
@@ -121,10 +123,10 @@ void mainScript::readHighScores() {
     const std::string& noName = pv::tr(engine(), "highScores.noName");
     const std::vector<std::string> noNames = pv::Catalogue::of(engine()).inEveryLanguage("highScores.noName");
     for (size_t i = 0; i < highscoresArray.size(); ++i) {
-        highscoresNamesArray[i] = readString(indexed("highscoresName", i), noName);
+        highscoresNamesArray[i] = readString(indexed(store_keys::kHighscoresName, i), noName);
         if (std::find(noNames.begin(), noNames.end(), highscoresNamesArray[i]) != noNames.end())
             highscoresNamesArray[i] = noName;
-        highscoresArray[i] = readInt(indexed("highscoresVal", i), 0);
+        highscoresArray[i] = readInt(indexed(store_keys::kHighscoresVal, i), 0);
     }
 }
 
@@ -133,7 +135,8 @@ void mainScript::saveHighScore(const std::string& name, int score) {
     std::string candName = name;
     int candScore = score;
     for (size_t i = 0; i < highscoresArray.size(); ++i) {
-        const std::string valKey = indexed("highscoresVal", i), nameKey = indexed("highscoresName", i);
+        const std::string valKey = indexed(store_keys::kHighscoresVal, i),
+                          nameKey = indexed(store_keys::kHighscoresName, i);
         if (storeHas(valKey)) {
             const int stored = readInt(valKey, 0);
             if (stored > candScore) continue;
@@ -176,7 +179,8 @@ void mainScript::askResetStats() {
 void mainScript::callbackResetStats() {
     totalSparesVal = totalStrikesVal = totalThrowsVal = totalGamesPlayed = totalScore = bestScore = 0;
     averageScore = "- -";
-    for (const char* key : {"totalSparesVal", "totalStrikesVal", "totalThrowsVal", "totalGamesPlayed",
-                            "totalScore", "bestScore"})
+    for (const char* key :
+         {store_keys::kTotalSparesVal, store_keys::kTotalStrikesVal, store_keys::kTotalThrowsVal,
+          store_keys::kTotalGamesPlayed, store_keys::kTotalScore, store_keys::kBestScore})
         storeInt(key, 0);
 }

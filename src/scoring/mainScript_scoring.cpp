@@ -1,10 +1,7 @@
-// Frame scoring: clearing the sheets for a new game and the scoring step, which scores at most
-// the oldest unscored frame of the player bowling and detects the end of the game.
+// Frame scoring: clearing the sheets for a new game, and the scoring step (at most the oldest
+// unscored frame of the player bowling, then the end of the game) as a thin adapter over the
+// rules in match/match_rules.h, which run on a copy of the controller's sheets.
 #include "match/mainScript.h"
-
-#include "scoring/final_score.h"
-
-#include <algorithm>
 
 void mainScript::resetScoreArrays() {
     for (int p = 0; p < 4; ++p) {
@@ -15,54 +12,62 @@ void mainScript::resetScoreArrays() {
     }
 }
 
-void mainScript::calculateFrameScores() {
-    if (currentTurn < 0 || currentTurn > 3) return;
-    const int p = currentTurn;
-    const int g = nextFrameToCalculate[p];
-    if (g > 9) return;
-
-    const int s = strikeSpareArray[p][g];
-    const int b = nextFrameToCalculateShotNum[p];
-    const int t = throwNumber[p];
-    // Bonus balls are read only once they have been thrown, so an index past the sheet is a
-    // bookkeeping fault elsewhere; count it as no pins rather than read beyond the row.
-    auto ball = [&](int i) { return i >= 0 && i < 21 ? eachShotScoreArray[p][i] : 0; };
-
-    int frameScore = -1;
-    int nextShot = b;
-    if (s == 0) {
-        frameScore = totalFallenPins;
-        nextShot = t;
-    } else if (s == 2 && t > b + 2) {
-        frameScore = 10 + ball(b + 2);
-        nextShot = t - 1;
-    } else if (s == 1 && t > b + 2) {
-        frameScore = 10 + ball(b + 1) + ball(b + 2);
-        nextShot = t - 2;
+match::Match mainScript::matchState() const {
+    match::Match m;
+    for (size_t p = 0; p < m.sheets.size(); ++p) {
+        scoring::Sheet& s = m.sheets[p];
+        s.shots = eachShotScoreArray[p];
+        s.cells = eachShotScoreString[p];
+        s.totals = runningTotalScoreArray[p];
+        s.marks = strikeSpareArray[p];
+        s.throwNumber = throwNumber[p];
+        s.throwNumForString = throwNumForString[p];
+        s.nextFrameToCalculate = nextFrameToCalculate[p];
+        s.nextFrameToCalculateShotNum = nextFrameToCalculateShotNum[p];
+        s.lastTurkeyHappened = lastTurkeyHappened[p];
     }
-    if (frameScore >= 0) {
-        runningTotalScoreArray[p][g] = frameScore + (g >= 1 ? runningTotalScoreArray[p][g - 1] : 0);
-        nextFrameToCalculate[p] = g + 1;
-        nextFrameToCalculateShotNum[p] = nextShot;
-    }
+    m.playerCount = playerCount;
+    m.currentTurn = currentTurn;
+    m.curFrame = curFrame;
+    m.curShot = curShot;
+    m.totalFallenPins = totalFallenPins;
+    m.framesNeeded = CHEAT_ENABLED ? 1 : scoring::kFrames;
+    m.bGameComplete = bGameComplete;
+    m.passNPlayWinner = passNPlayWinner;
+    return m;
+}
 
-    setScoreTextsOnScorecard();
-
-    // A full rack runs the step twice; the game ends (and its statistics are counted) only once.
-    if (bGameComplete) return;
-    const int needed = CHEAT_ENABLED ? 1 : 10;
-    const int players = playerCount < 1 ? 1 : (playerCount > 4 ? 4 : playerCount);
-    for (int i = 0; i < players; ++i)
-        if (nextFrameToCalculate[i] < needed) return;
-    bGameComplete = true;
-    if (players >= 2) {
-        int best = finalScore(runningTotalScoreArray[0]);
-        for (int i = 1; i < players; ++i)
-            best = std::max(best, finalScore(runningTotalScoreArray[i]));
-        for (int i = 0; i < players; ++i)
-            if (finalScore(runningTotalScoreArray[i]) == best) passNPlayWinner = i;
+void mainScript::storeMatch(const match::Match& m) {
+    for (size_t p = 0; p < m.sheets.size(); ++p) {
+        const scoring::Sheet& s = m.sheets[p];
+        eachShotScoreArray[p] = s.shots;
+        eachShotScoreString[p] = s.cells;
+        runningTotalScoreArray[p] = s.totals;
+        strikeSpareArray[p] = s.marks;
+        throwNumber[p] = s.throwNumber;
+        throwNumForString[p] = s.throwNumForString;
+        nextFrameToCalculate[p] = s.nextFrameToCalculate;
+        nextFrameToCalculateShotNum[p] = s.nextFrameToCalculateShotNum;
+        lastTurkeyHappened[p] = s.lastTurkeyHappened;
     }
+    currentTurn = m.currentTurn;
+    curFrame = m.curFrame;
+    curShot = m.curShot;
+    totalFallenPins = m.totalFallenPins;
+    bGameComplete = m.bGameComplete;
+    passNPlayWinner = m.passNPlayWinner;
+}
+
+void mainScript::afterScoring(match::Step step) {
+    if (step.ran) setScoreTextsOnScorecard();
     // The last ball plays out: its mark and badge show on the completed card for a while before
     // the game-over screen comes.
-    invoke(&mainScript::gameCompleteEvent, kLastCardSeconds);
+    if (step.ended) invoke(&mainScript::gameCompleteEvent, kLastCardSeconds);
+}
+
+void mainScript::calculateFrameScores() {
+    match::Match m = matchState();
+    const match::Step step = match::calculateFrameScores(m);
+    storeMatch(m);
+    afterScoring(step);
 }

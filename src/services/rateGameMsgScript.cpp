@@ -11,6 +11,7 @@
 #include "platform/ui/catalogue.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "records/store_keys.h"
 
 void rateGameMsgScript::awake() {
     SceneBinder bind(scene());
@@ -32,7 +33,7 @@ bool rateGameMsgScript::isShowing() const {
 
 void rateGameMsgScript::askToRate() {
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-    const bool rated = store && store->hasKey("userRated" + mainScript::version);
+    const bool rated = store && store->hasKey(std::string(store_keys::kUserRated) + mainScript::version);
     if (mainScript::startupCounter < 3 || alreadyAskedToRate || rated) return;
     alreadyAskedToRate = true;
     showMessage();
@@ -68,7 +69,7 @@ void rateGameMsgScript::disableMessage() {
 void rateGameMsgScript::callbackRateGame() {
     animTarget = 0;
     if (pv::PrefsStore* store = engine().service<pv::PrefsStore>())
-        store->setInt("userRated" + mainScript::version, 1);
+        store->setInt(std::string(store_keys::kUserRated) + mainScript::version, 1);
     goToRateThisGame();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/catalogue.h"
+#include "records/store_keys.h"
 #include "startup/cli_options.h"
 #include "startup/game_types.h"
 #include "startup/match_setup.h"
@@ -40,7 +41,7 @@ bool chooseRunLanguage(pv::Engine& engine, const pv::AppOptions& app, const CliO
     if (playersWindow) texts.setDefaultLanguage(pv::systemLanguage());
     // The splash already speaks it; the controller's start-up comes to the same choice.
     const pv::PrefsStore* store = engine.service<pv::PrefsStore>();
-    const std::string stored = store ? store->getString("language", "") : "";
+    const std::string stored = store ? store->getString(store_keys::kLanguage, "") : "";
     const std::string start = !texts.runLanguage().empty() ? texts.runLanguage()
                               : texts.hasLanguage(stored)  ? stored
                                                            : texts.defaultLanguage();

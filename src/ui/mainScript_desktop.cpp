@@ -6,11 +6,12 @@
 #include "platform/app/window_control.h"
 #include "platform/app/window_memory.h"
 #include "platform/core/engine.h"
+#include "records/store_keys.h"
 
 void mainScript::watchDesktop() {
     if (pv::Lifecycle* lifecycle = engine().service<pv::Lifecycle>())
         lifecycleListener_ = lifecycle->addListener([this](pv::AppPhase phase) { onAppPhase(phase); });
-    reducedMotion = readInt("reducedMotion", 0) == 1;
+    reducedMotion = readInt(store_keys::kReducedMotion, 0) == 1;
     if (pv::WindowControl* window = engine().service<pv::WindowControl>()) {
         fullscreenEnabled = window->fullscreen;
         window->onFullscreenChanged = [](bool on) { fullscreenEnabled = on; };

@@ -4,6 +4,7 @@
 // the new screen's elements move in. The animation runs on the real-time clock, so menus move
 // while the game is paused. The back key maps to one back action per screen.
 #include "match/mainScript.h"
+#include "match/tuning.h"
 
 #include "platform/base/math.h"
 #include "platform/core/engine.h"
@@ -52,14 +53,16 @@ void mainScript::updateMenuSystem() {
         takePresses(curScreen, true);
     }
     // Nothing moves in the first half second (this also hides the first delta, measured from 0).
-    if (time().timeSinceSceneLoad() <= 0.5f) return;
+    if (time().timeSinceSceneLoad() <= menu::kStillAfterLoad) return;
 
     if (curScreen != screens::kInGame)
-        gameNamePos = pv::dampTowards(gameNamePos, gameNameTargetPos, gameNameVel, 0.15f, deltaTimeCustom);
-    btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? 0.05f : 0.003f;
+        gameNamePos =
+            pv::dampTowards(gameNamePos, gameNameTargetPos, gameNameVel, menu::kSlideTime, deltaTimeCustom);
+    btnAnimCompleteCheckVal = btnAnimTarget == 1.0f ? menu::kArrivedIn : menu::kArrivedOut;
     if (std::abs(btnAnimValue - btnAnimTarget) >= btnAnimCompleteCheckVal) {
         bAnimateGui = true;
-        btnAnimValue = pv::dampTowards(btnAnimValue, btnAnimTarget, btnAnimVel, 0.15f, deltaTimeCustom);
+        btnAnimValue =
+            pv::dampTowards(btnAnimValue, btnAnimTarget, btnAnimVel, menu::kSlideTime, deltaTimeCustom);
         return;
     }
     if (btnAnimValue == btnAnimTarget) return;

@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "records/store_keys.h"
 
 namespace {
 // The language buttons: the chosen one in the primary buttons' orange (#d06c00, 3.6:1 under white
@@ -60,13 +61,13 @@ void mainScript::onSpinToggle2(bool on) {
 void mainScript::onClickLanguage(std::string code) {
     if (code == pv::Catalogue::of(engine()).language()) return;
     applyLanguage(code);
-    if (pv::Catalogue::of(engine()).language() == code) storeString("language", code);
+    if (pv::Catalogue::of(engine()).language() == code) storeString(store_keys::kLanguage, code);
 }
 
 void mainScript::chooseStartLanguage() {
     pv::Catalogue& texts = pv::Catalogue::of(engine());
     std::string code = texts.runLanguage();
-    if (code.empty()) code = readString("language", "");
+    if (code.empty()) code = readString(store_keys::kLanguage, "");
     if (code.empty() || !texts.hasLanguage(code)) code = texts.defaultLanguage();
     applyLanguage(code);
 }

@@ -1,5 +1,5 @@
-// Shot badges on the real scene: which badge each ball earns from the sheet (strike, spare,
-// double, turkey, gutter, none), and the badge's springy life on screen.
+// Shot badges on the real scene: the controller shows the badge the rules choose (the choice
+// itself: tests/unit/scoring/badges_test.cpp), and the badge's springy life on screen.
 #include "game_fixture.h"
 
 #include "platform/core/node.h"
@@ -35,33 +35,13 @@ struct BadgeFixture : GameFixture {
 constexpr int X = termScript::STRIKE, SP = termScript::SPARE, D = termScript::DOUBLE, T = termScript::TURKEY,
               G = termScript::GUTTER, NONE = -1;
 
-TEST(Badges, EachBallEarnsTheBadgeItsSheetSays) {
-    struct Ball {
-        int pins;
-        bool gutter;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Ball> balls;
-        std::vector<int> badges;
-    };
-    const Case cases[] = {
-        {"four strikes", {{10, 0}, {10, 0}, {10, 0}, {10, 0}}, {X, D, T, X}},
-        {"strike, open frame, two strikes",
-         {{10, 0}, {3, 0}, {4, 0}, {10, 0}, {10, 0}},
-         {X, NONE, NONE, X, D}},
-        {"spare after a gutter first ball, then a strike", {{0, 1}, {10, 0}, {10, 0}}, {G, SP, D}},
-        {"a miss that finds no gutter shows nothing", {{0, 0}, {5, 1}}, {NONE, G}},
-        {"a spare wins over the gutter", {{4, 0}, {6, 1}}, {NONE, SP}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BadgeFixture f;
-        std::vector<int> got;
-        for (const Ball& b : c.balls)
-            got.push_back(f.bowl(b.pins, b.gutter));
-        EXPECT_EQ(got, c.badges);
-    }
+TEST(Badges, EveryKindOfBadgeReachesTheDisplay) {
+    BadgeFixture f;
+    std::vector<int> got;
+    got.push_back(f.bowl(0, true));
+    for (int pins : {10, 10, 10, 3, 4, 10})
+        got.push_back(f.bowl(pins));
+    EXPECT_EQ(got, (std::vector<int>{G, SP, D, T, NONE, NONE, X}));
 }
 
 TEST(Badges, TwelveStrikesShowStrikeDoubleTurkeyFourTimes) {

@@ -3,7 +3,7 @@
 // ball in the steering style, and in the hook style set the curve while Space is held.
 #include "game_fixture.h"
 
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/input/input.h"
 #include "platform/physics/rigid_body.h"
 #include "support/key_input.h"

@@ -2,7 +2,7 @@
 // strip is 600 pixels high and the pause corner 168.75 pixels wide).
 #include "game_fixture.h"
 
-#include "match/gesture_tuning.h"
+#include "match/tuning.h"
 #include "platform/core/node.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
