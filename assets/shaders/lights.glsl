@@ -19,9 +19,14 @@ float keyReach(vec3 p) {
     return cone * cone * fade * fade;
 }
 
-// Diffuse light at p with normal n from every light, without shadows (per-vertex lighting).
+// Diffuse light with normal n from the main light and the ambient, and at p from the key light
+// without its shadow, and the two together (per-vertex lighting).
+vec3 mainDiffuseLight(vec3 n) {
+    return uAmbient + uLightColour * max(dot(n, -uLightDir), 0.0);
+}
+vec3 keyDiffuseLight(vec3 n, vec3 p) {
+    return uKeyColour * (keyReach(p) * max(dot(n, normalize(uKeyPos - p)), 0.0));
+}
 vec3 diffuseLight(vec3 n, vec3 p) {
-    vec3 toKey = normalize(uKeyPos - p);
-    return uAmbient + uLightColour * max(dot(n, -uLightDir), 0.0) +
-           uKeyColour * (keyReach(p) * max(dot(n, toKey), 0.0));
+    return mainDiffuseLight(n) + keyDiffuseLight(n, p);
 }

@@ -15,6 +15,13 @@ out vec4 fragColour;
 
 void main() {
     vec4 base = sharpTexture(_MainTex, vUv) * _Color;
+#ifdef STATIC_LIT
+    vec3 colour = base.rgb * vVertexLight;
+#ifdef WITH_KEY_LIGHT
+    colour += keyLight(base.rgb, normalize(vNormal), vWorld, _Glossiness);
+#endif
+    fragColour = vec4(colour, base.a);
+#else
     vec3 n = normalize(vNormal);
 #ifdef KEY_LIGHT_PASS
     fragColour = vec4(keyLight(base.rgb, n, vWorld, _Glossiness), 0.0);
@@ -25,5 +32,6 @@ void main() {
     colour += keyLight(base.rgb, n, vWorld, _Glossiness);
 #endif
     fragColour = vec4(colour, base.a);
+#endif
 #endif
 }

@@ -1,5 +1,7 @@
 // Lit surfaces: the main and the key light plus ambient (lights.glsl, surface.glsl). Passes that
-// switch per-pixel lights off light per vertex instead (VERTEX_LIT).
+// switch per-pixel lights off light per vertex instead (VERTEX_LIT). Surfaces that never move take
+// the main light and the ambient per vertex (STATIC_LIT: exact on a flat face, and the lane's
+// highlight of the main light faces away from the player) and the key light per pixel.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,7 +27,9 @@ void main() {
     vWorld = world.xyz;
     vNormal = normalize(uNormalMat * aNormal);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
-#ifdef VERTEX_LIT
+#if defined(STATIC_LIT)
+    vVertexLight = mainDiffuseLight(vNormal);
+#elif defined(VERTEX_LIT)
     vVertexLight = diffuseLight(vNormal, vWorld);
 #else
     vVertexLight = vec3(1.0);

@@ -179,6 +179,39 @@ TEST_F(LanePictures, PinEdgesAreSmoothedByEitherKindOfAntiAliasing) {
     }
 }
 
+// The lane and its surroundings take the main light per vertex and the key light per pixel: the
+// same picture as lit wholly per pixel, down the lane while aiming and on the deck in the key
+// light's pool, with its shadows and the lane's reflection.
+TEST_F(LanePictures, StaticSurfacesLitPerVertexLookAsLitPerPixel) {
+    gfx().fxaa = false; // compared pixel for pixel
+    std::vector<pv::MeshRenderer*> fixed;
+    for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers)
+        if (r->staticLighting) fixed.push_back(r);
+    ASSERT_GE(fixed.size(), 5u) << "the lanes, the approach and the floor between them";
+    auto compare = [&](const std::string& name) {
+        SCOPED_TRACE(name);
+        const auto cheap = shoot(name + "_static");
+        for (pv::MeshRenderer* r : fixed)
+            r->staticLighting = false;
+        const auto exact = shoot(name + "_per_pixel");
+        for (pv::MeshRenderer* r : fixed)
+            r->staticLighting = true;
+        int unlike = 0, worst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int d = std::abs(brightness(cheap, x, y) - brightness(exact, x, y));
+                worst = std::max(worst, d);
+                unlike += d > 3;
+            }
+        // The main light's highlight, left out, faces away from the player: a level or two on
+        // the gutters' curve at most.
+        EXPECT_LT(unlike, W * H / 200) << "worst difference " << worst;
+    };
+    compare("lane_lighting");
+    ballBeforeThePins();
+    compare("deck_lighting");
+}
+
 TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     // Compared pixel for pixel: edge smoothing would turn a rounding step into a blend.
     gfx().fxaa = false;

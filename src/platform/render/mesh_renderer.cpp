@@ -11,6 +11,7 @@ void MeshRenderer::bind(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("materials", &MeshRenderer::sharedMaterials);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("staticLighting", &MeshRenderer::staticLighting);
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {

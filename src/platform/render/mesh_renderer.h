@@ -21,6 +21,9 @@ public:
     std::vector<std::shared_ptr<Material>> sharedMaterials;
     // Drawn into the key light's shadow map (flat floors that nothing lies below can say no).
     bool castShadows = true;
+    // Never moves (the lane, its surroundings): the main light and the ambient are lit per
+    // vertex (exact on flat faces), the key light and its shadow per pixel where it reaches.
+    bool staticLighting = false;
 
     // The first shared material, or null.
     std::shared_ptr<Material> sharedMaterial() const;

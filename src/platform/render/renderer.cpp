@@ -212,7 +212,7 @@ void Renderer::renderCamera(Camera& cam) {
             graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
         if (lit == ShaderVariant::Base) takeKeyLightInDraw(lists.opaque, pass.light);
         for (const DrawItem& d : lists.opaque)
-            drawItem(d, pass, d.keyLightInDraw ? ShaderVariant::WithKeyLight : lit);
+            drawItem(d, pass, d.variant(lit));
         drawKeyLightPass(lists.opaque, pass);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
@@ -346,7 +346,9 @@ Renderer::DrawLists Renderer::sortDrawItems(const std::vector<MeshRenderer*>& vi
             // A part out of view is left out too (a mirror's clip plane drops those under it).
             if (subs > 1 && outsideFrustum(mesh->subMeshBounds(s), toClip)) continue;
             const Bounds part = subs > 1 ? toWorld(mesh->subMeshBounds(s), model) : whole;
-            (mat->queue() < 2500 ? lists.opaque : lists.transparent).push_back({r, mesh, s, mat, dist, part});
+            const bool staticLit = r->staticLighting && mat->shader()->hasVariant(ShaderVariant::StaticLit);
+            (mat->queue() < 2500 ? lists.opaque : lists.transparent)
+                .push_back({r, mesh, s, mat, dist, part, false, staticLit});
         }
     }
     auto byQueue = [](const DrawItem& a, const DrawItem& b, bool backToFront) {

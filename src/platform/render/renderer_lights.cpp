@@ -99,8 +99,10 @@ Bounds Renderer::keyLitPart(const Bounds& b, const LightState& light) {
 void Renderer::takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightState& light) {
     if (!light.hasKey) return;
     for (DrawItem& item : opaque)
-        item.keyLightInDraw = item.material->shader()->hasVariant(ShaderVariant::WithKeyLight) &&
-                              contains(light.keyBounds, item.bounds) && inKeyCone(item.bounds, light);
+        item.keyLightInDraw =
+            item.material->shader()->hasVariant(item.staticLit ? ShaderVariant::StaticWithKeyLight
+                                                               : ShaderVariant::WithKeyLight) &&
+            contains(light.keyBounds, item.bounds) && inKeyCone(item.bounds, light);
 }
 
 // The key light, added over the opaque items it can reach that did not take it in their own

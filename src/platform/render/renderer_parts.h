@@ -150,6 +150,16 @@ struct Renderer::DrawItem {
     Bounds bounds; // world box of the part drawn
     // Lit by the key light in its own draw, not in the key light's pass.
     bool keyLightInDraw = false;
+    // Never moves: lit per vertex but for the key light (ShaderVariant::StaticLit...).
+    bool staticLit = false;
+
+    // The variant drawn in the camera's pass (lit: Base while per-pixel lights are on, else
+    // VertexLit).
+    ShaderVariant variant(ShaderVariant lit) const {
+        if (lit == ShaderVariant::VertexLit) return lit;
+        if (staticLit) return keyLightInDraw ? ShaderVariant::StaticWithKeyLight : ShaderVariant::StaticLit;
+        return keyLightInDraw ? ShaderVariant::WithKeyLight : ShaderVariant::Base;
+    }
 };
 
 struct Renderer::DrawLists {

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace pv {
 
@@ -61,7 +62,11 @@ Result<std::string> expandIncludes(const Resources& res, const std::string& text
 std::string Shader::header(bool es, bool fragment, ShaderVariant variant) {
     std::string h = es ? "#version 300 es\n" : "#version 330 core\n";
     if (fragment) h += "precision mediump float;\n";
-    if (const char* name = kVariantDefines[int(variant)]) h += std::string("#define ") + name + " 1\n";
+    if (const char* names = kVariantDefines[int(variant)]) {
+        std::istringstream words(names);
+        for (std::string name; words >> name;)
+            h += "#define " + name + " 1\n";
+    }
     return h + "#line 1\n";
 }
 
@@ -97,8 +102,12 @@ std::shared_ptr<Shader> Shader::fromSource(std::string label, std::string vertex
         shader_source::findUniforms(*src, "vec4", true, s->vectors_);
     }
     const std::string all = vertex + fragment;
-    for (int v = 1; v < kVariants; ++v)
-        s->variants_[v] = all.find(kVariantDefines[v]) != std::string::npos;
+    for (int v = 1; v < kVariants; ++v) {
+        std::istringstream words(kVariantDefines[v]);
+        s->variants_[v] = true;
+        for (std::string name; words >> name;)
+            s->variants_[v] = s->variants_[v] && all.find(name) != std::string::npos;
+    }
     s->vertex_ = std::move(vertex);
     s->fragment_ = std::move(fragment);
     return s;

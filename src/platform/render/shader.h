@@ -8,7 +8,9 @@
 // are built again with it defined, for the renderer's pass that adds the key light where it
 // reaches, for small items wholly in its reach that take it in their own draw instead, for passes
 // that light per vertex (the pixel-light count at 0), and for materials with a main texture where
-// the sources draw without one otherwise (the sky). A software renderer runs both sides of every
+// the sources draw without one otherwise (the sky). Sources that test STATIC_LIT light surfaces
+// that never move by the main light and the ambient per vertex; with WITH_KEY_LIGHT as well,
+// they add the key light per pixel in the same draw. A software renderer runs both sides of every
 // branch, so what a pass does not need is left out of its program rather than skipped in it.
 #pragma once
 
@@ -23,7 +25,15 @@ namespace pv {
 
 class Engine;
 
-enum class ShaderVariant { Base = 0, KeyLightPass = 1, VertexLit = 2, WithKeyLight = 3, Picture = 4 };
+enum class ShaderVariant {
+    Base = 0,
+    KeyLightPass = 1,
+    VertexLit = 2,
+    WithKeyLight = 3,
+    Picture = 4,
+    StaticLit = 5,
+    StaticWithKeyLight = 6
+};
 
 class Shader {
 public:
@@ -74,11 +84,13 @@ private:
     std::vector<std::string> samplers_;
     std::vector<std::string> floats_;
     std::vector<std::string> vectors_;
-    static constexpr int kVariants = 5;
-    // The name each variant defines in its sources (ShaderVariant order; the base defines none).
-    static constexpr const char* kVariantDefines[kVariants] = {nullptr, "KEY_LIGHT_PASS", "VERTEX_LIT",
-                                                               "WITH_KEY_LIGHT", "WITH_PICTURE"};
-    bool variants_[kVariants] = {true, false, false, false, false};
+    static constexpr int kVariants = 7;
+    // The names each variant defines in its sources, separated by spaces (ShaderVariant order;
+    // the base defines none). A variant exists when the sources test every one of its names.
+    static constexpr const char* kVariantDefines[kVariants] = {
+        nullptr,      "KEY_LIGHT_PASS",           "VERTEX_LIT", "WITH_KEY_LIGHT", "WITH_PICTURE",
+        "STATIC_LIT", "STATIC_LIT WITH_KEY_LIGHT"};
+    bool variants_[kVariants] = {true, false, false, false, false, false, false};
     Program programs_[kVariants];
 };
 
