@@ -19,6 +19,15 @@ pv_add_replay_test(single_game_throw single_game_throw.jsonl [=[
              "", "", "", "", "", "", "", "", "", "", "", "", "", ""]], "complete": false},
    "prefs": {"playerName0": "Ann", "totalThrowsVal": 1}}]=])
 
+# The keyboard alone: Enter on 开始游戏, Down and Up, Space on 单人游戏, Tab and Shift+Tab back to
+# 开始, Enter, Space puts the help away, Right places the ball, Space held and let go throws,
+# Left steers it; the ball is scored.
+pv_add_replay_test(keys_only_game keys_only_game.jsonl [=[
+  {"screen": "InGame", "paused": false, "timeScale": 1,
+   "sheet": {"mode": "single", "players": 1, "cells": [["re:[0-9X-]", "", "", "", "", "", "",
+             "", "", "", "", "", "", "", "", "", "", "", "", "", ""]], "complete": false},
+   "prefs": {"totalThrowsVal": 1}}]=])
+
 # Escape pauses a game and stops its clock; Escape again resumes it.
 pv_add_replay_test(escape_pauses pause_resume_escape.jsonl
   [=[{"screen": "Pause", "paused": true, "timeScale": 0}]=] --frames 400)

@@ -23,6 +23,7 @@
 #include <cassert>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,9 @@ private:
     bool clickControl();
     bool swipe();
     bool doubleTapBall();
+    // A key tapped, or Space held for a while (a throw on the lane).
+    bool pressKey();
+    void key(pv::InputEvent::Key k, bool down);
 
     // Checks after every frame.
     void check();
@@ -128,6 +132,29 @@ void Monkey::back() {
     e.kind = pv::InputEvent::Kind::Key;
     e.key = pv::InputEvent::Key::Escape;
     send(e);
+}
+
+void Monkey::key(pv::InputEvent::Key k, bool down) {
+    pv::InputEvent e;
+    e.kind = down ? pv::InputEvent::Kind::Key : pv::InputEvent::Kind::KeyUp;
+    e.key = k;
+    send(e);
+}
+
+bool Monkey::pressKey() {
+    using Key = pv::InputEvent::Key;
+    constexpr Key kKeys[] = {Key::Up,  Key::Down,    Key::Left,  Key::Right,
+                             Key::Tab, Key::BackTab, Key::Enter, Key::Space};
+    const Key k = kKeys[choices_.pick(static_cast<int>(std::size(kKeys)))];
+    // The one answer that ends the run is left out, as for clicks: the session goes on.
+    const bool closeAsked = mainScript::curScreen == screens::kMessageBox &&
+                            messageBoxScript::msgConfirmCallback2 == "callbackCloseGame";
+    if (closeAsked && (k == Key::Enter || k == Key::Space)) return true;
+    key(k, true);
+    const int held = k == Key::Space || k == Key::Left || k == Key::Right ? choices_.pick(90) : 0;
+    if (!frames(1 + held)) return false;
+    key(k, false);
+    return step();
 }
 
 bool Monkey::step() {
@@ -206,7 +233,7 @@ bool Monkey::doubleTapBall() {
 }
 
 void Monkey::randomInput() {
-    const int kind = choices_.pick(20);
+    const int kind = choices_.pick(24);
     bool ok = true;
     if (kind < 10) {
         ok = clickControl() || failure_.empty();
@@ -217,6 +244,8 @@ void Monkey::randomInput() {
         ok = swipe();
     } else if (kind < 18) {
         ok = doubleTapBall();
+    } else if (kind >= 20) {
+        ok = pressKey();
     } else {
         tap({static_cast<float>(choices_.pick(engine_.screenWidth())),
              static_cast<float>(choices_.pick(engine_.screenHeight()))});

@@ -29,10 +29,11 @@ struct EventName {
     InputKind input;
 };
 constexpr EventName kEvents[] = {
-    {"down", Kind::Input, InputKind::Down},  {"move", Kind::Input, InputKind::Move},
-    {"up", Kind::Input, InputKind::Up},      {"key", Kind::Input, InputKind::Key},
-    {"text", Kind::Input, InputKind::Text},  {"compose", Kind::Input, InputKind::Compose},
-    {"click", Kind::Click, InputKind::Move}, {"end", Kind::End, InputKind::Move},
+    {"down", Kind::Input, InputKind::Down},   {"move", Kind::Input, InputKind::Move},
+    {"up", Kind::Input, InputKind::Up},       {"key", Kind::Input, InputKind::Key},
+    {"keyup", Kind::Input, InputKind::KeyUp}, {"keylost", Kind::Input, InputKind::KeyLost},
+    {"text", Kind::Input, InputKind::Text},   {"compose", Kind::Input, InputKind::Compose},
+    {"click", Kind::Click, InputKind::Move},  {"end", Kind::End, InputKind::Move},
 };
 
 const char* eventName(const ReplayEvent& e) {
@@ -51,6 +52,8 @@ std::vector<std::string> fieldsOf(const ReplayEvent& e) {
     case InputKind::Up:
         return {"x", "y"};
     case InputKind::Key:
+    case InputKind::KeyUp:
+    case InputKind::KeyLost:
         return {"key"};
     case InputKind::Text:
     case InputKind::Compose:
@@ -193,7 +196,7 @@ pv::Result<ReplayEvent> parseReplayLine(std::string_view line) {
         if (*name == n.name) known = &n;
     if (!known)
         return makeError("unknown event \"" + *name +
-                         "\" (expected down, move, up, key, text, compose, click or end)");
+                         "\" (expected down, move, up, key, keyup, keylost, text, compose, click or end)");
     e.kind = known->kind;
     e.input.kind = known->input;
     std::vector<std::string> fields = fieldsOf(e);
@@ -214,7 +217,8 @@ pv::Result<ReplayEvent> parseReplayLine(std::string_view line) {
             if (!key) return makeError(key.error());
             if (!pv::keyFromName(*key, e.input.key))
                 return makeError("unknown key \"" + *key +
-                                 "\" (expected Escape, Back, Backspace, Enter, Left or Right)");
+                                 "\" (expected Escape, Back, Backspace, Enter, Left, Right, Up, Down, "
+                                 "Tab, BackTab or Space)");
         } else if (field == "text") {
             auto t = text(*obj, "text", true);
             if (!t) return makeError(t.error());

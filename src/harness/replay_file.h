@@ -5,7 +5,12 @@
 // optional, is the store the session began with); every other line is one event at a
 // frame counted from the first frame of the game scene, in window pixels with the origin top left:
 //   {"frame": N, "event": "down"|"move"|"up", "x": X, "y": Y}
-//   {"frame": N, "event": "key", "key": "Escape"|"Back"|"Backspace"|"Enter"|"Left"|"Right"}
+//   {"frame": N, "event": "key", "key": "Escape"|"Back"|"Backspace"|"Enter"|"Left"|"Right"|
+//                                        "Up"|"Down"|"Tab"|"BackTab"|"Space"}   a key goes down
+//                                        (Escape and Back: the back key, as it is released)
+//   {"frame": N, "event": "keyup", "key": ...}              a held key is let go
+//   {"frame": N, "event": "keylost", "key": ...}            no longer held, not let go (its
+//                                                          game pad went): nothing it would do
 //   {"frame": N, "event": "text"|"compose", "text": "..."}   typed text, an IME composition
 //   {"frame": N, "event": "click", "node": "Canvas/MainMenu/PlayBtn"}   press and release at
 //                                                          the centre of the node's rectangle

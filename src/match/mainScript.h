@@ -33,6 +33,9 @@ class AudioClip;
 class Button;
 class Image;
 class AudioSource;
+class Canvas;
+class Image;
+class Selectable;
 class Camera;
 class CanvasGroup;
 class InputField;
@@ -308,6 +311,13 @@ public:
     bool launchBall(const ThrowShape& shape);
     // Steering style: pushes the rolling ball sideways by a drag of this share of the width.
     void steerBall(float widths);
+    // The throw from keys and game pads (match/mainScript_keythrow.cpp): Left/Right place the
+    // ball, holding Space fills the power meter, its release throws; Left/Right then steer.
+    void keyThrowInput();
+    // The power held so far (0..1), or -1 while Space is not held for a throw.
+    float keyPower() const { return keyPower_; }
+    // The hook set while holding Space in the hook style (units/s², + curves right).
+    float keyHook() const { return keyHook_; }
 
     // Pins and shot resolution (match/mainScript_pins.cpp).
     void fallTriggerOnExit(int pinName);
@@ -425,6 +435,10 @@ public:
     void doThisAfterAnim(std::string action);
     void doThisAfterAnim(void (mainScript::*action)());
     void backButtonFunctions();
+    // Menus from keys and game pads (ui/mainScript_keys.cpp): arrows and Tab move the focus,
+    // Enter and Space press the focused control as a click does; the focus starts on the
+    // screen's primary control.
+    void keyInput();
     // The back actions of the screen table's rows (ui/screen_table.cpp).
     void backToMainMenu();
     void backToMainMenuTitleIn();
@@ -591,6 +605,11 @@ private:
     // A control (button, toggle, tab) takes a press at this point.
     bool isOnControl(pv::Vec2 pointer);
     void measureSpin(float endX);
+    // The tap strip, pause corner and swipe width of this frame: the interface column's.
+    void fitTapStrip();
+    pv::Canvas* mainCanvas = nullptr;
+    // Where the column starts, in pixels from the left (0 unless the window is wider than it).
+    float stripLeft_ = 0;
 
     // Match lifecycle pieces.
     bool takeNamesFromEntry();
@@ -658,6 +677,21 @@ private:
     pv::Vec3 ballSelCameraOffset{0};
     std::string awakeBindError_;
     bool sceneBound_ = false;
+    // Per screen, the controls its focus starts on (the first that can be pressed).
+    std::array<std::vector<pv::Selectable*>, screens::kCount> primaryControls_{};
+    void bindPrimaryControls(SceneBinder& bind);
+    void focusPrimaryControl();
+    // The key throw: power held (-1: none), hook set, and the meter that shows them.
+    float keyPower_ = -1;
+    float keyHook_ = 0;
+    pv::Node* powerMeterObj = nullptr;
+    pv::Image* powerMeterFill = nullptr;
+    pv::Node* powerMeterHookObj = nullptr;
+    pv::RectTransform* powerMeterHookFill = nullptr;
+    void showPowerMeter();
+    // A press of the throw's key that is not a throw: it skips a decided shot's wait or puts
+    // the scorecard away, as a tap does; false when it was neither.
+    bool keyPressTaken();
     // The pointer press of this frame put the scorecard away.
     bool scorecardDismissTap_ = false;
     // The pointer's press went to a control or skipped a shot's wait: its drag and release are

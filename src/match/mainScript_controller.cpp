@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
@@ -88,6 +89,7 @@ bool mainScript::bindScene() {
     musicSliderComponent = bind.component<pv::Slider>("Canvas/Settings/MusicSlider");
     for (size_t i = 0; i < screensObjArray.size(); ++i)
         screensObjArray[i] = bind.node("Canvas/" + screensNameStringsArray[i]);
+    bindPrimaryControls(bind);
     sceneBound_ = bind.ok() && awakeBindError_.empty();
     if (!sceneBound_) {
         std::string error = awakeBindError_;
@@ -125,6 +127,7 @@ void mainScript::bindPlayNodes(SceneBinder& bind) {
 void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     bannerAdPlaceObj = bind.node("Canvas/BannerAdPlace");
     menuBgObj = bind.node("Canvas/BG");
+    mainCanvas = bind.component<pv::Canvas>("Canvas");
     menuParticleObj = bind.node("cameraUI/menuParticle");
     const std::string card = "Canvas/InGame/ScorecardParent";
     scorecardObj = bind.node(card + "/Scorecard");
@@ -143,6 +146,10 @@ void mainScript::bindInterfaceNodes(SceneBinder& bind) {
     bottomBlinkingTextText = bind.component<pv::Text>("Canvas/InGame/BottomBlinkingText");
     bottomBlinkingTextObj = bottomBlinkingTextText ? &bottomBlinkingTextText->node() : nullptr;
     termDisplayObj = bind.node("Canvas/InGame/TermDisplay");
+    powerMeterObj = bind.node("Canvas/InGame/PowerMeter");
+    powerMeterFill = bind.component<pv::Image>("Canvas/InGame/PowerMeter/Fill");
+    powerMeterHookObj = bind.node("Canvas/InGame/PowerMeter/Hook");
+    powerMeterHookFill = bind.component<pv::RectTransform>("Canvas/InGame/PowerMeter/Hook/Fill");
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i)
         enterNamePlayerTexts[i] =
             bind.component<pv::InputField>("Canvas/EnterName/NamePlayer" + std::to_string(i + 1));
@@ -227,6 +234,7 @@ void mainScript::prepareBoundNodes() {
 
 void mainScript::update() {
     pv::Input& in = input();
+    fitTapStrip();
     updateMenuSystem();
     // The pin rack display belongs to the lane: not over the ball selection's carousel.
     const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive && !instantReplayPlaying();
@@ -238,6 +246,7 @@ void mainScript::update() {
         return;
     }
     showInstantReplayButtons();
+    keyInput();
     if (bBallSelectionActive) {
         ballSelectionUpdate();
         return;
@@ -255,6 +264,11 @@ void mainScript::update() {
         if (in.pointerUpThisFrame() && !leavingScreen()) backButtonFunctions();
     } else if (throwInputOpen()) {
         throwInput();
+        keyThrowInput();
+    } else if (keyPower_ >= 0) {
+        // Paused, or the computer's turn: the power held goes.
+        keyPower_ = -1;
+        showPowerMeter();
     }
     cameraFollow();
 

@@ -18,6 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/ray.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 #include "records/store_keys.h"
 
@@ -28,6 +29,18 @@ using namespace gesture;
 
 // The pointer's events of the frame, each where and in the order it happened: a quick swipe
 // whose press, moves and release share one frame throws like a slow one.
+void mainScript::fitTapStrip() {
+    // The window may have changed shape since the last frame: the strip, the pause corner and
+    // the width that scales a swipe are the interface column's, as the canvas lays it out.
+    const int w = engine().screenWidth(), h = engine().screenHeight();
+    const glm::ivec4 column = mainCanvas->clipRect(w, h);
+    stripLeft_ = column.z >= 0 ? static_cast<float>(column.x) : 0.0f;
+    screenWidth = column.z >= 0 ? column.z : w;
+    screenMul = static_cast<float>(screenWidth) / screenRefWidth;
+    TAP_RECT_HEIGHT = static_cast<float>(h) / gesture::kTapStripDivisor;
+    pauseBtnSize = static_cast<float>(screenWidth) / gesture::kPauseCornerDivisor;
+}
+
 void mainScript::throwInput() {
     pv::Input& in = input();
     const float now = time().timeSinceSceneLoad();
@@ -73,8 +86,11 @@ void mainScript::pressInput(pv::Vec2 pointer, float now) {
     pressTaken_ = isOnControl(pointer) || skipShotWait();
     if (pressTaken_) return;
     // The tap strip or the ball itself starts a tap, never the pause corner.
-    const bool inPauseCorner = pointer.x <= pauseBtnSize && pointer.y <= pauseBtnSize;
-    if (!inPauseCorner && (pointer.y < TAP_RECT_HEIGHT || isOnBall(pointer))) {
+    // The strip is the interface column's (beside it, in a wide window, is only the lane).
+    const bool inColumn =
+        pointer.x >= stripLeft_ && pointer.x <= stripLeft_ + static_cast<float>(screenWidth);
+    const bool inPauseCorner = pointer.x - stripLeft_ <= pauseBtnSize && pointer.y <= pauseBtnSize;
+    if (!inPauseCorner && ((inColumn && pointer.y < TAP_RECT_HEIGHT) || isOnBall(pointer))) {
         tapStarted = true;
         prevX = pointer.x;
         tapStartPos = pointer;

@@ -25,6 +25,27 @@ inline constexpr float kDoubleTapTime = 0.3f;
 // ...and this close (pixels) to where its press began.
 inline constexpr float kDoubleTapDistance = 20.0f;
 
+// The throw from keys and game pads, whose held keys act for as long as they are held:
+namespace keys {
+// Left/Right move the waiting ball this share of the width a second (about 5 lane units: the
+// side of the lane in under a second).
+inline constexpr float kAimWidthsPerSecond = 0.6f;
+// Left/Right steer the rolling ball as a drag of this share of the width a second does (about
+// 4 units/s more sideways speed for each second held).
+inline constexpr float kSteerWidthsPerSecond = 0.3f;
+// Holding Space fills the power meter in this time, and it stays full.
+inline constexpr float kPowerFillSeconds = 1.0f;
+// A release below this power throws nothing, as a swipe too short to count.
+inline constexpr float kPowerCancel = 0.05f;
+// The throw is a swipe of this many strip heights taking (1 - power) seconds: full power is the
+// fastest ball whatever the random factor, an empty meter the slowest.
+inline constexpr float kThrowRise = 2.0f;
+// Hook style: Left/Right while Space is held set the hook, this many units/s² a second, up to
+// kHookMax (a swipe that comes back a quarter of the width gives 5).
+inline constexpr float kHookPerSecond = 6.0f;
+inline constexpr float kHookMax = 6.0f;
+} // namespace keys
+
 } // namespace gesture
 
 // When a shot is over.

@@ -6,23 +6,25 @@ namespace screens {
 
 const std::array<Row, kCount>& table() {
     static constexpr std::array<Row, kCount> rows{{
-        {kMainMenu, nullptr, nullptr, &mainScript::askCloseGame},
-        {kModeSelect, "ShowStart", "开始游戏YS", &mainScript::backToMainMenuTitleIn},
-        {kEnterName, "ShowStart", "开始游戏YS", &mainScript::backFromEnterName},
-        {kAbout, nullptr, nullptr, &mainScript::backToMainMenu},
+        {kMainMenu, nullptr, nullptr, &mainScript::askCloseGame, "PlayBtn"},
+        {kModeSelect, "ShowStart", "开始游戏YS", &mainScript::backToMainMenuTitleIn, "SingleBtn"},
+        {kEnterName, "ShowStart", "开始游戏YS", &mainScript::backFromEnterName, "StartBtn"},
+        {kAbout, nullptr, nullptr, &mainScript::backToMainMenu, "BackBtn"},
         // The carousel is left with its OK button only.
-        {kBallSelect, "ShowBallSelect", "选球页YS", nullptr},
-        {kStats, "ShowStats", "统计数据页YS", &mainScript::backFromStats},
+        {kBallSelect, "ShowBallSelect", "选球页YS", nullptr, "OkBtn"},
+        {kStats, "ShowStats", "统计数据页YS", &mainScript::backFromStats, "BackBtn"},
         // A game pauses; practice goes back to the mode screen.
-        {kInGame, nullptr, nullptr, &mainScript::backFromInGame},
-        {kPause, "ShowPause", "暂停页YS", &mainScript::backFromPause},
-        {kGameOver, "ShowWinAndLose", "结算页YS", &mainScript::quitToMainMenu},
-        {kMessageBox, nullptr, nullptr, &mainScript::messageBoxOnCancel},
-        {kHelp, "ShowHelp", "帮助页YS", &mainScript::backFromHelp},
-        {kSettings, "ShowSetting", "设置页YS", &mainScript::backFromSettings},
-        {kHighScores, "ShowRank", "高分记录页YS", &mainScript::backToMainMenu},
-        {kPractice, "ShowStart", "练习页YS", &mainScript::backToModeSelect},
-        {kLeaveStats, "ShowStats", "统计数据页YS", &mainScript::backToStats},
+        {kInGame, nullptr, nullptr, &mainScript::backFromInGame, nullptr},
+        {kPause, "ShowPause", "暂停页YS", &mainScript::backFromPause, "ResumeBtn"},
+        {kGameOver, "ShowWinAndLose", "结算页YS", &mainScript::quitToMainMenu,
+         "ButtonsPlace/Buttons/ReplayBtn"},
+        // A question starts on its cancel: a key held a moment too long answers nothing.
+        {kMessageBox, nullptr, nullptr, &mainScript::messageBoxOnCancel, "BG/Buttons/OkBtn|BG/Buttons/Btn1"},
+        {kHelp, "ShowHelp", "帮助页YS", &mainScript::backFromHelp, nullptr},
+        {kSettings, "ShowSetting", "设置页YS", &mainScript::backFromSettings, "SoundToggle"},
+        {kHighScores, "ShowRank", "高分记录页YS", &mainScript::backToMainMenu, "BackBtn"},
+        {kPractice, "ShowStart", "练习页YS", &mainScript::backToModeSelect, "Leaves/Leave0"},
+        {kLeaveStats, "ShowStats", "统计数据页YS", &mainScript::backToStats, "BackBtn"},
     }};
     return rows;
 }

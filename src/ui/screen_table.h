@@ -55,6 +55,9 @@ struct Row {
     const char* hostMethod; // announced when the screen is requested; null: nothing
     const char* logLine;    // the page's line in the log, with the announcement
     void (mainScript::*back)();
+    // The control keys focus when the screen shows, under the screen's node; the first of
+    // several (split by '|') that can be pressed. Null: none (the throw's screen, the help).
+    const char* primary;
 };
 
 inline constexpr size_t kCount = 15;

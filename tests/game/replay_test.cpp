@@ -52,7 +52,9 @@ TEST(ReplayFile, RefusesMalformedEventLines) {
         {R"({"frame": 1, "event": "down", "x": 1, "y": 2, "key": "Escape"})",
          "\"key\" does not belong to a \"down\" event"},
         {R"({"frame": 1, "event": "key"})", "missing \"key\""},
-        {R"({"frame": 1, "event": "key", "key": "Space"})", "unknown key \"Space\""},
+        {R"({"frame": 1, "event": "key", "key": "Shift"})", "unknown key \"Shift\""},
+        {R"({"frame": 1, "event": "keyup", "x": 3, "key": "Space"})",
+         "\"x\" does not belong to a \"keyup\" event"},
         {R"({"frame": 1, "event": "text", "text": 5})", "\"text\" must be a string, got number"},
         {R"({"frame": 1, "event": "click"})", "missing \"node\""},
         {R"({"frame": 1, "event": "click", "node": ""})", "\"node\" is empty"},
@@ -162,9 +164,14 @@ TEST(ReplayFile, WhatARecordingWritesReadsBackTheSame) {
         inputEvent(0, Kind::Move, {270, 480}), inputEvent(3, Kind::Down, {0.25f, 959.75f}),
         inputEvent(3, Kind::Up, {-12, 1e5f}), inputEvent(4, Kind::Text, {}, "Bo 玩家\t\"x\""),
         inputEvent(4, Kind::Compose, {}, "")};
-    for (auto key : {pv::InputEvent::Key::Escape, pv::InputEvent::Key::Back, pv::InputEvent::Key::Backspace,
-                     pv::InputEvent::Key::Enter, pv::InputEvent::Key::Left, pv::InputEvent::Key::Right}) {
+    using Key = pv::InputEvent::Key;
+    for (Key key : {Key::Escape, Key::Back, Key::Backspace, Key::Enter, Key::Left, Key::Right, Key::Up,
+                    Key::Down, Key::Tab, Key::BackTab, Key::Space}) {
         events.push_back(inputEvent(5, Kind::Key));
+        events.back().input.key = key;
+        events.push_back(inputEvent(5, Kind::KeyUp));
+        events.back().input.key = key;
+        events.push_back(inputEvent(5, Kind::KeyLost));
         events.back().input.key = key;
     }
     ReplayEvent click;

@@ -367,3 +367,35 @@ TEST(ThrowGesture, TouchTrailShinesOnlyWhileItFollowsAHookSwipe) {
 }
 
 } // namespace
+
+// In a window wider than the interface's portrait column the strip, the pause corner and the
+// width a swipe is measured by are the column's; beside it is only the lane. A window that
+// changes shape moves them with the next frame.
+TEST(ThrowGesture, TheStripFollowsTheInterfaceColumn) {
+    GameFixture f(5489u, 1920, 1080);
+    f.startMatch();
+    // The column: 640 x 1136 scaled to the height, in the middle.
+    const float column = std::round(640.0f * 1080.0f / 1136.0f), left = (1920.0f - column) / 2;
+    EXPECT_EQ(f.game->screenWidth, static_cast<int>(column));
+    EXPECT_FLOAT_EQ(f.game->TAP_RECT_HEIGHT, 1080.0f / gesture::kTapStripDivisor);
+    EXPECT_FLOAT_EQ(f.game->pauseBtnSize, column / gesture::kPauseCornerDivisor);
+    for (float x : {100.0f, left - 5, left + column + 5, 1800.0f}) {
+        SCOPED_TRACE(x);
+        f.press({x, 100});
+        EXPECT_FALSE(f.game->tapStarted) << "a press beside the column started a throw";
+        f.release({x, 700});
+        EXPECT_FALSE(f.game->shotStarted);
+    }
+    // A tenth of the column sideways is a tenth of the width, as on a phone.
+    f.press({960, 100});
+    EXPECT_TRUE(f.game->tapStarted);
+    f.move({960 + column * 0.05f, 400});
+    f.release({960 + column * 0.1f, 700});
+    ASSERT_TRUE(f.game->shotStarted);
+    EXPECT_NEAR(f.game->shootAngle, 0.1f, 1e-3f);
+
+    f.engine.setScreenSize(1080, 1920);
+    f.frames(1);
+    EXPECT_EQ(f.game->screenWidth, 1080);
+    EXPECT_FLOAT_EQ(f.game->TAP_RECT_HEIGHT, 600.0f);
+}

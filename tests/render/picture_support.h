@@ -83,6 +83,15 @@ protected:
         for (int i = 0; i < n; ++i)
             engine->frame(pv::kHeadlessFrameStep);
     }
+    // Frames until the menu animation has come to rest on the requested screen.
+    void settle() {
+        for (int i = 0; i < 240; ++i) {
+            if (game->screenToGoAfterMenuAnim == "null" && mainScript::btnAnimValue == game->btnAnimTarget)
+                break;
+            frames(1);
+        }
+        frames(2);
+    }
     // A one-player game, aiming; the menus have gone and the camera has settled behind the ball.
     void startSinglePlayerGame() {
         game->showHelpScreen = false;

@@ -113,6 +113,11 @@ Result<std::unique_ptr<Window>> Window::open(const WindowDesc& desc) {
         }
     }
     w->rememberWindowedRect();
+    // Pads plugged in now or later; without the part the game plays on from the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        w->pads_ = std::make_unique<GamepadMapper>();
+    else
+        log("window: no game pads (", SDL_GetError(), ")");
     if (desc.fullscreen) w->setFullscreen(true);
     w->refreshSize();
     return w;
@@ -165,9 +170,12 @@ void Window::applyPhase(Engine& engine) {
     Lifecycle* lifecycle = engine.service<Lifecycle>();
     if (!lifecycle) return;
     const Uint32 flags = SDL_GetWindowFlags(window_);
-    lifecycle->setPhase((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ? AppPhase::Background
-                        : (flags & SDL_WINDOW_INPUT_FOCUS)                   ? AppPhase::Active
-                                                                             : AppPhase::Inactive);
+    const AppPhase phase = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) ? AppPhase::Background
+                           : (flags & SDL_WINDOW_INPUT_FOCUS)                   ? AppPhase::Active
+                                                                                : AppPhase::Inactive;
+    // Keys held as the keyboard went elsewhere are let go: their releases come to another window.
+    if (phase != AppPhase::Active) engine.input().releaseKeys();
+    lifecycle->setPhase(phase);
 }
 
 bool Window::windowKey(const SDL_Event& e, bool& open) {
@@ -186,6 +194,10 @@ bool Window::windowKey(const SDL_Event& e, bool& open) {
 }
 
 Window::~Window() {
+    if (pads_) {
+        pads_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     gl::setContextCurrent(false);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -225,6 +237,11 @@ bool Window::pollEvents(Engine& engine, InputListener* listener) {
             engine.input().queue(*input);
             if (listener) listener->inputEvent(engine, *input);
         }
+        if (pads_)
+            for (const InputEvent& input : pads_->translate(e)) {
+                engine.input().queue(input);
+                if (listener) listener->inputEvent(engine, input);
+            }
     }
     return open;
 }

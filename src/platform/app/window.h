@@ -3,11 +3,13 @@
 // not only written. Opens where WindowDesc says (window_placement.h finds the largest portrait
 // size the screen holds), resizable, high-DPI aware; F11 and Alt+Enter switch desktop
 // fullscreen, Ctrl+Q closes like the close button. Focus and minimising are reported to the
-// engine's Lifecycle. With
+// engine's Lifecycle (held keys are let go when the focus goes). Game pads come and go at any
+// time (sdl_gamepad.h). With
 // SDL_VIDEODRIVER=offscreen the same code gets an EGL context without any display; the window is
 // then hidden and pictures go to a framebuffer.
 #pragma once
 
+#include "platform/app/sdl_gamepad.h"
 #include "platform/app/window_placement.h"
 #include "platform/core/result.h"
 #include "platform/input/sdl_input.h"
@@ -91,6 +93,8 @@ private:
     WindowRect windowed_;
     PointerMapping mapping_;
     SdlInputMapper mapper_;
+    // Game pads, while SDL's game controller part runs (closed before it stops).
+    std::unique_ptr<GamepadMapper> pads_;
 };
 
 } // namespace pv

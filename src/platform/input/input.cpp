@@ -5,7 +5,8 @@
 namespace pv {
 
 namespace {
-constexpr const char* kKeyNames[] = {"Escape", "Back", "Backspace", "Enter", "Left", "Right"};
+constexpr const char* kKeyNames[] = {"Escape", "Back", "Backspace", "Enter",   "Left", "Right",
+                                     "Up",     "Down", "Tab",       "BackTab", "Space"};
 } // namespace
 
 const char* keyName(InputEvent::Key key) {
@@ -35,6 +36,10 @@ void Input::queue(const InputEvent& e) {
         return text({TextInputEvent::Kind::Text, e.text});
     case Kind::Compose:
         return text({TextInputEvent::Kind::Composition, e.text});
+    case Kind::KeyUp:
+        return keyUp(e.key);
+    case Kind::KeyLost:
+        return keyUp(e.key, true);
     case Kind::Key:
         break;
     }
@@ -43,14 +48,38 @@ void Input::queue(const InputEvent& e) {
     case Key::Back:
         return backKey();
     case Key::Backspace:
-        return text({TextInputEvent::Kind::Backspace, {}});
+        text({TextInputEvent::Kind::Backspace, {}});
+        break;
     case Key::Enter:
-        return text({TextInputEvent::Kind::Enter, {}});
+        text({TextInputEvent::Kind::Enter, {}});
+        break;
     case Key::Left:
-        return text({TextInputEvent::Kind::Left, {}});
+        text({TextInputEvent::Kind::Left, {}});
+        break;
     case Key::Right:
-        return text({TextInputEvent::Kind::Right, {}});
+        text({TextInputEvent::Kind::Right, {}});
+        break;
+    default:
+        break;
     }
+    keyDown(e.key);
+}
+
+void Input::keyDown(InputEvent::Key key) {
+    keyQueue_.push_back({key, true, (keysHeldQueued_ & bit(key)) != 0});
+    keysHeldQueued_ |= bit(key);
+}
+
+void Input::keyUp(InputEvent::Key key, bool lost) {
+    // A release of a key that is not down (its press came before the window had the keyboard).
+    if (!(keysHeldQueued_ & bit(key))) return;
+    keyQueue_.push_back({key, false, false, lost});
+    keysHeldQueued_ &= ~bit(key);
+}
+
+void Input::releaseKeys() {
+    for (unsigned k = 0; k < 32; ++k)
+        if (keysHeldQueued_ & (1u << k)) keyUp(static_cast<InputEvent::Key>(k), true);
 }
 
 void Input::pointerDown(Vec2 p) {
@@ -104,6 +133,9 @@ void Input::beginFrame() {
     queue_.clear();
     textThisFrame_.swap(textQueue_);
     textQueue_.clear();
+    keysThisFrame_.swap(keyQueue_);
+    keyQueue_.clear();
+    keysHeld_ = keysHeldQueued_;
 }
 
 } // namespace pv

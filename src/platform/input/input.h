@@ -1,6 +1,8 @@
 // Input: what game code reads each frame. The primary pointer (mouse or first finger) with its
 // down / held / up edges and position in screen pixels, origin bottom-left, y up; the back key
-// (Escape, or Android's back) released this frame; text typed this frame for input fields.
+// (Escape, Android's back, a game pad's B) released this frame; text typed this frame for input
+// fields; the keys that move a menu's focus and throw (arrows, Tab, Enter, Space; a game pad's
+// stick, d-pad and A arrive as the same keys) with their presses, releases and held state.
 //
 // Events arrive at any time (from SDL or a test script) and are queued; beginFrame() hands the
 // frame the pointer's events in order (pointerEvents) and sums them up (down / held / up, the
@@ -24,9 +26,13 @@ struct TextInputEvent {
 // One event as the platform hands it to Input: what a session recording stores and a replay
 // hands back through the same queue.
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Key, Text, Compose };
-    // Escape and Back (Android) are the back key; the others edit a focused input field.
-    enum class Key { Escape, Back, Backspace, Enter, Left, Right };
+    // Key: a key went down (again, while held: a repeat); KeyUp: it was let go; KeyLost: it is no
+    // longer held but was not let go (its pad went, the window lost the keyboard): what a
+    // release would do is not done.
+    enum class Kind { Down, Move, Up, Key, Text, Compose, KeyUp, KeyLost };
+    // Escape and Back (Android, a game pad's B) are the back key, taken when released. Backspace,
+    // Enter, Left and Right also edit a focused input field. BackTab is Shift+Tab.
+    enum class Key { Escape, Back, Backspace, Enter, Left, Right, Up, Down, Tab, BackTab, Space };
     Kind kind = Kind::Move;
     Vec2 position{0};      // Down, Move, Up: pixels, origin bottom-left
     Key key = Key::Escape; // Key
@@ -34,7 +40,7 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
-// "Escape", "Back", "Backspace", "Enter", "Left", "Right".
+// "Escape", "Back", "Backspace", "Enter", "Left", "Right", "Up", "Down", "Tab", "BackTab", "Space".
 const char* keyName(InputEvent::Key key);
 // The key of a name above; false for any other text.
 bool keyFromName(std::string_view name, InputEvent::Key& key);
@@ -44,6 +50,14 @@ struct PointerEvent {
     enum class Kind { Down, Move, Up };
     Kind kind = Kind::Move;
     Vec2 position{0}; // pixels, origin bottom-left
+};
+
+// One key edge of a frame, in the order it arrived.
+struct KeyEvent {
+    InputEvent::Key key = InputEvent::Key::Escape;
+    bool down = true;    // false: released
+    bool repeat = false; // a press while the key was already held
+    bool lost = false;   // up without a release (see InputEvent::Kind::KeyLost)
 };
 
 class Input {
@@ -57,6 +71,10 @@ public:
     void pointerUp(Vec2 position);
     void backKey();
     void text(TextInputEvent event);
+    void keyDown(InputEvent::Key key);
+    void keyUp(InputEvent::Key key, bool lost = false);
+    // Every held key lost (the window lost the keyboard: its releases will never come).
+    void releaseKeys();
 
     // Called by the engine at the start of each frame.
     void beginFrame();
@@ -77,8 +95,17 @@ public:
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
     bool backKeyReleased() const { return back_; }
     const std::vector<TextInputEvent>& textEvents() const { return textThisFrame_; }
+    // The key edges of this frame in order, and whether a key is down at the end of it.
+    const std::vector<KeyEvent>& keyEvents() const { return keysThisFrame_; }
+    bool keyHeld(InputEvent::Key key) const { return (keysHeld_ & bit(key)) != 0; }
 
 private:
+    static unsigned bit(InputEvent::Key key) { return 1u << static_cast<unsigned>(key); }
+    std::vector<KeyEvent> keyQueue_;
+    std::vector<KeyEvent> keysThisFrame_;
+    unsigned keysHeld_ = 0;
+    unsigned keysHeldQueued_ = 0;
+
     std::vector<PointerEvent> queue_;
     std::vector<PointerEvent> frameEvents_;
     std::vector<TextInputEvent> textQueue_;

@@ -4,6 +4,32 @@
 
 namespace pv {
 
+namespace {
+// The keys that are held and let go (focus, throw, editing): their SDL names.
+std::optional<InputEvent::Key> heldKey(SDL_Keycode sym, Uint16 mod) {
+    using Key = InputEvent::Key;
+    switch (sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_TAB:
+        return (mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+    case SDLK_SPACE:
+        return Key::Space;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
+
 bool SdlInputMapper::feed(Input& input, const SDL_Event& e, const PointerMapping& map) {
     std::optional<InputEvent> event = translate(e, map);
     if (event) input.queue(*event);
@@ -64,21 +90,16 @@ std::optional<InputEvent> SdlInputMapper::translate(const SDL_Event& e, const Po
     case SDL_KEYUP:
         if (e.key.keysym.sym == SDLK_ESCAPE) return key(Key::Escape);
         if (e.key.keysym.sym == SDLK_AC_BACK) return key(Key::Back);
+        if (std::optional<Key> k = heldKey(e.key.keysym.sym, e.key.keysym.mod)) {
+            InputEvent ev = key(*k);
+            ev.kind = Kind::KeyUp;
+            return ev;
+        }
         return std::nullopt;
     case SDL_KEYDOWN:
-        switch (e.key.keysym.sym) {
-        case SDLK_BACKSPACE:
-            return key(Key::Backspace);
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return key(Key::Enter);
-        case SDLK_LEFT:
-            return key(Key::Left);
-        case SDLK_RIGHT:
-            return key(Key::Right);
-        default:
-            return std::nullopt;
-        }
+        if (e.key.keysym.sym == SDLK_BACKSPACE) return key(Key::Backspace);
+        if (std::optional<Key> k = heldKey(e.key.keysym.sym, e.key.keysym.mod)) return key(*k);
+        return std::nullopt;
     case SDL_TEXTINPUT:
         return text(Kind::Text, e.text.text);
     case SDL_TEXTEDITING:

@@ -1,7 +1,8 @@
 // SDL events → Input. The mouse and the first finger are the one pointer; positions become
 // pixels of the drawable with the origin at the bottom-left (high-DPI windows scale window
 // points to pixels). Escape and the Android back key count when released. Text input and IME
-// composition become text events, with Backspace, Enter and the arrows as editing keys.
+// composition become text events, with Backspace, Enter and the arrows as editing keys. The
+// arrows, Tab (Shift+Tab: BackTab), Enter and Space go down (repeating while held) and up.
 #pragma once
 
 #include "platform/input/input.h"

@@ -128,6 +128,13 @@ void Slider::refresh(bool pressed) {
     if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = t;
 }
 
+bool Slider::keyStep(int direction) {
+    if (!isInteractable()) return false;
+    const float step = (maxValue - minValue) / 10.0f;
+    setValue(value + float(direction) * (wholeNumbers ? std::max(1.0f, std::round(step)) : step));
+    return true;
+}
+
 void Slider::bind(TypeBuilder<Slider>& t) {
     bindSelectable(t);
     t.field("minValue", &Slider::minValue);

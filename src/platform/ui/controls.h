@@ -37,6 +37,10 @@ public:
     virtual void pointerUp(Vec2 /*screen*/, bool /*inside*/) {}
     // Brings the graphics in line with the state; pressed: held with the pointer over it.
     virtual void refresh(bool pressed);
+    // Keys: whether Enter presses it as a click does, and a step left (-1) or right (+1) of a
+    // control that has steps (false: none, the keys move the focus instead).
+    virtual bool pressedByKeys() const { return true; }
+    virtual bool keyStep(int /*direction*/) { return false; }
 
     template <class T>
     static void bindSelectable(TypeBuilder<T>& t) {
@@ -96,6 +100,9 @@ public:
     void pointerDown(Vec2 screen) override { setFromPointer(screen); }
     void drag(Vec2 screen) override { setFromPointer(screen); }
     void refresh(bool pressed) override;
+    // A tenth of the range per step; a press at its centre would set it to the middle.
+    bool pressedByKeys() const override { return false; }
+    bool keyStep(int direction) override;
     static void bind(TypeBuilder<Slider>& t);
 
 private:

@@ -130,6 +130,7 @@ void UiSystem::remove(Selectable& s) {
     std::erase(selectables_, &s);
     if (pressed_ == &s) pressed_ = nullptr;
     if (focused_ == &s) focused_ = nullptr;
+    if (keyFocus_ == &s) keyFocus_ = nullptr;
 }
 
 void UiSystem::add(Canvas& c) {
@@ -180,6 +181,33 @@ void UiSystem::refreshControls() {
         s->refresh(s == pressed_ && over == s);
 }
 
+bool UiSystem::pointerPressAt(Vec2 p) {
+    bool acted = false;
+    Selectable* target = controlAt(p);
+    // A press anywhere but on the focused field ends its edit.
+    if (focused_ && target != focused_) {
+        focused_->deactivate();
+        acted = true;
+    }
+    pressed_ = target && target->isInteractable() ? target : nullptr;
+    if (pressed_) {
+        // Keys go on from the control last pressed.
+        keyFocus_ = pressed_;
+        pressed_->pointerDown(p);
+        acted = true;
+    }
+    return acted;
+}
+
+bool UiSystem::pointerReleaseAt(Vec2 p) {
+    if (!pressed_) return false;
+    Selectable* target = pressed_;
+    pressed_ = nullptr;
+    if (!target->isInteractable()) return false;
+    target->pointerUp(p, controlAt(p) == target);
+    return true;
+}
+
 void UiSystem::processFrame() {
     Engine& e = scene_.engine();
     if (lastFrame_ == e.time().frameCount) return;
@@ -194,20 +222,11 @@ void UiSystem::processFrame() {
         if (acted) layout();
         const Vec2 p = ev.position;
         switch (ev.kind) {
-        case PointerEvent::Kind::Down: {
-            Selectable* target = controlAt(p);
-            // A press anywhere but on the focused field ends its edit.
-            if (focused_ && target != focused_) {
-                focused_->deactivate();
-                acted = true;
-            }
-            pressed_ = target && target->isInteractable() ? target : nullptr;
-            if (pressed_) {
-                pressed_->pointerDown(p);
-                acted = true;
-            }
+        case PointerEvent::Kind::Down:
+            // The pointer in use: the focus ring goes until keys are used again.
+            ringShown_ = false;
+            acted = pointerPressAt(p) || acted;
             break;
-        }
         case PointerEvent::Kind::Move:
             if (pressed_ && pressed_->isInteractable()) {
                 pressed_->drag(p);
@@ -215,18 +234,13 @@ void UiSystem::processFrame() {
             }
             break;
         case PointerEvent::Kind::Up:
-            if (pressed_) {
-                Selectable* target = pressed_;
-                pressed_ = nullptr;
-                if (target->isInteractable()) {
-                    target->pointerUp(p, controlAt(p) == target);
-                    acted = true;
-                }
-            }
+            acted = pointerReleaseAt(p) || acted;
             break;
         }
     }
-    if (focused_ && !in.textEvents().empty()) {
+    // The focus never stays on a control that has gone or been switched off.
+    if (keyFocus_ && !keyFocus_->isInteractable()) keyFocus_ = nullptr;
+    if (focused_ && !in.textEvents().empty() && keyPressFrame_ != e.time().frameCount) {
         focused_->handleTextEvents(in.textEvents());
         acted = true;
     }
