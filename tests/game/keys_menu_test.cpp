@@ -56,7 +56,8 @@ TEST(KeyFocus, StartsOnEachScreensPrimaryControl) {
         {"MainMenu", "Canvas/MainMenu/PlayBtn"},     {"ModeSelect", "Canvas/ModeSelect/SingleBtn"},
         {"EnterName", "Canvas/EnterName/StartBtn"},  {"About", "Canvas/About/BackBtn"},
         {"Stats", "Canvas/Stats/BackBtn"},           {"Settings", "Canvas/Settings/SoundToggle"},
-        {"HighScores", "Canvas/HighScores/BackBtn"},
+        {"HighScores", "Canvas/HighScores/BackBtn"}, {"Practice", "Canvas/Practice/Leaves/Leave0"},
+        {"LeaveStats", "Canvas/LeaveStats/BackBtn"},
     };
     KeyFixture f;
     for (const auto& [screen, primary] : cases) {
@@ -103,9 +104,13 @@ TEST(KeyFocus, TabAndTheArrowsReachEveryVisibleControlAndNoHiddenOne) {
     const Case moves[] = {
         {"MainMenu", {Key::Down, Key::Down}, "Canvas/MainMenu/StatsBtn"},
         {"MainMenu", {Key::Up}, "Canvas/MainMenu/PlayBtn"}, // nothing above: it stays
-        {"ModeSelect", {Key::Down, Key::Down}, "Canvas/ModeSelect/Players3Btn"},
-        {"ModeSelect", {Key::Down, Key::Down, Key::Right}, "Canvas/ModeSelect/Players4Btn"},
-        {"ModeSelect", {Key::Down, Key::Down, Key::Left, Key::Left}, "Canvas/ModeSelect/Players2Btn"},
+        {"ModeSelect", {Key::Down, Key::Down}, "Canvas/ModeSelect/Level/club"},
+        {"ModeSelect", {Key::Down, Key::Down, Key::Right}, "Canvas/ModeSelect/Level/pro"},
+        {"ModeSelect", {Key::Down, Key::Down, Key::Down}, "Canvas/ModeSelect/Players3Btn"},
+        {"ModeSelect", {Key::Down, Key::Down, Key::Down, Key::Right}, "Canvas/ModeSelect/Players4Btn"},
+        {"ModeSelect",
+         {Key::Down, Key::Down, Key::Down, Key::Left, Key::Left},
+         "Canvas/ModeSelect/Players2Btn"},
         {"Settings", {Key::Down, Key::Down}, "Canvas/Settings/MusicSlider"},
         {"Settings", {Key::Up}, "Canvas/Settings/Language/zh"},
         {"Settings", {Key::Up, Key::Right}, "Canvas/Settings/Language/en"},
