@@ -5,13 +5,9 @@
 #include "build_settings.h"
 #include "platform/core/engine.h"
 #include "platform/host/host_bridge.h"
-#include "platform/host/open_url.h"
 
 void mainScript::openLink(const std::string& address) {
-    if (pv::HostBridge* host = engine().service<pv::HostBridge>())
-        host->openURL(address);
-    else
-        pv::openURL(address);
+    pv::openOutbound(engine(), address);
 }
 
 void mainScript::goToMakerSite() {

@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/host/host_bridge.h"
-#include "platform/host/open_url.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_request.h"
 #include "platform/render/texture.h"
@@ -148,10 +147,7 @@ void newGamePromo::onClickMoreGamesClose() {
 
 void newGamePromo::openOutbound(const std::string& address) {
     // The allow-list decides; a refused address is logged there and nothing opens.
-    if (pv::HostBridge* host = engine().service<pv::HostBridge>())
-        host->openURL(address);
-    else
-        pv::openURL(address);
+    pv::openOutbound(engine(), address);
 }
 
 void newGamePromo::onClickMoreGamesImage() {

@@ -5,7 +5,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/host/host_bridge.h"
-#include "platform/host/open_url.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/catalogue.h"
@@ -76,10 +75,7 @@ void rateGameMsgScript::callbackRateGame() {
 void rateGameMsgScript::goToRateThisGame() {
     const std::string& page =
         mainScript::ANDROID_HD_VERSION ? mainScript::URL_FREE_HD_GAME : mainScript::URL_FREE_GAME;
-    if (pv::HostBridge* host = engine().service<pv::HostBridge>())
-        host->openURL(page);
-    else
-        pv::openURL(page);
+    pv::openOutbound(engine(), page);
 }
 
 void rateGameMsgScript::bind(pv::TypeBuilder<rateGameMsgScript>& t) {

@@ -43,7 +43,8 @@ void installServices(Engine& engine, const AppOptions& opts, bool storeInMemory)
     HttpClientDesc http;
     http.loopbackOnly = opts.headless || !opts.screenshot.empty();
     installHttpClient(engine, http);
-    installHost(engine);
+    // Bots, pictures and checks never start a browser.
+    installHost(engine, !opts.headless && opts.screenshot.empty());
     // Runs that draw keep their linked shaders for the next start.
     if (!opts.headless) program_cache::setFolder(program_cache::defaultFolder(opts.dataDir));
     // Headless runs (bots, checks) leave the player's own store alone unless told otherwise.

@@ -67,8 +67,14 @@ bool DesktopHost::open(const std::string& address) {
     return pv::openURL(address, launcher_);
 }
 
-HostBridge& installHost(Engine& engine) {
-    return engine.setService<HostBridge>(std::make_unique<DesktopHost>(engine));
+HostBridge& installHost(Engine& engine, bool opensPages) {
+    if (opensPages) return engine.setService<HostBridge>(std::make_unique<DesktopHost>(engine));
+    return engine.setService<HostBridge>(std::make_unique<DesktopHost>(engine, Launcher()));
+}
+
+bool openOutbound(Engine& engine, std::string_view address) {
+    if (HostBridge* host = engine.service<HostBridge>()) return host->openURL(address);
+    return pv::openURL(address, nullptr);
 }
 
 RecordingHost& installRecordingHost(Engine& engine) {

@@ -74,7 +74,13 @@ private:
     Launcher launcher_;
 };
 
-// Installs the desktop host as the engine's HostBridge service.
-HostBridge& installHost(Engine& engine);
+// Installs the desktop host as the engine's HostBridge service. Runs without a window (bots,
+// pictures, tests) pass opensPages = false: an address is checked and logged, and no browser
+// starts behind them.
+HostBridge& installHost(Engine& engine, bool opensPages = true);
+
+// Opens an outbound address through the engine's host (its allow-list decides). With no host
+// installed there is nowhere to open it: the address is checked and logged only.
+bool openOutbound(Engine& engine, std::string_view address);
 
 } // namespace pv

@@ -4,12 +4,20 @@
 
 #include "platform/core/log.h"
 #include "platform/core/reflection.h"
+#include "platform/host/host_bridge.h"
 #include "platform/host/recording_host.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <thread>
+
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -94,6 +102,45 @@ TEST_F(HostTest, DesktopHostDoesNothing) {
     desktop.call("ShowStats");
     desktop.call("SetEmail", "EmailPanel", "setEmail", "-1");
     EXPECT_TRUE(logs.empty());
+}
+
+// Runs without a window (bots, pictures, the tests' own games) must never start a browser behind
+// the player: only the player's desktop host runs the opener. A stand-in xdg-open on PATH writes
+// down every address it is started with.
+TEST_F(HostTest, OnlyThePlayersDesktopHostStartsTheOpener) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("pv-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path opened = dir / "opened";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\necho \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    pvtest::EngineFixture bare; // no host at all
+    EXPECT_FALSE(pv::openOutbound(bare.engine, "https://example.org/no-host"));
+    pv::installHost(f.engine, false);
+    EXPECT_FALSE(pv::openOutbound(f.engine, "https://example.org/headless"));
+    pv::installHost(f.engine, true);
+    EXPECT_TRUE(pv::openOutbound(f.engine, "https://example.org/player"));
+
+    // The opener runs detached: wait for the one expected line, then a moment for any other.
+    auto lines = [&] {
+        std::vector<std::string> out;
+        std::ifstream in(opened);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
+        return out;
+    };
+    for (int i = 0; i < 200 && lines().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"https://example.org/player"}));
+    ::setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(dir);
 }
 
 TEST_F(HostTest, AnswerRunsTheStringMethodOnTheNamedNode) {
