@@ -189,6 +189,17 @@ bool BallLog::moveAside(const std::string& reason) {
     return true;
 }
 
+void BallLog::clear() {
+    memory_.clear();
+    if (!db_) return;
+    std::string error;
+    int rc = SQLITE_OK;
+    if (exec(db_, "DELETE FROM balls", error, rc)) return;
+    // A file that takes no delete keeps its rows; the run goes on with an empty log in memory.
+    pv::log("ball log: cannot clear ", file_.string(), ": ", error, "; this run's balls are kept in memory");
+    close();
+}
+
 void BallLog::append(const BallRow& row) {
     if (!db_) {
         memory_.push_back(row);

@@ -51,6 +51,8 @@ public:
     BallLog& operator=(const BallLog&) = delete;
 
     void append(const BallRow& row);
+    // Forgets every row (the statistics reset): the file stays, empty.
+    void clear();
     // Every row in the order bowled; with a name, only that bowler's (the computer's excluded).
     std::vector<BallRow> rows(std::string_view player = {}) const;
     // The human bowlers' names, in the order they first bowled.

@@ -8,6 +8,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/catalogue.h"
 #include "platform/ui/text.h"
+#include "records/ball_log.h"
 #include "records/store_keys.h"
 
 #include <algorithm>
@@ -184,4 +185,7 @@ void mainScript::callbackResetStats() {
          {store_keys::kTotalSparesVal, store_keys::kTotalStrikesVal, store_keys::kTotalThrowsVal,
           store_keys::kTotalGamesPlayed, store_keys::kTotalScore, store_keys::kBestScore})
         storeInt(key, 0);
+    // The page of leaves is statistics too: it starts again with the counters.
+    records::ballLogOf(engine()).clear();
+    showLeaveStats();
 }

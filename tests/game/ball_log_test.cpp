@@ -180,3 +180,30 @@ TEST(BallLog, NamesAreValuesNotSql) {
 }
 
 } // namespace
+
+// The statistics reset empties the page of leaves with the counters: the rows are gone from the
+// file itself, which stays in place and goes on taking balls.
+TEST(BallLog, TheStatisticsResetEmptiesTheLogOnDisk) {
+    DataDir dir;
+    {
+        GameFixture f(5489u, 540, 960,
+                      [&](pv::Engine& e) { e.setService(std::make_unique<pv::PrefsStore>(dir.prefs())); });
+        records::BallLog& ballLog = records::ballLogOf(f.engine);
+        ASSERT_TRUE(ballLog.persistent());
+        ballLog.append(records::BallRow{1, "single", "Ann", false, 1, 1, 0x3ff, 0x1ff});
+        ballLog.append(records::BallRow{2, "single", "Ann", false, 1, 2, 0x200, 0});
+        ASSERT_EQ(ballLog.rows().size(), 2u);
+        f.game->askResetStats();
+        f.settle();
+        ASSERT_EQ(mainScript::curScreen, "MessageBox");
+        f.game->messageBoxOnYes();
+        f.settle();
+        EXPECT_TRUE(ballLog.rows().empty());
+        ballLog.append(records::BallRow{3, "single", "Ann", false, 1, 1, 0x3ff, 0x3ff});
+    }
+    records::BallLog reopened(dir.balls());
+    EXPECT_TRUE(reopened.persistent());
+    ASSERT_EQ(reopened.rows().size(), 1u);
+    EXPECT_EQ(reopened.rows()[0].when, 3);
+    EXPECT_TRUE(dir.movedAside().empty());
+}
