@@ -2,6 +2,7 @@
 // backtrace land in the log file, the mark is left, and the next start finds the report.
 #include "platform/app/crash_report.h"
 #include "platform/core/log.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pvtest::readAll;
 
 // Runs crash in a forked child set up as a player's run; returns its wait status.
 int crashInChild(const fs::path& dir, void (*crash)()) {

@@ -1,6 +1,7 @@
 // The log's levels and its file: what reaches the terminal and the file at each level, the file
 // staying bounded across many lines, and the tests' own sink still seeing every line.
 #include "platform/core/log.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pvtest::readAll;
 
 class LogFileTest : public ::testing::Test {
 protected:

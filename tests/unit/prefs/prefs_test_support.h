@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/log.h"
+#include "support/read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,7 @@ public:
     std::vector<std::string> lines;
 };
 
-inline std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using pvtest::readAll;
 
 inline void writeAll(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
