@@ -1,6 +1,8 @@
 // ScreenTiles: the parts of a screen a frame has to draw again, as a grid of square tiles
-// (pixels, origin bottom-left as GL counts them). Coarse on purpose: a few rectangles cost the
-// renderer less than the exact outline of what moved.
+// (pixels, origin bottom-left as GL counts them). Tiles of 8 pixels: close enough around a small
+// particle that little else is drawn again (a software renderer pays for every pixel), and
+// coarse enough that their runs join into a few dozen rectangles. Marked tiles never overlap,
+// so a picture blended over them is blended once.
 #pragma once
 
 #include "platform/base/math.h"
@@ -11,7 +13,7 @@ namespace pv {
 
 class ScreenTiles {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 8;
 
     ScreenTiles() = default;
     ScreenTiles(int width, int height);
