@@ -30,11 +30,6 @@ constexpr int kRounding = 2;
 class KeptMenu : public pvtest::GameSceneTest {
 protected:
     void SetUp() override {
-        // The game's menu state is static: each test starts as a new run does.
-        mainScript::curScreen.clear();
-        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
-        mainScript::bAnimateGui = true;
-        mainScript::dtTimeAtLastFrame = 0;
         GameSceneTest::SetUp();
         if (HasFatalFailure()) return;
         engine->setDrawer(pv::frameDrawer(
