@@ -55,8 +55,8 @@ bool KeptInterface::holds(const UiDrawList& list, const Renderer& renderer) cons
 bool KeptInterface::keep(Renderer& renderer, const UiDrawList& list) {
     const int w = renderer.screenWidth(), h = renderer.screenHeight();
     if (!gl::alive(glGeneration_)) release(); // textures of a context that is gone
-    // The composed picture has the depth the overlay cameras test their particles against.
-    if (!ensure(backdrop_, w, h, 16) || !ensure(controls_, w, h, 16) || !ensure(composed_, w, h, 16)) {
+    // Only the composed picture needs depth: the overlay cameras test their particles against it.
+    if (!ensure(backdrop_, w, h, 0) || !ensure(controls_, w, h, 0) || !ensure(composed_, w, h, 16)) {
         log("kept interface at ", w, "x", h, ": no framebuffer; drawing every frame in full");
         release();
         return false;
