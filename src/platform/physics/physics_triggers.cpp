@@ -3,16 +3,20 @@
 // standing inside its fall volume). Instead, after each step, every trigger pair of the broad
 // phase gets a distance query between the two shapes' cores (the shapes without their collision
 // margins): they overlap when the cores are closer than the two margins together, or intersect.
+// A box needs no query for a shape with a point of its core inside the box's core: the cores
+// intersect.
 // The test runs at the poses after the step, so enter and exit are reported in the very step in
 // which the shapes start or stop overlapping. Pairs whose objects are both asleep and unmoved
 // keep their last answer, and a step in which nothing moved or joined keeps every answer without
 // asking the broad phase again.
 #include "platform/physics/collider.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/physics/physics_object.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pv {
 
@@ -36,6 +40,37 @@ struct Part {
     const btConvexShape* shape;
     btTransform pose;
 };
+
+// Most trigger pairs are a pin standing with its head inside its box. Points of the pin's core
+// (the shape without its margin) that lie inside the box's core settle it without a distance
+// query, since the cores then meet: for a hull, the mean of its points and its farthest point
+// towards the box's centre; for the shapes centred on their origin, that origin.
+bool clearlyInside(const Part& box, const Part& other) {
+    if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    // Inside by more than a hair, so rounding cannot decide it.
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin() * 0.9999f;
+    auto inside = [&](const btVector3& local) {
+        const btVector3 p = box.pose.invXform(other.pose(local));
+        return std::fabs(p.x()) < half.x() && std::fabs(p.y()) < half.y() && std::fabs(p.z()) < half.z();
+    };
+    switch (other.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case CYLINDER_SHAPE_PROXYTYPE:
+        return inside(btVector3(0, 0, 0));
+    case CUSTOM_CONVEX_SHAPE_TYPE:
+        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+            const btVector3 mean = hull->innerPoint();
+            if (inside(mean)) return true;
+            const btVector3 towards = other.pose.invXform(box.pose.getOrigin()) - mean;
+            return inside(hull->localGetSupportingVertexWithoutMargin(towards));
+        }
+        return false;
+    default:
+        return false;
+    }
+}
 
 template <class F>
 void forEachPart(const PhysicsObject& o, F&& f) {
@@ -118,7 +153,11 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
                 if (second->seq_ < first->seq_) std::swap(first, second);
                 const PairKey key{first->seq_, second->seq_};
                 const bool before = std::binary_search(overlaps.begin(), overlaps.end(), key);
-                Overlap now = still ? Overlap::Unknown : overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
+                Overlap now = Overlap::Unknown;
+                if (!still) {
+                    const bool inside = isTrigger(a) ? clearlyInside(pa, pb) : clearlyInside(pb, pa);
+                    now = inside ? Overlap::Yes : overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
+                }
                 if (now == Overlap::Unknown) now = before ? Overlap::Yes : Overlap::No;
                 if (now == Overlap::No) return;
                 PairHit h;

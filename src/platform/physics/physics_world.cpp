@@ -275,7 +275,11 @@ struct MaskedClosestRay : btCollisionWorld::RayResultCallback {
         const PhysicsObject* o = objectOf(obj);
         if (!o) return false;
         if (o->kind == PhysicsObject::Kind::Trigger && !hitTriggers) return false;
-        return true;
+        // Objects with no collider on the mask's layers are not tested at all (the ball's own
+        // sphere, for the ground ray cast from its centre every frame).
+        for (const Collider* c : o->colliders)
+            if (c && (mask & (1u << c->node().layer()))) return true;
+        return false;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
