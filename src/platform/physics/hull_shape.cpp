@@ -59,10 +59,11 @@ struct HullShape::Layout {
     // adjacency[adjacencyStart[i] .. adjacencyStart[i + 1]]); loose are the points that are
     // not corners (inside the hull, on a face or an edge, repeated).
     std::vector<int> adjacencyStart, adjacency, loose;
-    std::vector<float> xyz;    // the points, x y z after each other
-    btVector3 mean{0, 0, 0};   // of the points
-    int firstCorner = -1;      // where the first climb starts
-    float radiusTolerance = 0; // a hair of the hull's size (see climb)
+    std::vector<float> xyz;             // the points, x y z after each other
+    btVector3 mean{0, 0, 0};            // of the points
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0}; // the box around them
+    int firstCorner = -1;               // where the first climb starts
+    float radiusTolerance = 0;          // a hair of the hull's size (see climb)
 
     explicit Layout(const btConvexHullShape& shape);
     void buildAdjacency(const btConvexHullShape& shape);
@@ -101,6 +102,18 @@ btVector3 HullShape::innerPoint() const {
     return layout_->mean * getLocalScaling();
 }
 
+void HullShape::pointBounds(btVector3& lo, btVector3& hi) const {
+    if (!laidOut()) {
+        lo = hi = btVector3(0, 0, 0);
+        return;
+    }
+    const btVector3 a = layout_->lo * getLocalScaling(), b = layout_->hi * getLocalScaling();
+    lo = a; // a negative scale turns the box over
+    lo.setMin(b);
+    hi = a;
+    hi.setMax(b);
+}
+
 bool HullShape::canClimb() const {
     return laidOut() && !layout_->adjacency.empty();
 }
@@ -111,6 +124,9 @@ void HullShape::Layout::buildAdjacency(const btConvexHullShape& shape) {
         const btVector3& p = shape.getUnscaledPoints()[i];
         xyz.insert(xyz.end(), {p.x(), p.y(), p.z()});
         mean += p;
+        if (i == 0) lo = hi = p;
+        lo.setMin(p);
+        hi.setMax(p);
     }
     if (n > 0) mean /= static_cast<btScalar>(n);
     if (n < 4) return;

@@ -45,8 +45,10 @@ public:
     int farthestByEight(const btVector3& dir) const;
     static bool canSearchByEight();
     bool canClimb() const;
-    // A point inside the hull (the mean of its points, scaled), for quick overlap tests.
+    // A point inside the hull (the mean of its points) and the box around its points, both
+    // scaled, for quick overlap tests.
     btVector3 innerPoint() const;
+    void pointBounds(btVector3& lo, btVector3& hi) const;
 
 private:
     float dot(int i, const btVector3& v) const;

@@ -3,8 +3,8 @@
 // standing inside its fall volume). Instead, after each step, every trigger pair of the broad
 // phase gets a distance query between the two shapes' cores (the shapes without their collision
 // margins): they overlap when the cores are closer than the two margins together, or intersect.
-// A box needs no query for a shape with a point of its core inside the box's core: the cores
-// intersect.
+// A box needs no query for a shape with a point of its core inside the box's core (the cores
+// intersect), nor for one whose core lies beyond the margins along one of the box's axes.
 // The test runs at the poses after the step, so enter and exit are reported in the very step in
 // which the shapes start or stop overlapping. Pairs whose objects are both asleep and unmoved
 // keep their last answer, and a step in which nothing moved or joined keeps every answer without
@@ -70,6 +70,43 @@ bool clearlyInside(const Part& box, const Part& other) {
     default:
         return false;
     }
+}
+
+// The other way round: a shape whose core's box lies, along one of the box's axes, farther from
+// the box's core than the two margins together cannot reach it (the cores are at least that far
+// apart), which settles most of the rest without a query.
+bool clearlyApart(const Part& box, const Part& other) {
+    if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 lo, hi; // the other's core, in its own frame
+    switch (other.shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        lo = hi = btVector3(0, 0, 0); // a sphere's core is its centre
+        break;
+    case BOX_SHAPE_PROXYTYPE:
+        hi = static_cast<const btBoxShape*>(other.shape)->getHalfExtentsWithoutMargin();
+        lo = -hi;
+        break;
+    case CUSTOM_CONVEX_SHAPE_TYPE:
+        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+            hull->pointBounds(lo, hi); // a hull's core is the hull of its points
+            break;
+        }
+        return false;
+    default:
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const btTransform toBox = box.pose.inverseTimes(other.pose);
+    const btVector3 centre = toBox((lo + hi) * 0.5f), extent = (hi - lo) * 0.5f;
+    const btMatrix3x3& turn = toBox.getBasis();
+    // Apart by more than a hair, so rounding cannot decide it.
+    const float reach = (box.shape->getMargin() + other.shape->getMargin()) * 1.001f + 1e-5f;
+    for (int i = 0; i < 3; ++i) {
+        const float spread = std::fabs(turn[i][0]) * extent[0] + std::fabs(turn[i][1]) * extent[1] +
+                             std::fabs(turn[i][2]) * extent[2];
+        if (std::fabs(centre[i]) - spread - half[i] > reach) return true;
+    }
+    return false;
 }
 
 template <class F>
@@ -155,8 +192,14 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
                 const bool before = std::binary_search(overlaps.begin(), overlaps.end(), key);
                 Overlap now = Overlap::Unknown;
                 if (!still) {
-                    const bool inside = isTrigger(a) ? clearlyInside(pa, pb) : clearlyInside(pb, pa);
-                    now = inside ? Overlap::Yes : overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
+                    const Part& box = isTrigger(a) ? pa : pb;
+                    const Part& shape = isTrigger(a) ? pb : pa;
+                    if (clearlyInside(box, shape))
+                        now = Overlap::Yes;
+                    else if (clearlyApart(box, shape))
+                        now = Overlap::No;
+                    else
+                        now = overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
                 }
                 if (now == Overlap::Unknown) now = before ? Overlap::Yes : Overlap::No;
                 if (now == Overlap::No) return;
