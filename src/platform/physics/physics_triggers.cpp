@@ -109,14 +109,15 @@ bool clearlyApart(const Part& box, const Part& other) {
     return false;
 }
 
+// The parts of an object, with their poses unless the pair keeps its last answer anyway.
 template <class F>
-void forEachPart(const PhysicsObject& o, F&& f) {
+void forEachPart(const PhysicsObject& o, bool poses, F&& f) {
     const btCollisionObject& obj = *o.object;
     if (o.kind == PhysicsObject::Kind::Body) {
         const btCompoundShape& c = *o.compound;
         for (int i = 0; i < c.getNumChildShapes() && i < static_cast<int>(o.colliders.size()); ++i)
             f(Part{o.colliders[static_cast<size_t>(i)], static_cast<const btConvexShape*>(c.getChildShape(i)),
-                   obj.getWorldTransform() * c.getChildTransform(i)});
+                   poses ? obj.getWorldTransform() * c.getChildTransform(i) : btTransform::getIdentity()});
     } else {
         f(Part{o.colliders[0], static_cast<const btConvexShape*>(obj.getCollisionShape()),
                obj.getWorldTransform()});
@@ -182,8 +183,8 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
         if (!oa || !ob || !(isTrigger(a) || isTrigger(b)) || !(oa->movesWithBody() || ob->movesWithBody()))
             continue;
         const bool still = !a->isActive() && !b->isActive() && !oa->moved && !ob->moved;
-        forEachPart(*oa, [&](const Part& pa) {
-            forEachPart(*ob, [&](const Part& pb) {
+        forEachPart(*oa, !still, [&](const Part& pa) {
+            forEachPart(*ob, !still, [&](const Part& pb) {
                 Collider* first = pa.collider;
                 Collider* second = pb.collider;
                 if (!first || !second || first == second) return;
