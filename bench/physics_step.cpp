@@ -194,6 +194,7 @@ void BM_PhysicsStepAtRest(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepAtRest)
     ->ArgNames({"settle", "bulletAlone"})
     ->ArgsProduct({{120, 600}, {0, 1}})
+    ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
 
 // The hull's support search by its two ways, on a turned shape of arg 16-point rings (a pin's
