@@ -244,8 +244,17 @@ Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
         shape->addPoint(p, false);
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();
-    shape->finish(cache_->layout);
-    cache_->layout = shape->layout();
+    // The layout is shared with other colliders (and their engines): read and set under the lock.
+    std::shared_ptr<const HullShape::Layout> layout;
+    {
+        std::lock_guard lock(sharedHulls().mutex);
+        layout = cache_->layout;
+    }
+    shape->finish(layout);
+    if (!layout) {
+        std::lock_guard lock(sharedHulls().mutex);
+        if (!cache_->layout) cache_->layout = shape->layout();
+    }
     BuiltShape b;
     b.shape = std::move(shape);
     b.volume = cache_->volume;
