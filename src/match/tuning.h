@@ -108,3 +108,153 @@ inline constexpr float kCardShown = 0.02f;
 inline constexpr float kCardDismissHeight = 0.6f;
 
 } // namespace menu
+
+// The computer opponent and the bowling bot that plays the human slots in runs without a
+// player. Both aim at the same spots of the rack; each draws its errors from its own generator
+// (the computer from the engine's, the bot from its own), so a seed repeats a game exactly.
+namespace computer {
+
+// Where a full rack strikes most often: this far (lane units) to either side of the head pin,
+// between it and the 3 (or the 2), the pocket.
+inline constexpr float kPocketX = 0.65f;
+// The front of a leave is the standing pins within this (lane units along the lane) of the
+// nearest one: the rows of the rack stand 2.44 apart, so it takes the nearest row that stands
+// and the one behind it, not the back of the rack.
+inline constexpr float kLeaveRowDepth = 3.0f;
+// The computer "thinks" this long (s) with its turn shown before it places the ball...
+inline constexpr float kThinkSeconds = 1.0f;
+// ...and rolls it this long (s) after, so that a player sees where it stands.
+inline constexpr float kPlaceSeconds = 1.2f;
+
+// The three levels' draws. Speeds are whole lane units/s from kSpeedFrom up to kSpeedTo, not
+// including it; the drift is the sideways speed (units/s) drawn in -kDrift..kDrift.
+namespace club {
+// The computer as it always played: a full rack from anywhere in -kStartSpread..kStartSpread
+// (lane units) of the middle, a second ball from the first standing pin.
+inline constexpr float kStartSpread = 1.0f;
+inline constexpr float kDrift = 0.6f;
+inline constexpr int kSpeedFrom = 50;
+inline constexpr int kSpeedTo = 70;
+} // namespace club
+
+namespace pro {
+// A steady bowler: it misses the pocket by a roughly normal error of this sigma (lane units)...
+inline constexpr float kRackSigma = 0.17f;
+// ...and the front of a leave by this, which it sees closer.
+inline constexpr float kLeaveSigma = 0.12f;
+// It rolls fast, so the ball has little time to stray, and allows for the drift it chose.
+inline constexpr int kSpeedFrom = 60;
+inline constexpr int kSpeedTo = 70;
+inline constexpr float kDrift = 0.25f;
+} // namespace pro
+
+namespace beginner {
+// A newcomer: stands anywhere within this (lane units) of its aim, at the rack and at a leave...
+inline constexpr float kStartSpread = 2.6f;
+// ...drifts a lot and rolls slowly: it averages 110-140 over a hundred games.
+inline constexpr float kDrift = 1.3f;
+inline constexpr int kSpeedFrom = 38;
+inline constexpr int kSpeedTo = 56;
+} // namespace beginner
+
+// The bot: a human through the real pointer path. Distances on the screen are pixels, times
+// frames of the headless run (60 a second).
+namespace bot {
+// Its generator's seed is the run's seed mixed with this (the golden ratio's bits), so that it
+// draws apart from the engine's generator, which the run's seed also starts.
+inline constexpr unsigned kSeedMix = 0x9e3779b9u;
+// How far a throw strays from the plan: 1 is a steady league bowler, larger is more human. The
+// errors below are sigmas per unit of it.
+inline constexpr float kAimError = 5.0f;
+// A release this soon after the previous one, near its press, would read as a double tap
+// (gesture::kDoubleTapTime is 18 frames).
+inline constexpr int kMinFramesBetweenReleases = 24;
+// Its guess of a fast ball's speed (lane units/s), used only to plan a hook.
+inline constexpr float kPlannedSpeed = 68.0f;
+// It keeps the ball this far (lane units) inside the lane's sideways limit.
+inline constexpr float kEdgeMargin = 0.1f;
+
+// Before a ball: it waits kThinkFrom..kThinkTo frames (a look at the lane)...
+inline constexpr int kThinkFrom = 15;
+inline constexpr int kThinkTo = 45;
+// ...then drags the ball sideways in the tap strip, pressing this share of the height up from
+// the bottom (the strip is a third of it)...
+inline constexpr float kAimPressHeight = 0.12f;
+// ...until the ball is within this (lane units) of its spot, or for at most this many frames...
+inline constexpr float kAimTolerance = 0.03f;
+inline constexpr int kAimMaxFrames = 150;
+// ...moving the finger this share of the distance left each frame, at most kAimStepPx and at
+// least a pixel...
+inline constexpr float kAimGain = 0.8f;
+inline constexpr float kAimStepPx = 16.0f;
+// ...and waits up to this many frames after letting go before the swipe.
+inline constexpr int kGapTo = 40;
+
+// The swipe starts this share of the height up, within a sigma of kSwipeJitterPx of the middle...
+inline constexpr float kSwipePressHeight = 0.10f;
+inline constexpr float kSwipeJitterPx = 20.0f;
+// ...and rises this share of the height: a hook's a little further, it swings out and back.
+inline constexpr float kHookRise = 0.68f;
+inline constexpr float kStraightRise = 0.62f;
+// A hook swipe takes kHookFramesFrom..kHookFramesTo frames, a steered one kStraightFramesFrom..
+// kStraightFramesTo (both ends included): a steered ball is thrown faster, then led.
+inline constexpr int kHookFramesFrom = 9;
+inline constexpr int kHookFramesTo = 14;
+inline constexpr int kStraightFramesFrom = 5;
+inline constexpr int kStraightFramesTo = 8;
+// The hook's finger goes straight up for this share of the swipe, swings out to the turning
+// point until kSwingEnd, then comes back over the rest.
+inline constexpr float kSwingStart = 0.35f;
+inline constexpr float kSwingEnd = 0.7f;
+
+// A first hook: the ball starts within a sigma of kHookStartSigma (lane units, at most
+// kHookStartLimit) of the middle, leaves outward and curves back with a spin of
+// kHookSpinFrom..kHookSpinTo (units/s²) into the pocket.
+inline constexpr float kHookStartSigma = 0.3f;
+inline constexpr float kHookStartLimit = 1.2f;
+inline constexpr float kHookSpinFrom = 3.0f;
+inline constexpr float kHookSpinTo = 6.0f;
+// A swing out of fewer pixels than this (on the pocket's side) is thrown straight instead.
+inline constexpr float kMinSwingPx = 2.0f;
+// The hook's errors, per unit of kAimError: where it stands (lane units), the swing (pixels)
+// and the share of the spin.
+inline constexpr float kHookStandError = 0.12f;
+inline constexpr float kSwingError = 3.0f;
+inline constexpr float kSpinError = 0.1f;
+// A straight or steered ball's errors, per unit of kAimError: where it stands (lane units), the
+// swipe's sideways drift (pixels), and the bias of its steering (lane units at the pins).
+inline constexpr float kStandError = 0.18f;
+inline constexpr float kDriftError = 4.0f;
+inline constexpr float kSteerBiasError = 0.1f;
+
+// Steering: it leads the ball for kSteerFramesFrom..kSteerFramesTo frames (both included),
+// while more than kSteerUntil (s) is left before the pins, closing this share of the miss a
+// frame, at most kSteerStepPx, the finger creeping kSteerCreepPx up each frame.
+inline constexpr int kSteerFramesFrom = 12;
+inline constexpr int kSteerFramesTo = 24;
+inline constexpr float kSteerUntil = 0.08f;
+inline constexpr float kSteerGain = 0.5f;
+inline constexpr float kSteerStepPx = 12.0f;
+inline constexpr float kSteerCreepPx = 2.0f;
+
+// After a shot is decided it waits this many frames before looking at the lane again.
+inline constexpr int kAfterShotFrames = 10;
+// Taps: a press held kTapHoldFrames, then kTapWaitFrames, in the middle of the screen within a
+// sigma of kTapJitterPx, between these shares of the height (above the throwing strip).
+inline constexpr int kTapHoldFrames = 4;
+inline constexpr int kTapWaitFrames = 10;
+inline constexpr float kTapJitterPx = 30.0f;
+inline constexpr float kTapFromHeight = 0.4f;
+inline constexpr float kTapToHeight = 0.55f;
+// The help page goes with a shorter tap and a longer wait (it slides away).
+inline constexpr int kHelpTapHoldFrames = 3;
+inline constexpr int kHelpTapWaitFrames = 30;
+// Its pointer keeps this many pixels clear of the pause corner and of the right edge.
+inline constexpr float kClearPx = 10.0f;
+// A first ball's first pin contact within this band (lane units from the middle, either side)
+// counts as a pocket hit in its figures.
+inline constexpr float kPocketFrom = 0.4f;
+inline constexpr float kPocketTo = 1.2f;
+} // namespace bot
+
+} // namespace computer
