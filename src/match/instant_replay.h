@@ -6,6 +6,7 @@
 #pragma once
 
 #include "match/shot_recording.h"
+#include "match/tuning.h"
 
 #include <array>
 #include <memory>
@@ -22,8 +23,8 @@ class Texture;
 
 // Which recorded moment shows how long after the replay began, and from where.
 struct ReplayTimeline {
-    static constexpr float kSlowSpeed = 0.25f;
-    static constexpr float kSlowSpan = 1.0f; // recorded seconds around the first contact
+    static constexpr float kSlowSpeed = replay::kSlowSpeed;
+    static constexpr float kSlowSpan = replay::kSlowSpan; // recorded seconds around the first contact
 
     float length = 0;                 // recorded seconds
     float slowFrom = -1, slowTo = -1; // the slowed span in recorded seconds (-1: none)

@@ -2,6 +2,8 @@
 // controller, the bowling bot, the benches and the tests read them from here.
 #pragma once
 
+#include "platform/base/math.h"
+
 // The one-finger gesture: the controller, the bot and the tests agree on what a drag or a swipe
 // of so many pixels does. Drags turn into motion by their distance alone, so the frame rate never
 // changes a throw; the factors keep the feel the game was tuned with at 60 frames a second.
@@ -83,6 +85,37 @@ inline constexpr float kRollingFieldOfView = 60.0f;
 inline constexpr float kLagPerDegree = 3.0f;
 
 } // namespace camera
+
+// The instant replay: a recorded ball played again from beside the lane, then from the pin deck
+// around the first contact, slowed.
+namespace replay {
+
+// The side camera stands here from the ball (lane units): beside the lane past the gutter cap,
+// above it and a little behind the ball...
+inline constexpr pv::Vec3 kLaneSideOffset{7.5f, 4.0f, -11.0f};
+// ...and looks at this point ahead of the ball, following this share of its sideways offset so
+// that a hooking ball stays in the picture without the camera swinging...
+inline constexpr pv::Vec3 kLaneSideAim{0.0f, 0.5f, 6.0f};
+inline constexpr float kLaneSideFollowX = 0.5f;
+// ...until this z (lane units), short of the rack, where the deck camera takes over anyway.
+inline constexpr float kLaneSideLastZ = 92.0f;
+// The deck camera stands here from the head pin, on the deck's right edge in front of it, and
+// looks at this point from it: the whole rack and the ball's entry in one picture.
+inline constexpr pv::Vec3 kDeckOffset{8.0f, 3.6f, -7.0f};
+inline constexpr pv::Vec3 kDeckAim{-0.5f, 1.0f, 3.0f};
+// Fields of view (degrees): narrow beside the lane, where the ball is far; wider on the deck.
+inline constexpr float kLaneFieldOfView = 40.0f;
+inline constexpr float kDeckFieldOfView = 50.0f;
+// Around the first contact it plays at this share of the speed, for this many recorded seconds.
+inline constexpr float kSlowSpeed = 0.25f;
+inline constexpr float kSlowSpan = 1.0f;
+// A shot records at most this many physics steps (12 s at 120 a second): a ball whose pins never
+// settle stops recording there, long after the shot is resolved...
+inline constexpr int kMaxRecordedSteps = 120 * 12;
+// ...and room is made at its start for this many seconds, about a ball from release to settled.
+inline constexpr float kTypicalShotSeconds = 3.5f;
+
+} // namespace replay
 
 // The menus' and the scorecard's motion.
 namespace menu {
