@@ -2,7 +2,7 @@
 """Lists the numeric literals of the game's code (src/ outside the engine's src/platform and
 outside src/match/tuning.h) that may be tuning: every number but 0, 1, 2, 0.5 and 100 (whatever
 their sign and suffix) and the sizes of arrays. A literal on the line that defines a named
-constant (const or constexpr kName) is listed apart, as named; the rest are unnamed.
+constant (constexpr anything, or const kName) is listed apart, as named; the rest are unnamed.
 
     tools/tuning_literals.py            counts, then one line per unnamed literal
     tools/tuning_literals.py --named    the named ones as well
@@ -18,7 +18,8 @@ PLAIN = {0.0, 1.0, 2.0, 0.5, 100.0}
 NUMBER = re.compile(r"(?<![\w.])(0[xX][0-9a-fA-F']+|(?:\d[\d']*\.?\d*|\.\d+)(?:[eE][+-]?\d+)?)[uUlLfF]*(?![\w.])")
 # An array's size: std::array<T, N> or a declaration "type name[N]".
 ARRAY_SIZE = [re.compile(r"std::array<[^<>]*,\s*$"), re.compile(r"\b[A-Za-z_][\w:<>]*\s+\**[A-Za-z_]\w*(\[\w+\])*\[\s*$")]
-NAMED = re.compile(r"\b(constexpr|const)\b[^=;{(]*\bk[A-Z]\w*\s*(=|\{)")
+# A named constant: constexpr anything, or a const kName.
+NAMED = re.compile(r"\bconstexpr\b[^=;{(]*\b[A-Za-z_]\w*\s*(=|\{)|\bconst\b[^=;{(]*\bk[A-Z]\w*\s*(=|\{)")
 
 
 def value_of(token):

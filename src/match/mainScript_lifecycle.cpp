@@ -155,9 +155,9 @@ void mainScript::resetLaneForGame() {
     placeScorecard();
     parkBall();
     const pv::Vec3 cam = cameraObjTransform->position();
-    cameraObjTransform->setPosition({0.0f, cam.y, 45.0f});
+    cameraObjTransform->setPosition({0.0f, cam.y, camera::kStartZ});
     camVelocityX = camVelocityZ = 0;
-    innerMeshTransform->setLocalEulerAngles({0.0f, 296.0f, 0.0f});
+    innerMeshTransform->setLocalEulerAngles({0.0f, ball::kStartTurn, 0.0f});
     ballGutterShadowObj->setActive(false);
     termDisplayObj->setActive(false);
     resetPins();
@@ -188,8 +188,8 @@ void mainScript::gameCompleteEvent() {
     menuParticleObj->setActive(true);
     levelParentObj->setActive(false);
 
-    invoke(&mainScript::ShowInterstitialInvoke, 2.5f);
-    invoke(&mainScript::showGameOverBtnsInvoke, 2.7f);
+    invoke(&mainScript::ShowInterstitialInvoke, menu::kInterstitialSeconds);
+    invoke(&mainScript::showGameOverBtnsInvoke, menu::kGameOverButtonsSeconds);
     gameOverLoadingRound->setActive(true);
 }
 

@@ -64,6 +64,25 @@ inline constexpr float kSettleMinSeconds = 0.6f;
 // A finished game's completed card stays this long (s) before the game-over screen, so that the
 // last ball's mark and badge are seen.
 inline constexpr float kLastCardSeconds = 2.5f;
+// The rack is reset this long (s) after the ball reached the end, whether or not the shot was
+// decided sooner (a tap on a decided shot goes on at once).
+inline constexpr float kResetSeconds = 3.5f;
+// A gutter ball's sound plays this long (s) after the ball reached the end, as it drops in the pit.
+inline constexpr float kGutterSoundSeconds = 0.7f;
+// The first pin contact's sound: with more than this many pins already down (a second ball at a
+// few pins) one pin's fall, else a strike's crash.
+inline constexpr int kFewPinsSoundAfter = 6;
+
+// A ball that meets an untouched rack in the pocket (between kPocketFrom and kPocketTo lane units
+// from the middle, either side) scatters the pins a little more: an explosion at the ball of a
+// strength drawn in kScatterFrom..kScatterTo (for a 50 Hz step), reaching kScatterRadius lane
+// units, lifted kScatterLift units, so that pocket hits carry as they do on a real lane.
+inline constexpr float kPocketFrom = 0.4f;
+inline constexpr float kPocketTo = 1.5f;
+inline constexpr float kScatterFrom = 87.0f;
+inline constexpr float kScatterTo = 250.0f;
+inline constexpr float kScatterRadius = 11.0f;
+inline constexpr float kScatterLift = 3.0f;
 
 } // namespace pins
 
@@ -78,6 +97,8 @@ inline constexpr float kFollowTimeX = 0.3f;
 inline constexpr float kBehindBall = 10.0f;
 // ...until this z (lane units), where it stops short of the pins.
 inline constexpr float kStopZ = 75.0f;
+// A new game starts the camera at this z (lane units), where it follows the waiting ball from.
+inline constexpr float kStartZ = 45.0f;
 // The field of view (degrees) while a ball rolls is this...
 inline constexpr float kRollingFieldOfView = 60.0f;
 // ...widened by a degree for every this many lane units the camera lags behind its target, so a
@@ -117,6 +138,23 @@ inline constexpr float kTypicalShotSeconds = 3.5f;
 
 } // namespace replay
 
+// The ball as it is seen and heard while it rolls.
+namespace ball {
+
+// A new game shows the ball's mesh turned this far about the vertical (degrees): the face of its
+// look the game has always opened with.
+inline constexpr float kStartTurn = 296.0f;
+// It spins visibly only faster than this (lane units/s)...
+inline constexpr float kSpinFrom = 0.2f;
+// ...by this many degrees a 50 Hz step for each unit/s of its speed, so it seems to roll.
+inline constexpr float kSpinPerSpeed = 1.5f;
+// The rolling sound is at full volume from this speed (lane units/s), fading to silence...
+inline constexpr float kLoudSpeed = 20.0f;
+// ...and is left alone below this speed, at rest.
+inline constexpr float kSilentSpeed = 0.001f;
+
+} // namespace ball
+
 // The menus' and the scorecard's motion.
 namespace menu {
 
@@ -139,6 +177,13 @@ inline constexpr float kCardShown = 0.02f;
 // ...with a tap in the lower part of the screen, below this share of its height from the bottom
 // (the card's own controls sit above).
 inline constexpr float kCardDismissHeight = 0.6f;
+// Against the computer, the card the player's ball brought up stays this long (s) after the rack
+// is reset, then goes; after the computer's ball it goes at once.
+inline constexpr float kCardAfterShotSeconds = 3.0f;
+// The game-over screen asks the host for its interstitial this long (s) after it comes...
+inline constexpr float kInterstitialSeconds = 2.5f;
+// ...and shows its buttons just after it (s).
+inline constexpr float kGameOverButtonsSeconds = 2.7f;
 
 } // namespace menu
 
