@@ -61,7 +61,7 @@ void mainScript::resetApplicationState() {
     messageBoxScript::msgConfirmCallback1.clear();
     messageBoxScript::msgConfirmCallback2.clear();
     messageBoxScript::messageType = messageBoxScript::OK;
-    messageBoxScript::msgBtnsText = {"CANCEL", "YES"};
+    messageBoxScript::msgBtnsText = {};
     musicPlayer::playNextTrack = true;
 }
 
