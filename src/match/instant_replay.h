@@ -59,7 +59,8 @@ ShotStep poseAt(const ShotRecording& shot, float recorded);
 class InstantReplay {
 public:
     // What the replay needs of the scene: the live camera and renderers, the look-alikes'
-    // parent (under the lane, so they hide with it) and the texts over the replay.
+    // parent (under the lane, so they hide with it) and the texts over the replay. The
+    // controller's bound references, held under the binder's invariant (match/scene_binder.h).
     struct Scene {
         pv::Engine* engine = nullptr;
         pv::Camera* camera = nullptr;
@@ -97,6 +98,8 @@ private:
     void showLive(bool on);
 
     Scene scene_;
+    // The look-alikes setUp made under the scene's ghostParent; nothing destroys them before the
+    // scene goes, and the replay goes with it.
     pv::Node* ghostBall_ = nullptr;
     pv::MeshRenderer* ghostBallRenderer_ = nullptr;
     std::array<pv::Node*, 10> ghostPins_{};
