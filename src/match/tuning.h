@@ -155,6 +155,56 @@ inline constexpr float kSilentSpeed = 0.001f;
 
 } // namespace ball
 
+// The start-up splash: the logo while the game scene loads behind it.
+namespace splash {
+
+// The frame rate the game asks for, from the splash on (frames/s).
+inline constexpr int kFrameRate = 60;
+// The logo shows alone this long (s) before the game scene starts loading.
+inline constexpr float kLogoSeconds = 2.5f;
+// It grows from this share of its size to its full size as it fades in, in about this long (s)...
+inline constexpr float kLogoStartScale = 0.75f;
+inline constexpr float kLogoFadeInTime = 0.6f;
+// ...and, past this share of its fade, on by this share of its size a second, so it never stands
+// still.
+inline constexpr float kLogoShown = 0.97f;
+inline constexpr float kLogoGrowth = 0.02f;
+// The loading ring turns this many degrees a second, clockwise.
+inline constexpr float kRingSpin = -350.0f;
+// The bar follows the loading's progress in about this long (s), and is full when the progress
+// reads 1 / kBarFill: a scene still to be activated stops its progress at 0.9.
+inline constexpr float kBarFollowTime = 0.6f;
+inline constexpr double kBarFill = 1.11;
+// The scene is activated once the bar shows more than this share, checked every kPollSeconds
+// after a first kPollStart (s)...
+inline constexpr double kBarFull = 0.998;
+inline constexpr float kPollStart = 0.1f;
+inline constexpr float kPollSeconds = 0.05f;
+// ...then the logo fades out in about this long (s), and the game scene comes after this (s).
+inline constexpr float kLogoFadeOutTime = 0.2f;
+inline constexpr float kActivateSeconds = 0.7f;
+
+} // namespace splash
+
+// The shot's badge (Strike, Spare, ...): it springs up to its size, stays, then shrinks away.
+namespace badge {
+
+// It starts springing this long (s) after it is shown, one spring step every kStepSeconds...
+inline constexpr float kSpringDelay = 0.2f;
+inline constexpr float kStepSeconds = 0.025f;
+// ...with a first step of this share of its size; each step keeps kSpringKeep of the last one and
+// adds kSpringPull of the way still to go, so it overshoots a little and settles...
+inline constexpr float kFirstStep = 0.01f;
+inline constexpr float kSpringKeep = 0.6f;
+inline constexpr float kSpringPull = 0.4f;
+// ...until a step moves it less than this; it stays kStaySeconds, then shrinks by kShrinkStep of
+// its size a step until it is gone.
+inline constexpr float kSettled = 0.0001f;
+inline constexpr float kStaySeconds = 1.0f;
+inline constexpr float kShrinkStep = 0.15f;
+
+} // namespace badge
+
 // The menus' and the scorecard's motion.
 namespace menu {
 
@@ -177,6 +227,33 @@ inline constexpr float kCardShown = 0.02f;
 // ...with a tap in the lower part of the screen, below this share of its height from the bottom
 // (the card's own controls sit above).
 inline constexpr float kCardDismissHeight = 0.6f;
+// A sliding element travels this many times its resting offset from its anchor: out of view it
+// stands a little beyond the anchor, on the other side.
+inline constexpr float kSlideOut = 1.1f;
+// A settings tooltip opens and closes in about this long (s).
+inline constexpr float kTooltipTime = 0.08f;
+// The spinning decorations turn this many degrees a second along their axis, and pulse in size
+// from kPulseFrom to kPulseFrom + kPulseRange and back, slowed this many times.
+inline constexpr float kDecorationSpin = 7.0f;
+inline constexpr float kPulseFrom = 0.8f;
+inline constexpr float kPulseRange = 0.4f;
+inline constexpr float kPulseSlowdown = 3.0f;
+// On a 4:3 screen (height / width * 100 rounds down to this) the scorecard is drawn at this share
+// of its size, to leave the lane in view.
+inline constexpr int kFourByThree = 133;
+inline constexpr float kFourByThreeCardScale = 0.8f;
+// The rate prompt: asked from this start of the game on (the starts counted), once per run; it
+// grows and fades in and out in about kRatePromptTime (s) and is hidden once below kRatePromptGone.
+inline constexpr int kRateFromStartup = 3;
+inline constexpr float kRatePromptTime = 0.15f;
+inline constexpr float kRatePromptGone = 0.05f;
+// The promotion gives up waiting for its host after this long (s).
+inline constexpr float kPromoTimeoutSeconds = 4.0f;
+// While a match is shown the host hears of it every this many seconds (its "Show30sYS").
+inline constexpr float kInGameNoticeSeconds = 30.0f;
+// The music's volume of a store that has none yet (0..1).
+inline constexpr float kDefaultMusicVolume = 0.55f;
+
 // Against the computer, the card the player's ball brought up stays this long (s) after the rack
 // is reset, then goes; after the computer's ball it goes at once.
 inline constexpr float kCardAfterShotSeconds = 3.0f;
