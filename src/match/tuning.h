@@ -22,6 +22,9 @@ inline constexpr float kMeshTurnPerWidth = -25000.0f / 60.0f;
 inline constexpr float kSteerPerWidth = 800.0f / 60.0f;
 // Hook style: the sideways speed per second of spin is (return distance / width) * this.
 inline constexpr float kHookSpin = 20.0f;
+// A swipe's speed before its time and the random factor scale it: its rise (in strip heights)
+// times the shoot force, plus this (lane units/s).
+inline constexpr float kSwipeBaseSpeed = 20.0f;
 // A double tap: the second release within this time of the previous release...
 inline constexpr float kDoubleTapTime = 0.3f;
 // ...and this close (pixels) to where its press began.
@@ -204,6 +207,25 @@ inline constexpr float kStaySeconds = 1.0f;
 inline constexpr float kShrinkStep = 0.15f;
 
 } // namespace badge
+
+// The ball selection's carousel.
+namespace carousel {
+
+// A drag of this many pixels of a 320-wide screen turns it by one ball...
+inline constexpr float kDragPerBall = 40.0f;
+// ...and it turns to the chosen ball in about this long (s).
+inline constexpr float kTurnTime = 0.3f;
+// The marker of the chosen ball hides while it turns faster than this (degrees/s) and shows again
+// below kMarkerShowSpeed: two thresholds, so it does not flicker.
+inline constexpr float kMarkerHideSpeed = 3.1f;
+inline constexpr float kMarkerShowSpeed = 3.0f;
+// The ball in front turns on itself about an axis and at a rate drawn at random:
+// kSpinFrom..kSpinTo about x and z, -kSpinTo..kSpinTo about y, times kFrontBallSpin degrees/s.
+inline constexpr float kSpinFrom = 0.5f;
+inline constexpr float kSpinTo = 1.5f;
+inline constexpr float kFrontBallSpin = 100.0f;
+
+} // namespace carousel
 
 // The menus' and the scorecard's motion.
 namespace menu {
