@@ -98,7 +98,8 @@ size_t mainScript::ballSelSlot() const {
 void mainScript::requestBallSelection() {
     // The choice belongs to the player who opens the carousel, whatever the turn is when OK is
     // pressed; against the computer that is always the human (the computer's look is drawn).
-    ballSelPlayer_ = gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    ballSelPlayer_ =
+        gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1));
     switchScreen(std::string(screens::kBallSelect));
     doThisAfterAnim(&mainScript::showBallSelection);
     // From here the frame update runs only the carousel: no throw, no pause.
@@ -238,7 +239,7 @@ void mainScript::hideBallSelection() {
 }
 
 void mainScript::setBallForPlayer() {
-    const size_t p = static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    const size_t p = static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1));
     const int group = ballSelectionGroup[p];
     if (randomBallEnabled[p] == 0) {
         setBallLook(ballsTextures[lookIndex(curSelectedBall[p], group)]);

@@ -170,7 +170,7 @@ void mainScript::hookTrailInput(pv::Vec2 pointer, bool held) {
     }
     if (!trailFollows) return;
     touchTrailObjTransform->setPosition(
-        cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, 5.0f)));
+        cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, gesture::kTrailDepth)));
 }
 
 void mainScript::releaseInput(pv::Vec2 pointer, float now) {

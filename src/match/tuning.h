@@ -25,6 +25,8 @@ inline constexpr float kHookSpin = 20.0f;
 // A swipe's speed before its time and the random factor scale it: its rise (in strip heights)
 // times the shoot force, plus this (lane units/s).
 inline constexpr float kSwipeBaseSpeed = 20.0f;
+// The finger's trail floats this far (lane units) in front of the camera, under the finger.
+inline constexpr float kTrailDepth = 5.0f;
 // A double tap: the second release within this time of the previous release...
 inline constexpr float kDoubleTapTime = 0.3f;
 // ...and this close (pixels) to where its press began.
