@@ -72,7 +72,7 @@ inline constexpr float kLastCardSeconds = 2.5f;
 // The rack is reset this long (s) after the ball reached the end, whether or not the shot was
 // decided sooner (a tap on a decided shot goes on at once).
 inline constexpr float kResetSeconds = 3.5f;
-// A gutter ball's sound plays this long (s) after the ball reached the end, as it drops in the pit.
+// A gutter ball's sound plays this long (s) after the ball reached the end.
 inline constexpr float kGutterSoundSeconds = 0.7f;
 // The first pin contact's sound: with more than this many pins already down (a second ball at a
 // few pins) one pin's fall, else a strike's crash.
@@ -119,11 +119,11 @@ namespace replay {
 // The side camera stands here from the ball (lane units): beside the lane past the gutter cap,
 // above it and a little behind the ball...
 inline constexpr pv::Vec3 kLaneSideOffset{7.5f, 4.0f, -11.0f};
-// ...and looks at this point ahead of the ball, following this share of its sideways offset so
-// that a hooking ball stays in the picture without the camera swinging...
+// ...and looks at this point ahead of the ball, which follows this share of the ball's sideways
+// offset: the ball drifts in the picture as it hooks, and the camera turns only part of the way...
 inline constexpr pv::Vec3 kLaneSideAim{0.0f, 0.5f, 6.0f};
 inline constexpr float kLaneSideFollowX = 0.5f;
-// ...until this z (lane units), short of the rack, where the deck camera takes over anyway.
+// ...until this z (lane units), short of the rack (the head pin stands at 96).
 inline constexpr float kLaneSideLastZ = 92.0f;
 // The deck camera stands here from the head pin, on the deck's right edge in front of it, and
 // looks at this point from it: the whole rack and the ball's entry in one picture.
@@ -330,7 +330,8 @@ inline constexpr float kDrift = 0.25f;
 namespace beginner {
 // A newcomer: stands anywhere within this (lane units) of its aim, at the rack and at a leave...
 inline constexpr float kStartSpread = 2.6f;
-// ...drifts a lot and rolls slowly: it averages 110-140 over a hundred games.
+// ...drifts a lot and rolls slowly: tuned for an average of 110-140 (bench/cpu_levels.cpp),
+// as Club for 167-186 and Pro for 200-230.
 inline constexpr float kDrift = 1.3f;
 inline constexpr int kSpeedFrom = 38;
 inline constexpr int kSpeedTo = 56;
