@@ -42,10 +42,12 @@ void startNextGame(pv::Engine& engine, mainScript& game, const MatchKind& kind, 
     game.startGame();
 }
 
-// Frames until the game is over, its result shown (and its statistics stored) a little after
+// One whole game, until it is over: its result shown (and its statistics stored) a little after
 // the last ball is recorded; nothing, with a line on err, when it never ends.
-std::optional<int> playOneGame(pv::Engine& engine, mainScript& game, BowlerBot& bot, int g,
-                               std::ostream& err) {
+std::optional<GameFigures> playOneGame(pv::Engine& engine, mainScript& game, BowlerBot& bot, int g,
+                                       std::ostream& err) {
+    bot.resetGutters();
+    const auto wallStart = Clock::now();
     int frames = 0;
     while (!game.bGameComplete || game.isInvoking(&mainScript::gameCompleteEvent)) {
         if (++frames > kMaxFramesPerGame || engine.quitRequested()) {
@@ -57,7 +59,25 @@ std::optional<int> playOneGame(pv::Engine& engine, mainScript& game, BowlerBot& 
         engine.frame(kFrame);
         bot.afterFrame();
     }
-    return frames;
+    GameFigures figures;
+    figures.gutters = bot.gutters();
+    figures.simSeconds = frames * static_cast<double>(kFrame);
+    figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
+    return figures;
+}
+
+// The game scene ready for the bot, at the run's level; null, with the reason on err, when it
+// does not load.
+mainScript* loadForAutoplay(pv::Engine& engine, std::optional<CpuLevel> level, std::ostream& err) {
+    std::string error;
+    mainScript* game = loadGameScene(engine, error);
+    if (!game) {
+        err << "pinvale3d: --autoplay: " << error << "\n";
+        return nullptr;
+    }
+    engine.time().timeScale = 1;
+    if (level) game->setCpuLevel(*level);
+    return game;
 }
 
 // The game's JSON line, and its totals into the run's.
@@ -133,33 +153,22 @@ AutoplayResult runAutoplay(pv::Engine& engine, const std::string& mode, int game
         result.exitCode = 2;
         return result;
     }
-    std::string error;
-    mainScript* game = loadGameScene(engine, error);
+    mainScript* game = loadForAutoplay(engine, level, err);
     if (!game) {
-        err << "pinvale3d: --autoplay: " << error << "\n";
         result.exitCode = 1;
         return result;
     }
-    engine.time().timeScale = 1;
-    if (level) game->setCpuLevel(*level);
     BowlerBot bot(engine, *game, seed ^ computer::bot::kSeedMix);
     // The computer's balls of this run (a log on disk also holds earlier runs').
     const size_t logStart = records::ballLogOf(engine).rows().size();
-
     for (int g = 0; g < games; ++g) {
         startNextGame(engine, *game, *kind, g);
-        bot.resetGutters();
-        const auto wallStart = Clock::now();
-        const std::optional<int> frames = playOneGame(engine, *game, bot, g, err);
-        if (!frames) {
+        const std::optional<GameFigures> figures = playOneGame(engine, *game, bot, g, err);
+        if (!figures) {
             result.exitCode = 1;
             return result;
         }
-        GameFigures figures;
-        figures.gutters = bot.gutters();
-        figures.simSeconds = *frames * static_cast<double>(kFrame);
-        figures.wallSeconds = std::chrono::duration<double>(Clock::now() - wallStart).count();
-        reportGame(*game, *kind, figures, out, result);
+        reportGame(*game, *kind, *figures, out, result);
     }
     if (kind->gameMode == mainScript::VS_CPU) reportComputer(engine, logStart, result, err);
     reportBot(bot.figures(), result, err);
