@@ -71,6 +71,11 @@ class GameSceneTest : public ::testing::Test {
 protected:
     static constexpr int W = 540, H = 960;
     void SetUp() override {
+        // The game's menu state is static: each test starts as a new run does, whichever ran before.
+        mainScript::curScreen.clear();
+        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
+        mainScript::bAnimateGui = true;
+        mainScript::dtTimeAtLastFrame = 0;
         auto run = openPictureRun(W, H);
         ASSERT_TRUE(run.ok()) << run.error();
         engine = std::move(run->engine);
