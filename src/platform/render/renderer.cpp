@@ -210,10 +210,17 @@ void Renderer::renderCamera(Camera& cam) {
         DrawLists lists = sortDrawItems(visible, pass);
         const ShaderVariant lit =
             graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
-        if (lit == ShaderVariant::Base) takeKeyLightInDraw(lists.opaque, pass.light);
+        glm::ivec4 keyRect{0};
+        if (lit == ShaderVariant::Base) {
+            takeKeyLightInDraw(lists.opaque, pass.light);
+            keyRect = keyLightRect(lists.opaque, pass);
+        }
         for (const DrawItem& d : lists.opaque)
-            drawItem(d, pass, d.variant(lit));
-        drawKeyLightPass(lists.opaque, pass);
+            if (d.keyLightInRect)
+                drawSplitAtKeyRect(d, pass, keyRect);
+            else
+                drawItem(d, pass, d.variant(lit));
+        drawKeyLightPass(lists.opaque, pass, keyRect);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
         for (const DrawItem& d : lists.transparent)

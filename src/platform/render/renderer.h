@@ -100,7 +100,9 @@ private:
     void drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant = ShaderVariant::Base);
     void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
     static void takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightState& light);
-    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
+    glm::ivec4 keyLightRect(std::vector<DrawItem>& opaque, const CameraPass& pass) const;
+    void drawSplitAtKeyRect(const DrawItem& item, CameraPass& pass, const glm::ivec4& rect);
+    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass, const glm::ivec4& rect);
     static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
     static bool inKeyCone(const Bounds& b, const LightState& light);
     static Bounds keyLitPart(const Bounds& b, const LightState& light);

@@ -105,27 +105,69 @@ void Renderer::takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightStat
             contains(light.keyBounds, item.bounds) && inKeyCone(item.bounds, light);
 }
 
-// The key light, added over the opaque items it can reach that did not take it in their own
-// draw, each drawn again only inside the screen rectangle where the items and the light's cone
-// overlap: most of the lane costs nothing.
-void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
+// The screen rectangle where the key light reaches the opaque items that do not take it in their
+// whole draw (empty when none): one rectangle, so most of the lane costs nothing. Those items are
+// marked reached; the ones whose shader can take the light in their own draw take it there
+// inside the rectangle, which shades each pixel once instead of drawing it again in a pass.
+glm::ivec4 Renderer::keyLightRect(std::vector<DrawItem>& opaque, const CameraPass& pass) const {
     const LightState& light = pass.light;
-    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
-    std::vector<const DrawItem*> lit;
+    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return glm::ivec4(0);
     Bounds reach{Vec3(1e9f), Vec3(-1e9f)};
-    for (const DrawItem& item : opaque) {
+    bool any = false;
+    for (DrawItem& item : opaque) {
         if (item.keyLightInDraw || !item.material->shader()->hasVariant(ShaderVariant::KeyLightPass))
             continue;
         const Bounds reached = keyLitPart(item.bounds, light);
         if (isEmpty(reached)) continue;
         reach.include(reached);
-        lit.push_back(&item);
+        item.keyLightReached = any = true;
     }
-    if (lit.empty()) return;
-    // One rectangle for the whole pass, and the items material by material: the software
-    // renderer pays for every change of state between two draws.
+    if (!any) return glm::ivec4(0);
     const glm::ivec4 r = screenRect(reach, pass);
-    if (r.z <= 0 || r.w <= 0) return;
+    if (r.z <= 0 || r.w <= 0) return glm::ivec4(0);
+    for (DrawItem& item : opaque)
+        item.keyLightInRect = item.keyLightReached && item.material->shader()->hasVariant(
+                                                          item.staticLit ? ShaderVariant::StaticWithKeyLight
+                                                                         : ShaderVariant::WithKeyLight);
+    return r;
+}
+
+// An item drawn with the key light inside the rectangle and without it in the bands around it
+// (below, above, left, right), each band only where the item can cover it.
+void Renderer::drawSplitAtKeyRect(const DrawItem& item, CameraPass& pass, const glm::ivec4& r) {
+    const glm::ivec4& v = pass.viewport;
+    const glm::ivec4 own = screenRect(item.bounds, pass);
+    auto meets = [&](const glm::ivec4& b) {
+        return b.z > 0 && b.w > 0 && b.x < own.x + own.z && own.x < b.x + b.z && b.y < own.y + own.w &&
+               own.y < b.y + b.w;
+    };
+    if (meets(r)) {
+        glScissor(r.x, r.y, r.z, r.w);
+        drawItem(item, pass,
+                 item.staticLit ? ShaderVariant::StaticWithKeyLight : ShaderVariant::WithKeyLight);
+    }
+    const ShaderVariant plain = item.staticLit ? ShaderVariant::StaticLit : ShaderVariant::Base;
+    const glm::ivec4 bands[] = {{v.x, v.y, v.z, r.y - v.y},
+                                {v.x, r.y + r.w, v.z, v.y + v.w - (r.y + r.w)},
+                                {v.x, r.y, r.x - v.x, r.w},
+                                {r.x + r.z, r.y, v.x + v.z - (r.x + r.z), r.w}};
+    for (const glm::ivec4& b : bands) {
+        if (!meets(b)) continue;
+        glScissor(b.x, b.y, b.z, b.w);
+        drawItem(item, pass, plain);
+    }
+    glScissor(v.x, v.y, v.z, v.w);
+}
+
+// The key light, added over the reached items that cannot take it in their own draw, drawn
+// again only inside the rectangle of its reach.
+void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass, const glm::ivec4& r) {
+    std::vector<const DrawItem*> lit;
+    for (const DrawItem& item : opaque)
+        if (item.keyLightReached && !item.keyLightInRect) lit.push_back(&item);
+    if (lit.empty() || r.z <= 0 || r.w <= 0) return;
+    // The items material by material: the software renderer pays for every change of state
+    // between two draws.
     std::stable_sort(lit.begin(), lit.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
     glScissor(r.x, r.y, r.z, r.w);

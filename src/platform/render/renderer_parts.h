@@ -150,6 +150,11 @@ struct Renderer::DrawItem {
     Bounds bounds; // world box of the part drawn
     // Lit by the key light in its own draw, not in the key light's pass.
     bool keyLightInDraw = false;
+    // Reached by the key light but too large to take it in the whole draw: it takes the light
+    // in its own draw inside the screen rectangle of the light's reach, and lit without it
+    // outside (inRect), or from the key light's pass (reached alone).
+    bool keyLightReached = false;
+    bool keyLightInRect = false;
     // Never moves: lit per vertex but for the key light (ShaderVariant::StaticLit...).
     bool staticLit = false;
 
