@@ -35,16 +35,22 @@ std::string shaderText(const std::string& file) {
     return s.str();
 }
 
-// A lit shader ("standard", "reflective") as it would be without its one-draw key light: every
-// item it draws then gets the key light in the key light's pass.
-std::shared_ptr<pv::Shader> withoutKeyLightInDraw(const std::string& name) {
-    auto expand = [](std::string text) {
+// A lit shader ("standard", "reflective") with its sources rewritten: the key light never taken
+// in an item's own draw (every item then gets it in the key light's pass), or taken in every
+// draw, at every pixel, with no pass (and no rectangle) at all.
+enum class KeyLightIn { Pass, EveryDraw };
+std::shared_ptr<pv::Shader> keyLightTakenIn(const std::string& name, KeyLightIn where) {
+    auto expand = [where](std::string text) {
         for (const char* part : {"standard.vert", "lights.glsl", "surface.glsl"})
             text = std::regex_replace(text, std::regex("#include \"" + std::string(part) + "\""),
                                       shaderText(part));
-        return std::regex_replace(text, std::regex("WITH_KEY_LIGHT"), "NEVER_DEFINED");
+        if (where == KeyLightIn::Pass)
+            return std::regex_replace(text, std::regex("WITH_KEY_LIGHT"), "NEVER_DEFINED");
+        text = std::regex_replace(text, std::regex("defined\\(WITH_KEY_LIGHT\\)"), "1");
+        text = std::regex_replace(text, std::regex("#ifdef WITH_KEY_LIGHT"), "#if 1");
+        return std::regex_replace(text, std::regex("KEY_LIGHT_PASS"), "NEVER_DEFINED");
     };
-    return pv::Shader::fromSource(name + "_two_passes", expand(shaderText(name + ".vert")),
+    return pv::Shader::fromSource(name + "_rewritten", expand(shaderText(name + ".vert")),
                                   expand(shaderText(name + ".frag")));
 }
 
@@ -274,7 +280,7 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     // they look the same.
     auto drawnOnce = shoot();
     const int oneDrawEach = offscreen->renderer().stats().drawCalls;
-    auto twoPasses = withoutKeyLightInDraw("standard");
+    auto twoPasses = keyLightTakenIn("standard", KeyLightIn::Pass);
     for (pv::Node* p : game->pinsArray)
         for (auto& m : p->getComponent<pv::MeshRenderer>()->sharedMaterials)
             m->setShader(twoPasses);
@@ -296,10 +302,11 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
 }
 
 // The lane, the floor and the walls under the key light take it in their own draw inside the
-// screen rectangle of its reach and go without it around that: the same picture as the key
-// light's pass added over them, its pool, the pins' shadows and the reflection included, with no
-// seam at the rectangle's sides.
-TEST_F(LanePictures, TheKeyLightTakenInTheLanesOwnDrawLooksAsItsPass) {
+// screen rectangle of its reach and go without it around that: the same picture as the light
+// computed at every pixel, and as the key light's pass added over them, its pool, the pins'
+// shadows and the reflection included, with no seam at the rectangle's sides and no lit pixel
+// left outside it.
+TEST_F(LanePictures, TheKeyLightTakenInTheLanesOwnDrawLooksAsEverywhereAndAsItsPass) {
     gfx().fxaa = false; // compared pixel for pixel
     ballBeforeThePins();
     const auto inDraw = shoot("deck_key_light_in_draw");
@@ -310,36 +317,48 @@ TEST_F(LanePictures, TheKeyLightTakenInTheLanesOwnDrawLooksAsItsPass) {
     const auto unlit = shoot();
     key->setActive(true);
 
-    std::map<std::string, std::shared_ptr<pv::Shader>> twoPasses;
-    std::vector<std::pair<pv::Material*, std::shared_ptr<pv::Shader>>> kept;
-    for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers) {
-        if (!r->staticLighting) continue;
-        for (auto& m : r->sharedMaterials) {
-            // Labelled by the path of its files: ".../shaders/standard".
-            const std::string name =
-                m && m->shader() ? std::filesystem::path(m->shader()->label()).filename().string() : "";
-            if (name != "standard" && name != "reflective") continue;
-            if (!twoPasses[name]) twoPasses[name] = withoutKeyLightInDraw(name);
-            kept.emplace_back(m.get(), m->shader());
-            m->setShader(twoPasses[name]);
+    // The static surfaces drawn with rewritten shaders, then given their own back.
+    auto shootWith = [&](KeyLightIn where, const std::string& picture) {
+        std::map<std::string, std::shared_ptr<pv::Shader>> rewritten;
+        std::vector<std::pair<pv::Material*, std::shared_ptr<pv::Shader>>> kept;
+        for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers) {
+            if (!r->staticLighting) continue;
+            for (auto& m : r->sharedMaterials) {
+                // Labelled by the path of its files: ".../shaders/standard".
+                const std::string name =
+                    m && m->shader() ? std::filesystem::path(m->shader()->label()).filename().string() : "";
+                if (name != "standard" && name != "reflective") continue;
+                if (!rewritten[name]) rewritten[name] = keyLightTakenIn(name, where);
+                kept.emplace_back(m.get(), m->shader());
+                m->setShader(rewritten[name]);
+            }
         }
-    }
-    ASSERT_EQ(twoPasses.size(), 2u) << "the lane's reflective top and the standard surfaces";
-    const auto inPass = shoot("deck_key_light_in_pass");
-    for (auto& [m, shader] : kept)
-        m->setShader(shader);
+        EXPECT_EQ(rewritten.size(), 2u) << "the lane's reflective top and the standard surfaces";
+        auto px = shoot(picture);
+        for (auto& [m, shader] : kept)
+            m->setShader(shader);
+        return px;
+    };
+    auto compare = [&](const std::vector<uint8_t>& other, int& worst) {
+        int unlike = 0;
+        worst = 0;
+        for (size_t i = 0; i < inDraw.size(); ++i) {
+            const int d = std::abs(int(inDraw[i]) - int(other[i]));
+            worst = std::max(worst, d);
+            unlike += d > 2; // a pass rounds to 8 bits once more
+        }
+        return unlike;
+    };
+
+    int worst = 0;
+    const auto everywhere = shootWith(KeyLightIn::EveryDraw, "deck_key_light_everywhere");
+    EXPECT_EQ(compare(everywhere, worst), 0) << "worst difference " << worst;
+    const auto inPass = shootWith(KeyLightIn::Pass, "deck_key_light_in_pass");
     // Split at the rectangle, the big items are drawn more than once, but none again on top.
     EXPECT_NE(offscreen->renderer().stats().drawCalls, inDrawCalls);
-
-    int unlike = 0, worst = 0;
-    for (size_t i = 0; i < inDraw.size(); ++i) {
-        const int d = std::abs(int(inDraw[i]) - int(inPass[i]));
-        worst = std::max(worst, d);
-        unlike += d > 2; // the pass rounds to 8 bits once more
-    }
     // A few pixels differ by a level or two more where two surfaces meet at one depth: the pass
     // lit the one behind over the one in front as well.
-    EXPECT_LT(unlike, W * H / 1000) << "worst difference " << worst;
+    EXPECT_LT(compare(inPass, worst), W * H / 1000) << "worst difference " << worst;
     EXPECT_LE(worst, 6);
 
     // The pool itself: the deck, the pins on it and the ball are brighter in it.

@@ -12,6 +12,7 @@
 #include "platform/geometry/mesh.h"
 #include "platform/render/shader.h"
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -104,9 +105,12 @@ private:
     void drawSplitAtKeyRect(const DrawItem& item, CameraPass& pass, const glm::ivec4& rect);
     void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass, const glm::ivec4& rect);
     static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
+    static glm::ivec4 screenRect(const std::vector<Vec3>& points, const CameraPass& pass);
     static bool inKeyCone(const Bounds& b, const LightState& light);
     static Bounds keyLitPart(const Bounds& b, const LightState& light);
+    static std::vector<Vec3> keyLitCorners(const Bounds& b, const LightState& light);
     static Bounds coneBounds(const Light& key);
+    static std::array<Vec3, 4> coneCorners(const Light& key);
     void bindMaterialTextures(const Material& mat, const Shader& sh);
     void drawParticles(const CameraPass& pass);
     void buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up);

@@ -3,6 +3,8 @@
 // renderer_2d.cpp: particles and the interface). Not for use outside the renderer.
 #pragma once
 
+#include <array>
+
 #include "platform/render/renderer.h"
 
 #include "platform/core/behaviour.h"
@@ -136,6 +138,9 @@ struct Renderer::LightState {
     Vec3 keyFalloff{0, 2, 1};
     bool hasKey = false;
     Bounds keyBounds; // a world box around the key light's cone
+    // The far corners of the pyramid from keyPos that holds the cone (the shadow map's view),
+    // wound round.
+    std::array<Vec3, 4> keyCorners{};
     bool keyShadows = false;
     Mat4 worldToShadowMap{1};
     float shadowTexel = 0;
