@@ -301,64 +301,49 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     EXPECT_GT(offscreen->renderer().shadowMapDraws(), drawsBefore);
 }
 
-// The lane, the floor and the walls under the key light take it in their own draw inside the
-// screen rectangle of its reach and go without it around that: the same picture as the light
-// computed at every pixel, and as the key light's pass added over them, its pool, the pins'
-// shadows and the reflection included, with no seam at the rectangle's sides and no lit pixel
-// left outside it.
-TEST_F(LanePictures, TheKeyLightTakenInTheLanesOwnDrawLooksAsEverywhereAndAsItsPass) {
+// The lane, the floor and the walls under the key light get it in its pass, inside the screen
+// rectangle where its pyramid meets them: the same picture as the light computed at every pixel
+// of their own draws, its pool, the pins' shadows and the reflection included, with no lit pixel
+// left outside the rectangle.
+TEST_F(LanePictures, TheKeyLightsPassOverTheLaneLooksAsTheLightAtEveryPixel) {
     gfx().fxaa = false; // compared pixel for pixel
     ballBeforeThePins();
-    const auto inDraw = shoot("deck_key_light_in_draw");
-    const int inDrawCalls = offscreen->renderer().stats().drawCalls;
+    const auto inPass = shoot("deck_key_light_in_pass");
     pv::Node* key = engine->scene()->find("deckLight");
     ASSERT_NE(key, nullptr);
     key->setActive(false);
     const auto unlit = shoot();
     key->setActive(true);
 
-    // The static surfaces drawn with rewritten shaders, then given their own back.
-    auto shootWith = [&](KeyLightIn where, const std::string& picture) {
-        std::map<std::string, std::shared_ptr<pv::Shader>> rewritten;
-        std::vector<std::pair<pv::Material*, std::shared_ptr<pv::Shader>>> kept;
-        for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers) {
-            if (!r->staticLighting) continue;
-            for (auto& m : r->sharedMaterials) {
-                // Labelled by the path of its files: ".../shaders/standard".
-                const std::string name =
-                    m && m->shader() ? std::filesystem::path(m->shader()->label()).filename().string() : "";
-                if (name != "standard" && name != "reflective") continue;
-                if (!rewritten[name]) rewritten[name] = keyLightTakenIn(name, where);
-                kept.emplace_back(m.get(), m->shader());
-                m->setShader(rewritten[name]);
-            }
+    // The static surfaces drawn with the key light in every draw, then given their own back.
+    std::map<std::string, std::shared_ptr<pv::Shader>> rewritten;
+    std::vector<std::pair<pv::Material*, std::shared_ptr<pv::Shader>>> kept;
+    for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers) {
+        if (!r->staticLighting) continue;
+        for (auto& m : r->sharedMaterials) {
+            // Labelled by the path of its files: ".../shaders/standard".
+            const std::string name =
+                m && m->shader() ? std::filesystem::path(m->shader()->label()).filename().string() : "";
+            if (name != "standard" && name != "reflective") continue;
+            if (!rewritten[name]) rewritten[name] = keyLightTakenIn(name, KeyLightIn::EveryDraw);
+            kept.emplace_back(m.get(), m->shader());
+            m->setShader(rewritten[name]);
         }
-        EXPECT_EQ(rewritten.size(), 2u) << "the lane's reflective top and the standard surfaces";
-        auto px = shoot(picture);
-        for (auto& [m, shader] : kept)
-            m->setShader(shader);
-        return px;
-    };
-    auto compare = [&](const std::vector<uint8_t>& other, int& worst) {
-        int unlike = 0;
-        worst = 0;
-        for (size_t i = 0; i < inDraw.size(); ++i) {
-            const int d = std::abs(int(inDraw[i]) - int(other[i]));
-            worst = std::max(worst, d);
-            unlike += d > 2; // a pass rounds to 8 bits once more
-        }
-        return unlike;
-    };
+    }
+    ASSERT_EQ(rewritten.size(), 2u) << "the lane's reflective top and the standard surfaces";
+    const auto everywhere = shoot("deck_key_light_everywhere");
+    for (auto& [m, shader] : kept)
+        m->setShader(shader);
 
-    int worst = 0;
-    const auto everywhere = shootWith(KeyLightIn::EveryDraw, "deck_key_light_everywhere");
-    EXPECT_EQ(compare(everywhere, worst), 0) << "worst difference " << worst;
-    const auto inPass = shootWith(KeyLightIn::Pass, "deck_key_light_in_pass");
-    // Split at the rectangle, the big items are drawn more than once, but none again on top.
-    EXPECT_NE(offscreen->renderer().stats().drawCalls, inDrawCalls);
+    int unlike = 0, worst = 0;
+    for (size_t i = 0; i < inPass.size(); ++i) {
+        const int d = std::abs(int(inPass[i]) - int(everywhere[i]));
+        worst = std::max(worst, d);
+        unlike += d > 2; // the pass rounds to 8 bits once more
+    }
     // A few pixels differ by a level or two more where two surfaces meet at one depth: the pass
-    // lit the one behind over the one in front as well.
-    EXPECT_LT(compare(inPass, worst), W * H / 1000) << "worst difference " << worst;
+    // lights the one behind over the one in front as well.
+    EXPECT_LT(unlike, W * H / 1000) << "worst difference " << worst;
     EXPECT_LE(worst, 6);
 
     // The pool itself: the deck, the pins on it and the ball are brighter in it.
@@ -366,7 +351,7 @@ TEST_F(LanePictures, TheKeyLightTakenInTheLanesOwnDrawLooksAsEverywhereAndAsItsP
     int pool = 0, n = 0;
     for (int y = deck.y; y <= deck.w; ++y)
         for (int x = deck.x; x <= deck.z; ++x, ++n)
-            pool += brightness(inDraw, x, y) > brightness(unlit, x, y) + 8;
+            pool += brightness(inPass, x, y) > brightness(unlit, x, y) + 8;
     ASSERT_GT(n, 500);
     EXPECT_GT(pool, n / 3) << pool << " of " << n << " pixels lit by the key light";
 }

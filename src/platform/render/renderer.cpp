@@ -210,17 +210,10 @@ void Renderer::renderCamera(Camera& cam) {
         DrawLists lists = sortDrawItems(visible, pass);
         const ShaderVariant lit =
             graphicsSettings(engine_).pixelLightCount > 0 ? ShaderVariant::Base : ShaderVariant::VertexLit;
-        glm::ivec4 keyRect{0};
-        if (lit == ShaderVariant::Base) {
-            takeKeyLightInDraw(lists.opaque, pass.light);
-            keyRect = keyLightRect(lists.opaque, pass);
-        }
+        if (lit == ShaderVariant::Base) takeKeyLightInDraw(lists.opaque, pass.light);
         for (const DrawItem& d : lists.opaque)
-            if (d.keyLightInRect)
-                drawSplitAtKeyRect(d, pass, keyRect);
-            else
-                drawItem(d, pass, d.variant(lit));
-        drawKeyLightPass(lists.opaque, pass, keyRect);
+            drawItem(d, pass, d.variant(lit));
+        drawKeyLightPass(lists.opaque, pass);
         // After the opaque items: only the pixels they left are shaded.
         drawSky(pass);
         for (const DrawItem& d : lists.transparent)

@@ -12,7 +12,6 @@
 #include "platform/geometry/mesh.h"
 #include "platform/render/shader.h"
 
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -101,16 +100,11 @@ private:
     void drawItem(const DrawItem& item, CameraPass& pass, ShaderVariant variant = ShaderVariant::Base);
     void setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPass& pass);
     static void takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightState& light);
-    glm::ivec4 keyLightRect(std::vector<DrawItem>& opaque, const CameraPass& pass) const;
-    void drawSplitAtKeyRect(const DrawItem& item, CameraPass& pass, const glm::ivec4& rect);
-    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass, const glm::ivec4& rect);
+    void drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass);
     static glm::ivec4 screenRect(const Bounds& b, const CameraPass& pass);
-    static glm::ivec4 screenRect(const std::vector<Vec3>& points, const CameraPass& pass);
     static bool inKeyCone(const Bounds& b, const LightState& light);
     static Bounds keyLitPart(const Bounds& b, const LightState& light);
-    static std::vector<Vec3> keyLitCorners(const Bounds& b, const LightState& light);
     static Bounds coneBounds(const Light& key);
-    static std::array<Vec3, 4> coneCorners(const Light& key);
     void bindMaterialTextures(const Material& mat, const Shader& sh);
     void drawParticles(const CameraPass& pass);
     void buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right, Vec3 up);

@@ -32,7 +32,6 @@ Renderer::LightState Renderer::sceneLights(RenderWorld& world) {
     light.keyFalloff = Vec3(1.0f / (range * range), edge, 1.0f / std::max(inner - edge, 1e-4f));
     light.hasKey = true;
     light.keyBounds = coneBounds(*key);
-    light.keyCorners = coneCorners(*key);
     if (key->shadows && graphicsSettings(engine_).shadows && updateShadowMap(world, *key)) {
         light.keyShadows = true;
         light.worldToShadowMap = impl_->shadow.worldToMap();
@@ -41,99 +40,15 @@ Renderer::LightState Renderer::sceneLights(RenderWorld& world) {
     return light;
 }
 
-// The four corners of the square at the light's reach, wound round: with its tip, the pyramid
-// that holds the cone.
-std::array<Vec3, 4> Renderer::coneCorners(const Light& key) {
-    const Mat4 toWorld = glm::inverse(ShadowMap::lightProjection(key) * ShadowMap::lightView(key));
-    std::array<Vec3, 4> corners;
-    const Vec2 square[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < 4; ++i) {
-        Vec4 c = toWorld * Vec4(square[i], 1.0f, 1.0f);
-        corners[size_t(i)] = Vec3(c) / c.w;
-    }
-    return corners;
-}
-
 // The box around the light's cone: its tip and the four corners of the square at its reach.
 Bounds Renderer::coneBounds(const Light& key) {
+    const Mat4 toWorld = glm::inverse(ShadowMap::lightProjection(key) * ShadowMap::lightView(key));
     Bounds b{key.node().position(), key.node().position()};
-    for (const Vec3& c : coneCorners(key))
-        b.include(c);
+    for (int i = 0; i < 4; ++i) {
+        Vec4 c = toWorld * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, 1.0f, 1.0f);
+        b.include(Vec3(c) / c.w);
+    }
     return b;
-}
-
-namespace {
-
-using Polygon = std::vector<Vec3>;
-
-// Points this close outside a plane count as on it: a flat box is a box too.
-constexpr float kOnPlane = 1e-4f;
-
-// The part of a convex polygon on the inner side of a plane (n.p + w >= 0, n of unit length).
-Polygon clip(const Polygon& poly, const Vec4& plane) {
-    Polygon out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-        const Vec3& a = poly[i];
-        const Vec3& b = poly[(i + 1) % poly.size()];
-        const float da = glm::dot(Vec3(plane), a) + plane.w, db = glm::dot(Vec3(plane), b) + plane.w;
-        if (da >= -kOnPlane) out.push_back(a);
-        if ((da >= -kOnPlane) != (db >= -kOnPlane)) out.push_back(a + (b - a) * (da / (da - db)));
-    }
-    return out;
-}
-
-// The plane through a, b, c facing the point inside.
-Vec4 inwardPlane(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& inside) {
-    Vec3 n = glm::cross(b - a, c - a);
-    const float len = glm::length(n);
-    if (len < 1e-12f) return Vec4(0, 0, 0, 1); // degenerate: cuts nothing
-    n /= len;
-    if (glm::dot(n, inside - a) < 0) n = -n;
-    return Vec4(n, -glm::dot(n, a));
-}
-
-// The corners of what is left of each face inside every plane.
-void clippedCorners(const std::vector<Polygon>& faces, const std::vector<Vec4>& planes,
-                    std::vector<Vec3>& out) {
-    for (Polygon p : faces) {
-        for (const Vec4& plane : planes)
-            if (!p.empty()) p = clip(p, plane);
-        out.insert(out.end(), p.begin(), p.end());
-    }
-}
-
-} // namespace
-
-// The corners of the part of a box inside the key light's pyramid (which holds its cone and
-// reach): the box's faces cut by the pyramid and the pyramid's faces cut by the box. None when
-// they do not meet.
-std::vector<Vec3> Renderer::keyLitCorners(const Bounds& b, const LightState& light) {
-    const Vec3 tip = light.keyPos;
-    const std::array<Vec3, 4>& far = light.keyCorners;
-    const Vec3 inside = (tip + far[0] + far[1] + far[2] + far[3]) * 0.2f;
-    std::vector<Vec4> pyramid{inwardPlane(far[0], far[1], far[2], inside)};
-    std::vector<Polygon> pyramidFaces{{far[0], far[1], far[2], far[3]}};
-    for (size_t i = 0; i < 4; ++i) {
-        pyramid.push_back(inwardPlane(tip, far[i], far[(i + 1) % 4], inside));
-        pyramidFaces.push_back({tip, far[i], far[(i + 1) % 4]});
-    }
-    std::vector<Vec4> box;
-    std::vector<Polygon> boxFaces;
-    for (int axis = 0; axis < 3; ++axis) {
-        const int u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-        for (int side = 0; side < 2; ++side) {
-            Vec4 plane(0);
-            plane[axis] = side ? -1.0f : 1.0f;
-            plane.w = side ? b.max[axis] : -b.min[axis];
-            box.push_back(plane);
-            const int s = side ? (1 << axis) : 0;
-            boxFaces.push_back({corner(b, s), corner(b, s | u), corner(b, s | u | v), corner(b, s | v)});
-        }
-    }
-    std::vector<Vec3> corners;
-    clippedCorners(boxFaces, pyramid, corners);
-    clippedCorners(pyramidFaces, box, corners);
-    return corners;
 }
 
 // The casters in the light's cone, at the detail its map's pixels need (the map is filtered
@@ -190,69 +105,27 @@ void Renderer::takeKeyLightInDraw(std::vector<DrawItem>& opaque, const LightStat
             contains(light.keyBounds, item.bounds) && inKeyCone(item.bounds, light);
 }
 
-// The screen rectangle where the key light reaches the opaque items that do not take it in their
-// whole draw (empty when none): one rectangle, so most of the lane costs nothing. Those items are
-// marked reached; the ones whose shader can take the light in their own draw take it there
-// inside the rectangle, which shades each pixel once instead of drawing it again in a pass.
-glm::ivec4 Renderer::keyLightRect(std::vector<DrawItem>& opaque, const CameraPass& pass) const {
+// The key light, added over the opaque items it can reach that did not take it in their own
+// draw, each drawn again only inside the screen rectangle where the items and the light's cone
+// overlap: most of the lane costs nothing.
+void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass) {
     const LightState& light = pass.light;
-    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return glm::ivec4(0);
-    std::vector<Vec3> reach;
-    for (DrawItem& item : opaque) {
+    if (!light.hasKey || graphicsSettings(engine_).pixelLightCount <= 0) return;
+    std::vector<const DrawItem*> lit;
+    Bounds reach{Vec3(1e9f), Vec3(-1e9f)};
+    for (const DrawItem& item : opaque) {
         if (item.keyLightInDraw || !item.material->shader()->hasVariant(ShaderVariant::KeyLightPass))
             continue;
-        if (isEmpty(keyLitPart(item.bounds, light))) continue;
-        const std::vector<Vec3> corners = keyLitCorners(item.bounds, light);
-        if (corners.empty()) continue;
-        reach.insert(reach.end(), corners.begin(), corners.end());
-        item.keyLightReached = true;
+        const Bounds reached = keyLitPart(item.bounds, light);
+        if (isEmpty(reached)) continue;
+        reach.include(reached);
+        lit.push_back(&item);
     }
-    if (reach.empty()) return glm::ivec4(0);
+    if (lit.empty()) return;
+    // One rectangle for the whole pass, and the items material by material: the software
+    // renderer pays for every change of state between two draws.
     const glm::ivec4 r = screenRect(reach, pass);
-    if (r.z <= 0 || r.w <= 0) return glm::ivec4(0);
-    for (DrawItem& item : opaque)
-        item.keyLightInRect = item.keyLightReached && item.material->shader()->hasVariant(
-                                                          item.staticLit ? ShaderVariant::StaticWithKeyLight
-                                                                         : ShaderVariant::WithKeyLight);
-    return r;
-}
-
-// An item drawn with the key light inside the rectangle and without it in the bands around it
-// (below, above, left, right), each band only where the item can cover it.
-void Renderer::drawSplitAtKeyRect(const DrawItem& item, CameraPass& pass, const glm::ivec4& r) {
-    const glm::ivec4& v = pass.viewport;
-    const glm::ivec4 own = screenRect(item.bounds, pass);
-    auto meets = [&](const glm::ivec4& b) {
-        return b.z > 0 && b.w > 0 && b.x < own.x + own.z && own.x < b.x + b.z && b.y < own.y + own.w &&
-               own.y < b.y + b.w;
-    };
-    if (meets(r)) {
-        glScissor(r.x, r.y, r.z, r.w);
-        drawItem(item, pass,
-                 item.staticLit ? ShaderVariant::StaticWithKeyLight : ShaderVariant::WithKeyLight);
-    }
-    const ShaderVariant plain = item.staticLit ? ShaderVariant::StaticLit : ShaderVariant::Base;
-    const glm::ivec4 bands[] = {{v.x, v.y, v.z, r.y - v.y},
-                                {v.x, r.y + r.w, v.z, v.y + v.w - (r.y + r.w)},
-                                {v.x, r.y, r.x - v.x, r.w},
-                                {r.x + r.z, r.y, v.x + v.z - (r.x + r.z), r.w}};
-    for (const glm::ivec4& b : bands) {
-        if (!meets(b)) continue;
-        glScissor(b.x, b.y, b.z, b.w);
-        drawItem(item, pass, plain);
-    }
-    glScissor(v.x, v.y, v.z, v.w);
-}
-
-// The key light, added over the reached items that cannot take it in their own draw, drawn
-// again only inside the rectangle of its reach.
-void Renderer::drawKeyLightPass(const std::vector<DrawItem>& opaque, CameraPass& pass, const glm::ivec4& r) {
-    std::vector<const DrawItem*> lit;
-    for (const DrawItem& item : opaque)
-        if (item.keyLightReached && !item.keyLightInRect) lit.push_back(&item);
-    if (lit.empty() || r.z <= 0 || r.w <= 0) return;
-    // The items material by material: the software renderer pays for every change of state
-    // between two draws.
+    if (r.z <= 0 || r.w <= 0) return;
     std::stable_sort(lit.begin(), lit.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
     glScissor(r.x, r.y, r.z, r.w);
@@ -283,18 +156,10 @@ bool Renderer::inKeyCone(const Bounds& b, const LightState& light) {
 // The pixels of the viewport that a world box can cover (all of it when the box reaches behind
 // the camera).
 glm::ivec4 Renderer::screenRect(const Bounds& b, const CameraPass& pass) {
-    std::vector<Vec3> corners;
-    for (int i = 0; i < 8; ++i)
-        corners.push_back(corner(b, i));
-    return screenRect(corners, pass);
-}
-
-// The pixels of the viewport that the convex hull of world points can cover.
-glm::ivec4 Renderer::screenRect(const std::vector<Vec3>& points, const CameraPass& pass) {
     const glm::ivec4& v = pass.viewport;
     Vec2 lo(1e9f), hi(-1e9f);
-    for (const Vec3& c : points) {
-        Vec4 p = pass.viewProj * Vec4(c, 1);
+    for (int i = 0; i < 8; ++i) {
+        Vec4 p = pass.viewProj * Vec4(corner(b, i), 1);
         if (p.w <= 1e-4f) return v;
         Vec2 ndc = Vec2(p) / p.w;
         lo = glm::min(lo, ndc);

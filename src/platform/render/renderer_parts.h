@@ -3,8 +3,6 @@
 // renderer_2d.cpp: particles and the interface). Not for use outside the renderer.
 #pragma once
 
-#include <array>
-
 #include "platform/render/renderer.h"
 
 #include "platform/core/behaviour.h"
@@ -138,9 +136,6 @@ struct Renderer::LightState {
     Vec3 keyFalloff{0, 2, 1};
     bool hasKey = false;
     Bounds keyBounds; // a world box around the key light's cone
-    // The far corners of the pyramid from keyPos that holds the cone (the shadow map's view),
-    // wound round.
-    std::array<Vec3, 4> keyCorners{};
     bool keyShadows = false;
     Mat4 worldToShadowMap{1};
     float shadowTexel = 0;
@@ -155,11 +150,6 @@ struct Renderer::DrawItem {
     Bounds bounds; // world box of the part drawn
     // Lit by the key light in its own draw, not in the key light's pass.
     bool keyLightInDraw = false;
-    // Reached by the key light but too large to take it in the whole draw: it takes the light
-    // in its own draw inside the screen rectangle of the light's reach, and lit without it
-    // outside (inRect), or from the key light's pass (reached alone).
-    bool keyLightReached = false;
-    bool keyLightInRect = false;
     // Never moves: lit per vertex but for the key light (ShaderVariant::StaticLit...).
     bool staticLit = false;
 
