@@ -2,19 +2,14 @@
 // a player sees it: the main menu, and the lane while aiming in a one-player game, with each kind
 // of anti-aliasing. Wall time includes glFinish (the software renderer's raster threads); "CPU" is
 // the main thread's own time, allThreadsMs every thread's.
-#include "match/mainScript.h"
-#include "platform/app/offscreen.h"
-#include "platform/core/engine.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
-#include "startup/game_types.h"
-#include "startup/match_setup.h"
+#include "support/game_run.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -22,33 +17,7 @@
 
 namespace {
 
-struct GameRun {
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
-};
-
-bool open(GameRun& run, benchmark::State& state, int width = 540, int height = 960) {
-    static bool registered = false;
-    if (!registered) registerGameTypes();
-    registered = true;
-    pv::EngineDesc d;
-    d.screenWidth = width;
-    d.screenHeight = height;
-    // PV_ASSETS measures another copy of the assets (an earlier tree's, for before/after figures).
-    d.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
-    run.engine = std::make_unique<pv::Engine>(d);
-    auto off = pv::Offscreen::open(*run.engine, width, height);
-    if (!off) {
-        state.SkipWithError(off.error().c_str());
-        return false;
-    }
-    run.offscreen = std::move(*off);
-    std::string err;
-    run.game = pvgame::loadGameScene(*run.engine, err);
-    if (!run.game) state.SkipWithError(err.c_str());
-    return run.game != nullptr;
-}
+using pvbench::GameRun;
 
 // CPU time in ms so far of the GL driver's own thread (Mesa names it "<program>:gl0"), 0 without.
 double driverThreadMs() {
@@ -106,7 +75,7 @@ void setAntiAliasing(pv::Engine& engine, int64_t aa) {
 
 void BM_MainMenuFrame(benchmark::State& state) {
     GameRun run;
-    if (!open(run, state)) return;
+    if (!pvbench::openGame(run, state)) return;
     setAntiAliasing(*run.engine, state.range(0));
     measure(run, state);
 }
@@ -115,12 +84,9 @@ BENCHMARK(BM_MainMenuFrame)->ArgNames({"aa"})->Arg(1)->Unit(benchmark::kMillisec
 void BM_InGameFrame(benchmark::State& state) {
     GameRun run;
     const int height = int(state.range(1));
-    if (!open(run, state, height / 16 * 9, height)) return;
+    if (!pvbench::openGame(run, state, height / 16 * 9, height)) return;
     setAntiAliasing(*run.engine, state.range(0));
-    run.game->showHelpScreen = false;
-    pvgame::startMatch(*run.game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
-    for (int i = 0; i < 30; ++i)
-        run.engine->frame(pv::kHeadlessFrameStep); // the camera settles
+    pvbench::startOnePlayerGame(run);
     measure(run, state);
 }
 BENCHMARK(BM_InGameFrame)

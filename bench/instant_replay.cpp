@@ -2,57 +2,21 @@
 // pocket ball until its pins settle), the replay's own work per frame (placing the look-alikes
 // and the camera), and the whole frame drawn offscreen at 540 x 960 during a replay next to the
 // same scene after the shot without one. "allThreadsMs" is the process's CPU per frame.
-#include "match/mainScript.h"
-#include "platform/app/offscreen.h"
-#include "platform/core/engine.h"
 #include "platform/core/node.h"
-#include "startup/game_types.h"
-#include "startup/match_setup.h"
+#include "support/game_run.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
 #include <ctime>
 
 namespace {
 
-struct GameRun {
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
-};
-
-bool open(GameRun& run, benchmark::State& state, bool draw) {
-    static bool registered = false;
-    if (!registered) registerGameTypes();
-    registered = true;
-    pv::EngineDesc d;
-    d.screenWidth = 540;
-    d.screenHeight = 960;
-    d.headless = !draw;
-    d.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
-    run.engine = std::make_unique<pv::Engine>(d);
-    if (draw) {
-        auto off = pv::Offscreen::open(*run.engine, 540, 960);
-        if (!off) {
-            state.SkipWithError(off.error().c_str());
-            return false;
-        }
-        run.offscreen = std::move(*off);
-    }
-    std::string err;
-    run.game = pvgame::loadGameScene(*run.engine, err);
-    if (!run.game) state.SkipWithError(err.c_str());
-    return run.game != nullptr;
-}
+using pvbench::GameRun;
 
 // A one-player game with one pocket ball rolled, waited for until its replay is offered.
 bool rollOneBall(GameRun& run, benchmark::State& state) {
-    run.game->showHelpScreen = false;
-    pvgame::startMatch(*run.game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
-    for (int i = 0; i < 30; ++i)
-        run.engine->frame(pv::kHeadlessFrameStep);
+    pvbench::startOnePlayerGame(run);
     ThrowShape pocket;
     pocket.rise = 1.0f;
     pocket.sideways = 0.03f;
@@ -65,7 +29,7 @@ bool rollOneBall(GameRun& run, benchmark::State& state) {
 
 void BM_RecordedBallMemory(benchmark::State& state) {
     GameRun run;
-    if (!open(run, state, false)) return;
+    if (!pvbench::openGame(run, state, 540, 960, false)) return;
     for (auto _ : state)
         if (!rollOneBall(run, state)) return;
     // The ball just rolled is kept as the last ball once it is resolved.
@@ -82,7 +46,7 @@ BENCHMARK(BM_RecordedBallMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The replay's own work in a frame: poses blended and placed, the camera set (no drawing).
 void BM_ReplayAdvance(benchmark::State& state) {
     GameRun run;
-    if (!open(run, state, false) || !rollOneBall(run, state)) return;
+    if (!pvbench::openGame(run, state, 540, 960, false) || !rollOneBall(run, state)) return;
     run.game->onClickInstantReplay();
     InstantReplay& replay = run.game->instantReplay();
     for (auto _ : state) {
@@ -99,7 +63,7 @@ BENCHMARK(BM_ReplayAdvance)->Unit(benchmark::kMicrosecond);
 // A drawn frame: during a replay (arg 1) or of the same scene after the shot without one (0).
 void BM_ReplayFrame(benchmark::State& state) {
     GameRun run;
-    if (!open(run, state, true) || !rollOneBall(run, state)) return;
+    if (!pvbench::openGame(run, state) || !rollOneBall(run, state)) return;
     const bool replaying = state.range(0) == 1;
     auto restart = [&] {
         if (replaying && !run.game->instantReplayPlaying()) run.game->onClickInstantReplay();

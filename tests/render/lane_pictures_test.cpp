@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -33,17 +35,23 @@ std::string shaderText(const std::string& file) {
     return s.str();
 }
 
-// The standard shader as it would be without its one-draw key light: small items then get the
-// key light in a pass of their own, as large ones do.
-std::shared_ptr<pv::Shader> standardWithoutKeyLightInDraw() {
-    auto expand = [](std::string text) {
-        for (const char* part : {"lights.glsl", "surface.glsl"})
+// A lit shader ("standard", "reflective") with its sources rewritten: the key light never taken
+// in an item's own draw (every item then gets it in the key light's pass), or taken in every
+// draw, at every pixel, with no pass (and no rectangle) at all.
+enum class KeyLightIn { Pass, EveryDraw };
+std::shared_ptr<pv::Shader> keyLightTakenIn(const std::string& name, KeyLightIn where) {
+    auto expand = [where](std::string text) {
+        for (const char* part : {"standard.vert", "lights.glsl", "surface.glsl"})
             text = std::regex_replace(text, std::regex("#include \"" + std::string(part) + "\""),
                                       shaderText(part));
-        return std::regex_replace(text, std::regex("WITH_KEY_LIGHT"), "NEVER_DEFINED");
+        if (where == KeyLightIn::Pass)
+            return std::regex_replace(text, std::regex("WITH_KEY_LIGHT"), "NEVER_DEFINED");
+        text = std::regex_replace(text, std::regex("defined\\(WITH_KEY_LIGHT\\)"), "1");
+        text = std::regex_replace(text, std::regex("#ifdef WITH_KEY_LIGHT"), "#if 1");
+        return std::regex_replace(text, std::regex("KEY_LIGHT_PASS"), "NEVER_DEFINED");
     };
-    return pv::Shader::fromSource("standard_two_passes", expand(shaderText("standard.vert")),
-                                  expand(shaderText("standard.frag")));
+    return pv::Shader::fromSource(name + "_rewritten", expand(shaderText(name + ".vert")),
+                                  expand(shaderText(name + ".frag")));
 }
 
 class LanePictures : public pvtest::GameSceneTest {
@@ -272,7 +280,7 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     // they look the same.
     auto drawnOnce = shoot();
     const int oneDrawEach = offscreen->renderer().stats().drawCalls;
-    auto twoPasses = standardWithoutKeyLightInDraw();
+    auto twoPasses = keyLightTakenIn("standard", KeyLightIn::Pass);
     for (pv::Node* p : game->pinsArray)
         for (auto& m : p->getComponent<pv::MeshRenderer>()->sharedMaterials)
             m->setShader(twoPasses);
@@ -291,6 +299,61 @@ TEST_F(LanePictures, DeckShadowsDarkenOnlyAndTheBallCastsOneShadow) {
     game->thisRigidbody->setPosition({1.5f, 1, 93});
     frames(1);
     EXPECT_GT(offscreen->renderer().shadowMapDraws(), drawsBefore);
+}
+
+// The lane, the floor and the walls under the key light get it in its pass, inside the screen
+// rectangle where its pyramid meets them: the same picture as the light computed at every pixel
+// of their own draws, its pool, the pins' shadows and the reflection included, with no lit pixel
+// left outside the rectangle.
+TEST_F(LanePictures, TheKeyLightsPassOverTheLaneLooksAsTheLightAtEveryPixel) {
+    gfx().fxaa = false; // compared pixel for pixel
+    ballBeforeThePins();
+    const auto inPass = shoot("deck_key_light_in_pass");
+    pv::Node* key = engine->scene()->find("deckLight");
+    ASSERT_NE(key, nullptr);
+    key->setActive(false);
+    const auto unlit = shoot();
+    key->setActive(true);
+
+    // The static surfaces drawn with the key light in every draw, then given their own back.
+    std::map<std::string, std::shared_ptr<pv::Shader>> rewritten;
+    std::vector<std::pair<pv::Material*, std::shared_ptr<pv::Shader>>> kept;
+    for (pv::MeshRenderer* r : engine->scene()->system<pv::RenderWorld>().renderers) {
+        if (!r->staticLighting) continue;
+        for (auto& m : r->sharedMaterials) {
+            // Labelled by the path of its files: ".../shaders/standard".
+            const std::string name =
+                m && m->shader() ? std::filesystem::path(m->shader()->label()).filename().string() : "";
+            if (name != "standard" && name != "reflective") continue;
+            if (!rewritten[name]) rewritten[name] = keyLightTakenIn(name, KeyLightIn::EveryDraw);
+            kept.emplace_back(m.get(), m->shader());
+            m->setShader(rewritten[name]);
+        }
+    }
+    ASSERT_EQ(rewritten.size(), 2u) << "the lane's reflective top and the standard surfaces";
+    const auto everywhere = shoot("deck_key_light_everywhere");
+    for (auto& [m, shader] : kept)
+        m->setShader(shader);
+
+    int unlike = 0, worst = 0;
+    for (size_t i = 0; i < inPass.size(); ++i) {
+        const int d = std::abs(int(inPass[i]) - int(everywhere[i]));
+        worst = std::max(worst, d);
+        unlike += d > 2; // the pass rounds to 8 bits once more
+    }
+    // A few pixels differ by a level or two more where two surfaces meet at one depth: the pass
+    // lights the one behind over the one in front as well.
+    EXPECT_LT(unlike, W * H / 1000) << "worst difference " << worst;
+    EXPECT_LE(worst, 6);
+
+    // The pool itself: the deck, the pins on it and the ball are brighter in it.
+    const glm::ivec4 deck = screenBox({-2.0f, 0, 94}, {2.0f, 0, 101});
+    int pool = 0, n = 0;
+    for (int y = deck.y; y <= deck.w; ++y)
+        for (int x = deck.x; x <= deck.z; ++x, ++n)
+            pool += brightness(inPass, x, y) > brightness(unlit, x, y) + 8;
+    ASSERT_GT(n, 500);
+    EXPECT_GT(pool, n / 3) << pool << " of " << n << " pixels lit by the key light";
 }
 
 } // namespace
