@@ -153,8 +153,14 @@ void BowlerBot::beforeFrame() {
     }
 }
 
+// The throw strip is the interface column: in a window wider than the column, only its middle.
 float BowlerBot::width() const {
-    return static_cast<float>(engine_.screenWidth());
+    return game_.screenWidth > 0 ? static_cast<float>(game_.screenWidth)
+                                 : static_cast<float>(engine_.screenWidth());
+}
+
+float BowlerBot::centreX() const {
+    return game_.tapStripLeft() + width() * 0.5f;
 }
 
 float BowlerBot::height() const {
@@ -162,7 +168,8 @@ float BowlerBot::height() const {
 }
 
 float BowlerBot::clearOfPauseCorner(float x) const {
-    return std::clamp(x, width() / gesture::kPauseCornerDivisor + 10.0f, width() - 10.0f);
+    const float left = game_.tapStripLeft();
+    return std::clamp(x, left + width() / gesture::kPauseCornerDivisor + 10.0f, left + width() - 10.0f);
 }
 
 void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
@@ -175,20 +182,20 @@ void BowlerBot::idle() {
     const mainScript& g = game_;
     if (mainScript::curScreen == screens::kHelp) {
         // Dismiss the help page with a short tap.
-        tap({width() * 0.5f, height() * 0.5f}, 3, 30);
+        tap({centreX(), height() * 0.5f}, 3, 30);
         return;
     }
     if (mainScript::curScreen == "InGame" && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
         !g.bGamePaused) {
         // The pins have settled: a tap goes on to the next ball at once.
-        tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        tap({centreX() + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
         return;
     }
     const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
     if (cardIn && mainScript::curScreen == screens::kInGame && g.gameMode == mainScript::NORMAL &&
         !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
         // A look at the card, then a tap above the throwing strip puts it away.
-        tap({width() * 0.5f + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        tap({centreX() + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
         return;
     }
     if (!myTurnToBowl()) return;
@@ -206,7 +213,7 @@ void BowlerBot::aim() {
     const float dx = plan_.startX - game_.node().position().x;
     if (step_ == 0) {
         const float span = dx / unitsPerPx;
-        press({clearOfPauseCorner(width() * 0.5f - span * 0.5f), height() * 0.12f});
+        press({clearOfPauseCorner(centreX() - span * 0.5f), height() * 0.12f});
     } else if (std::abs(dx) < 0.03f || step_ > 150 || game_.shotStarted) {
         release(pointer_);
         phase_ = Phase::Gap;
@@ -224,7 +231,7 @@ void BowlerBot::aim() {
 void BowlerBot::startSwipe() {
     phase_ = Phase::Swipe;
     step_ = 0;
-    swipeStart_ = {clearOfPauseCorner(width() * 0.5f + gaussian(20.0f)), height() * 0.10f};
+    swipeStart_ = {clearOfPauseCorner(centreX() + gaussian(20.0f)), height() * 0.10f};
     press(swipeStart_);
 }
 
