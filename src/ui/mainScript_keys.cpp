@@ -3,7 +3,8 @@
 // focused one through the pointer's own click, Escape (B) is the back key as before. On the
 // lane the arrows and Space belong to the throw, on the ball selection Left/Right turn the
 // carousel; Tab and Enter still reach their buttons. A name field being edited keeps its
-// typing, its caret keys and Enter.
+// typing, its caret keys and Enter. An overlay that opens over the focus (the rate prompt, the
+// promotion panel) takes it on its own primary control.
 #include "match/mainScript.h"
 
 #include "match/scene_binder.h"
