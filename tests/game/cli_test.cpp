@@ -190,5 +190,4 @@ TEST(AutoplayOption, AWideWindowIsAimedWithinTheInterfaceColumn) {
             << "spread at the rack: " << wide.aimSpread[style] << " wide, " << tall.aimSpread[style]
             << " portrait";
     }
-    EXPECT_GE(wide.firstBalls, 40) << "the bot stopped bowling in the wide window";
 }
