@@ -145,6 +145,12 @@ bool sameAsBullet(int restSteps) {
     return ends[0] == ends[1];
 }
 
+// The timed step of the two benches below, out of line so that an instruction count can be
+// limited to it (valgrind --tool=callgrind --toggle-collect='*timedStep*').
+[[gnu::noipa]] void timedStep(Lane& lane) {
+    lane.steps(1);
+}
+
 // One step at 1/120 s while the ball ploughs through the rack (the busiest moment of a shot);
 // the argument 1 steps Bullet alone.
 void BM_PhysicsStepDuringStrike(benchmark::State& state) {
@@ -160,14 +166,16 @@ void BM_PhysicsStepDuringStrike(benchmark::State& state) {
             left = kStrike;
             state.ResumeTiming();
         }
-        lane->steps(1);
+        timedStep(*lane);
         --left;
     }
 }
+// Whole strikes, so that every step of one weighs alike (and an instruction count is exact).
 BENCHMARK(BM_PhysicsStepDuringStrike)
     ->ArgNames({"bulletAlone"})
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(20 * kStrike)
     ->Unit(benchmark::kMicrosecond);
 
 // One step with everything at rest (pins standing, ball waiting), after the first argument's
@@ -181,11 +189,12 @@ void BM_PhysicsStepAtRest(benchmark::State& state) {
     if (raw) lane.goRaw();
     lane.steps(settle);
     for (auto _ : state)
-        lane.steps(1);
+        timedStep(lane);
 }
 BENCHMARK(BM_PhysicsStepAtRest)
     ->ArgNames({"settle", "bulletAlone"})
     ->ArgsProduct({{120, 600}, {0, 1}})
+    ->Iterations(20000)
     ->Unit(benchmark::kMicrosecond);
 
 // The hull's support search by its two ways, on a turned shape of arg 16-point rings (a pin's

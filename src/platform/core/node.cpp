@@ -181,8 +181,18 @@ const Mat4& Node::localToWorld() const {
                      glm::scale(Mat4(1), localScale_);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         worldDirty_ = false;
+        inverseDirty_ = true;
     }
     return world_;
+}
+
+const Mat4& Node::worldToLocal() const {
+    const Mat4& world = localToWorld();
+    if (inverseDirty_) {
+        inverseWorld_ = glm::inverse(world);
+        inverseDirty_ = false;
+    }
+    return inverseWorld_;
 }
 
 Vec3 Node::position() const {

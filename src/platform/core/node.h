@@ -82,7 +82,8 @@ public:
     void setWorldPose(Vec3 p, Quat q);
 
     const Mat4& localToWorld() const;
-    Mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    // Kept with the world matrix: bodies write their poses back through it every step.
+    const Mat4& worldToLocal() const;
     Vec3 transformPoint(Vec3 p) const { return Vec3(localToWorld() * Vec4(p, 1)); }
     Vec3 inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocal() * Vec4(p, 1)); }
     Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
@@ -163,7 +164,9 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
+    mutable Mat4 inverseWorld_{1};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
     uint64_t transformVersion_ = 0;
 };
 

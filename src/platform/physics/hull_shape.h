@@ -7,11 +7,13 @@
 // where a neighbour of the corner reached is about as far (a tie, or a stretch too flat to trust),
 // and when the climb cannot be made (no hull, a direction that is not finite), the full search
 // answers; points that are not corners of the hull are always looked at. For that search the
-// points are also kept four by four, x, y and z apart, and searched four at a time.
+// points are also kept four by four, x, y and z apart, and searched four at a time, or eight by
+// eight in one pass where the processor has 256-bit vectors (AVX), which halves its cost on a pin.
 #pragma once
 
 #include "platform/physics/physics_object.h"
 
+#include <memory>
 #include <vector>
 
 namespace pv {
@@ -19,12 +21,17 @@ namespace pv {
 class HullShape final : public PaddedShape<btConvexHullShape> {
 public:
     // Hulls of at least this many points are searched by the climb (bench_physics_step's
-    // BM_HullSupport: even at 48 points, twice as fast at 128, four times at 512).
+    // BM_HullSupport: slower than the eight-wide search at 48 points, faster at 128, 2.6 times at 512).
     static constexpr int kClimbFromPoints = 64;
 
     HullShape();
     // Lays the points out for the search; call after the last addPoint.
     void finish();
+    // The same, taking the layout another hull of the very same points has made (a pin set again,
+    // or the rack's other pins); one of other points is not taken, and finish() lays them out.
+    struct Layout;
+    void finish(const std::shared_ptr<const Layout>& from);
+    const std::shared_ptr<const Layout>& layout() const { return layout_; }
 
     btVector3 localGetSupportingVertexWithoutMargin(const btVector3& dir) const override;
 
@@ -32,21 +39,24 @@ public:
     // The full search, and the climb from the last answer; both give the same index.
     int farthest(const btVector3& dir) const;
     int climb(const btVector3& dir) const;
-    bool canClimb() const { return !adjacency_.empty(); }
+    // The full search's two ways, four points at a time and eight (-1 where the processor has
+    // no AVX); farthest() takes the eight-wide one where it can.
+    int farthestByFour(const btVector3& dir) const;
+    int farthestByEight(const btVector3& dir) const;
+    static bool canSearchByEight();
+    bool canClimb() const;
+    // A point inside the hull (the mean of its points) and the box around its points, both
+    // scaled, for quick overlap tests.
+    btVector3 innerPoint() const;
+    void pointBounds(btVector3& lo, btVector3& hi) const;
 
 private:
-    void buildAdjacency();
     float dot(int i, const btVector3& v) const;
+    bool laidOut() const;
+    int scan(const btVector3& dir) const; // the full search, once laid out
 
-    std::vector<float> blocks_; // per four points: four x, four y, four z
-    int laidOut_ = -1;          // points in blocks_
-    // The hull's corners and their neighbours along its edges (corner i's are
-    // adjacency_[adjacencyStart_[i] .. adjacencyStart_[i + 1]]); loose_ are the points that are
-    // not corners (inside the hull, on a face or an edge, repeated).
-    std::vector<int> adjacencyStart_, adjacency_, loose_;
-    std::vector<float> xyz_;    // the points, x y z after each other
-    mutable int last_ = -1;     // the last answer, a corner
-    float radiusTolerance_ = 0; // a hair of the hull's size (see climb)
+    std::shared_ptr<const Layout> layout_;
+    mutable int last_ = -1; // the last answer, a corner
 };
 
 } // namespace pv

@@ -12,7 +12,9 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace pv {
 
@@ -139,18 +141,21 @@ Result<void> MeshCollider::checkShape() const {
         return makeError(std::string(mesh_ ? "the mesh" : "points") + " must give at least 4 points (got " +
                          std::to_string(pts.size()) + ")");
     if (!checked_.empty() && checked_ == pts) return {};
-    Hull h;
-    if (!computeHull(pts, Vec3(1), 0, h))
-        return makeError(std::string(mesh_ ? "the mesh's" : "the") +
-                         " points must enclose a volume (they are flat, "
-                         "repeated or not finite)");
+    if (!knownSolid(pts)) {
+        Hull h;
+        if (!computeHull(pts, Vec3(1), 0, h))
+            return makeError(std::string(mesh_ ? "the mesh's" : "the") +
+                             " points must enclose a volume (they are flat, "
+                             "repeated or not finite)");
+        rememberSolid(pts);
+    }
     checked_ = pts;
     return {};
 }
 
 // The hull last built, with what it was built from: a body that leaves the world and comes back
 // (a pin cleared from the deck and set again) needs the same hull, and computing it is the dearest
-// part of a rebuild.
+// part of a rebuild. Colliders of the same points at the same scale (a rack's ten pins) share one.
 struct MeshCollider::CachedHull {
     std::vector<Vec3> source;
     Vec3 scale{0};
@@ -158,10 +163,63 @@ struct MeshCollider::CachedHull {
     float volume = 0;
     btVector3 centroid{0, 0, 0};
     btMatrix3x3 inertiaPerMass;
+    // The support search's layout of the points, made by the first shape built from them.
+    mutable std::shared_ptr<const HullShape::Layout> layout;
 };
 
+namespace {
+
+// Every hull some collider still holds, and the last few sets of points found solid, so that
+// colliders of the same points compute them once.
+struct SharedHulls {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<const void>> hulls;
+    std::vector<std::vector<Vec3>> solid;
+};
+
+SharedHulls& sharedHulls() {
+    static SharedHulls shared;
+    return shared;
+}
+
+constexpr size_t kSolidKept = 8;
+
+} // namespace
+
+std::shared_ptr<const MeshCollider::CachedHull> MeshCollider::sharedHull(Vec3 scale) const {
+    SharedHulls& shared = sharedHulls();
+    std::lock_guard lock(shared.mutex);
+    std::erase_if(shared.hulls, [](const auto& w) { return w.expired(); });
+    for (const auto& w : shared.hulls) {
+        auto h = std::static_pointer_cast<const CachedHull>(w.lock());
+        if (h && sameScale(h->scale, scale) && h->source == source()) return h;
+    }
+    return nullptr;
+}
+
+void MeshCollider::shareHull(const std::shared_ptr<const CachedHull>& hull) {
+    SharedHulls& shared = sharedHulls();
+    std::lock_guard lock(shared.mutex);
+    shared.hulls.push_back(hull);
+}
+
+bool MeshCollider::knownSolid(const std::vector<Vec3>& pts) {
+    SharedHulls& shared = sharedHulls();
+    std::lock_guard lock(shared.mutex);
+    return std::find(shared.solid.begin(), shared.solid.end(), pts) != shared.solid.end();
+}
+
+void MeshCollider::rememberSolid(const std::vector<Vec3>& pts) {
+    SharedHulls& shared = sharedHulls();
+    std::lock_guard lock(shared.mutex);
+    if (std::find(shared.solid.begin(), shared.solid.end(), pts) != shared.solid.end()) return;
+    if (shared.solid.size() >= kSolidKept) shared.solid.erase(shared.solid.begin());
+    shared.solid.push_back(pts);
+}
+
 Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
-    if (!cache_ || !sameScale(cache_->scale, scale) || cache_->source != source()) {
+    if (!cache_ || !sameScale(cache_->scale, scale) || cache_->source != source()) cache_ = sharedHull(scale);
+    if (!cache_) {
         Hull full, shrunk;
         if (!computeHull(source(), glm::abs(scale), 0, full))
             return makeError("the points do not enclose a volume");
@@ -179,13 +237,24 @@ Result<BuiltShape> MeshCollider::buildShape(Vec3 scale) const {
         built->centroid = full.centroid;
         built->inertiaPerMass = full.inertiaPerMass;
         cache_ = std::move(built);
+        shareHull(cache_);
     }
     auto shape = std::make_unique<HullShape>();
     for (const btVector3& p : cache_->points)
         shape->addPoint(p, false);
     shape->setMargin(kHullMargin);
     shape->recalcLocalAabb();
-    shape->finish();
+    // The layout is shared with other colliders (and their engines): read and set under the lock.
+    std::shared_ptr<const HullShape::Layout> layout;
+    {
+        std::lock_guard lock(sharedHulls().mutex);
+        layout = cache_->layout;
+    }
+    shape->finish(layout);
+    if (!layout) {
+        std::lock_guard lock(sharedHulls().mutex);
+        if (!cache_->layout) cache_->layout = shape->layout();
+    }
     BuiltShape b;
     b.shape = std::move(shape);
     b.volume = cache_->volume;

@@ -30,10 +30,15 @@ protected:
 
 private:
     const std::vector<Vec3>& source() const;
+    struct CachedHull;
+    // Hulls and solid point sets shared between colliders (mesh_collider.cpp).
+    std::shared_ptr<const CachedHull> sharedHull(Vec3 scale) const;
+    static void shareHull(const std::shared_ptr<const CachedHull>& hull);
+    static bool knownSolid(const std::vector<Vec3>& pts);
+    static void rememberSolid(const std::vector<Vec3>& pts);
 
     std::shared_ptr<Mesh> mesh_;
     std::vector<Vec3> points_;
-    struct CachedHull;
     mutable std::shared_ptr<const CachedHull> cache_;
     // The last points found to enclose a volume: every collider is checked again whenever the
     // world's set of colliders changes (a pin cleared or set), and the check computes a hull.

@@ -3,16 +3,20 @@
 // standing inside its fall volume). Instead, after each step, every trigger pair of the broad
 // phase gets a distance query between the two shapes' cores (the shapes without their collision
 // margins): they overlap when the cores are closer than the two margins together, or intersect.
+// A box needs no query for a shape with a point of its core inside the box's core (the cores
+// intersect), nor for one whose core lies beyond the margins along one of the box's axes.
 // The test runs at the poses after the step, so enter and exit are reported in the very step in
 // which the shapes start or stop overlapping. Pairs whose objects are both asleep and unmoved
 // keep their last answer, and a step in which nothing moved or joined keeps every answer without
 // asking the broad phase again.
 #include "platform/physics/collider.h"
+#include "platform/physics/hull_shape.h"
 #include "platform/physics/physics_object.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pv {
 
@@ -37,14 +41,83 @@ struct Part {
     btTransform pose;
 };
 
+// Most trigger pairs are a pin standing with its head inside its box. Points of the pin's core
+// (the shape without its margin) that lie inside the box's core settle it without a distance
+// query, since the cores then meet: for a hull, the mean of its points and its farthest point
+// towards the box's centre; for the shapes centred on their origin, that origin.
+bool clearlyInside(const Part& box, const Part& other) {
+    if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    // Inside by more than a hair, so rounding cannot decide it.
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin() * 0.9999f;
+    auto inside = [&](const btVector3& local) {
+        const btVector3 p = box.pose.invXform(other.pose(local));
+        return std::fabs(p.x()) < half.x() && std::fabs(p.y()) < half.y() && std::fabs(p.z()) < half.z();
+    };
+    switch (other.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case CYLINDER_SHAPE_PROXYTYPE:
+        return inside(btVector3(0, 0, 0));
+    case CUSTOM_CONVEX_SHAPE_TYPE:
+        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+            const btVector3 mean = hull->innerPoint();
+            if (inside(mean)) return true;
+            const btVector3 towards = other.pose.invXform(box.pose.getOrigin()) - mean;
+            return inside(hull->localGetSupportingVertexWithoutMargin(towards));
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The other way round: a shape whose core's box lies, along one of the box's axes, farther from
+// the box's core than the two margins together cannot reach it (the cores are at least that far
+// apart), which settles most of the rest without a query.
+bool clearlyApart(const Part& box, const Part& other) {
+    if (box.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    btVector3 lo, hi; // the other's core, in its own frame
+    switch (other.shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+        lo = hi = btVector3(0, 0, 0); // a sphere's core is its centre
+        break;
+    case BOX_SHAPE_PROXYTYPE:
+        hi = static_cast<const btBoxShape*>(other.shape)->getHalfExtentsWithoutMargin();
+        lo = -hi;
+        break;
+    case CUSTOM_CONVEX_SHAPE_TYPE:
+        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+            hull->pointBounds(lo, hi); // a hull's core is the hull of its points
+            break;
+        }
+        return false;
+    default:
+        return false;
+    }
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const btTransform toBox = box.pose.inverseTimes(other.pose);
+    const btVector3 centre = toBox((lo + hi) * 0.5f), extent = (hi - lo) * 0.5f;
+    const btMatrix3x3& turn = toBox.getBasis();
+    // Apart by more than a hair, so rounding cannot decide it.
+    const float reach = (box.shape->getMargin() + other.shape->getMargin()) * 1.001f + 1e-5f;
+    for (int i = 0; i < 3; ++i) {
+        const float spread = std::fabs(turn[i][0]) * extent[0] + std::fabs(turn[i][1]) * extent[1] +
+                             std::fabs(turn[i][2]) * extent[2];
+        if (std::fabs(centre[i]) - spread - half[i] > reach) return true;
+    }
+    return false;
+}
+
+// The parts of an object, with their poses unless the pair keeps its last answer anyway.
 template <class F>
-void forEachPart(const PhysicsObject& o, F&& f) {
+void forEachPart(const PhysicsObject& o, bool poses, F&& f) {
     const btCollisionObject& obj = *o.object;
     if (o.kind == PhysicsObject::Kind::Body) {
         const btCompoundShape& c = *o.compound;
         for (int i = 0; i < c.getNumChildShapes() && i < static_cast<int>(o.colliders.size()); ++i)
             f(Part{o.colliders[static_cast<size_t>(i)], static_cast<const btConvexShape*>(c.getChildShape(i)),
-                   obj.getWorldTransform() * c.getChildTransform(i)});
+                   poses ? obj.getWorldTransform() * c.getChildTransform(i) : btTransform::getIdentity()});
     } else {
         f(Part{o.colliders[0], static_cast<const btConvexShape*>(obj.getCollisionShape()),
                obj.getWorldTransform()});
@@ -110,15 +183,25 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
         if (!oa || !ob || !(isTrigger(a) || isTrigger(b)) || !(oa->movesWithBody() || ob->movesWithBody()))
             continue;
         const bool still = !a->isActive() && !b->isActive() && !oa->moved && !ob->moved;
-        forEachPart(*oa, [&](const Part& pa) {
-            forEachPart(*ob, [&](const Part& pb) {
+        forEachPart(*oa, !still, [&](const Part& pa) {
+            forEachPart(*ob, !still, [&](const Part& pb) {
                 Collider* first = pa.collider;
                 Collider* second = pb.collider;
                 if (!first || !second || first == second) return;
                 if (second->seq_ < first->seq_) std::swap(first, second);
                 const PairKey key{first->seq_, second->seq_};
                 const bool before = std::binary_search(overlaps.begin(), overlaps.end(), key);
-                Overlap now = still ? Overlap::Unknown : overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
+                Overlap now = Overlap::Unknown;
+                if (!still) {
+                    const Part& box = isTrigger(a) ? pa : pb;
+                    const Part& shape = isTrigger(a) ? pb : pa;
+                    if (clearlyInside(box, shape))
+                        now = Overlap::Yes;
+                    else if (clearlyApart(box, shape))
+                        now = Overlap::No;
+                    else
+                        now = overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
+                }
                 if (now == Overlap::Unknown) now = before ? Overlap::Yes : Overlap::No;
                 if (now == Overlap::No) return;
                 PairHit h;

@@ -268,14 +268,60 @@ struct MaskedClosestRay : btCollisionWorld::RayResultCallback {
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
 
-    MaskedClosestRay(uint32_t m, bool t) : mask(m), hitTriggers(t) {}
+    btVector3 from, to;
+
+    MaskedClosestRay(uint32_t m, bool t, const btVector3& f, const btVector3& e)
+        : mask(m), hitTriggers(t), from(f), to(e) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const PhysicsObject* o = objectOf(obj);
         if (!o) return false;
         if (o->kind == PhysicsObject::Kind::Trigger && !hitTriggers) return false;
+        // Objects with no collider on the mask's layers are not tested at all.
+        bool onLayers = false;
+        for (const Collider* c : o->colliders)
+            onLayers = onLayers || (c && (mask & (1u << c->node().layer())));
+        if (!onLayers) return false;
+        if (o->kind != PhysicsObject::Kind::Body &&
+            obj->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            // The callback keeps the closest hit; the broad phase only asks it which to test.
+            const_cast<MaskedClosestRay*>(this)->hitBox(*obj, *o->colliders[0]);
+            return false;
+        }
         return true;
+    }
+
+    // A box of scenery is met here, exactly, instead of by Bullet's general convex cast, which
+    // costs a hundred times more (the ball's shadow casts a ray onto the lane every frame). As
+    // with any shape, a ray that starts inside the box does not hit it.
+    void hitBox(const btCollisionObject& obj, Collider& c) {
+        const btVector3 half =
+            static_cast<const btBoxShape*>(obj.getCollisionShape())->getHalfExtentsWithMargin();
+        const btTransform& pose = obj.getWorldTransform();
+        const btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+        float enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+        int face = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (d[i] == 0) {
+                if (std::fabs(a[i]) > half[i]) return;
+                continue;
+            }
+            float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                face = i;
+            }
+            exit = std::min(exit, t1);
+        }
+        if (face < 0 || enter > exit || enter < 0 || !(enter < m_closestHitFraction)) return;
+        btVector3 n(0, 0, 0);
+        n[face] = d[face] > 0 ? -1.0f : 1.0f;
+        m_closestHitFraction = enter;
+        m_collisionObject = &obj;
+        collider = &c;
+        normal = pose.getBasis() * n;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -310,7 +356,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     impl_->sync();
     Vec3 dir = direction / len;
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    MaskedClosestRay cb(layerMask, hitTriggers);
+    MaskedClosestRay cb(layerMask, hitTriggers, from, to);
     impl_->world.rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * maxDistance;

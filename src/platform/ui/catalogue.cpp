@@ -78,9 +78,26 @@ std::string Catalogue::format(const std::string& key, std::initializer_list<std:
 
 std::vector<std::string> Catalogue::inEveryLanguage(const std::string& key) const {
     std::vector<std::string> out;
-    for (const std::string& code : languages())
-        if (auto texts = read(dir_ / (code + ".json")))
-            if (auto it = texts->find(key); it != texts->end()) out.push_back(it->second);
+    for (const std::string& code : languages()) {
+        const fs::path file = dir_ / (code + ".json");
+        std::error_code ec;
+        const auto written = fs::last_write_time(file, ec);
+        auto known = everyLanguage_.find(file);
+        if (ec || known == everyLanguage_.end() || known->second.written != written) {
+            auto texts = read(file);
+            if (!texts) {
+                everyLanguage_.erase(file);
+                continue;
+            }
+            if (ec) { // no time to tell a change by: not kept
+                if (auto it = texts->find(key); it != texts->end()) out.push_back(it->second);
+                continue;
+            }
+            known = everyLanguage_.insert_or_assign(file, ReadFile{written, std::move(*texts)}).first;
+        }
+        if (auto it = known->second.texts.find(key); it != known->second.texts.end())
+            out.push_back(it->second);
+    }
     return out;
 }
 

@@ -69,6 +69,13 @@ private:
     uint32_t generation_ = 1;
     std::map<std::string, std::string, std::less<>> texts_;
     std::set<std::string, std::less<>> reportedMissing_;
+    // inEveryLanguage's files as last read, with their modification times: a game start asks
+    // for several keys, and reading every file for each cost more than a second of play.
+    struct ReadFile {
+        std::filesystem::file_time_type written;
+        std::map<std::string, std::string> texts;
+    };
+    mutable std::map<std::filesystem::path, ReadFile> everyLanguage_;
 };
 
 // Shorthands for code: the text of key in the language of the moment, with "{n}" filled.

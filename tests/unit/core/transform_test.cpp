@@ -29,6 +29,14 @@ TEST(Transform, WorldValuesFollowParentsAndCachesInvalidate) {
     parent.setLocalScale({2, 2, 2});
     child.setLocalPosition({0, 0, 1});
     expectNear(child.position(), {2, 5, 0});
+    // World to local follows every change above the node as well.
+    child.setPosition({0, 0, 0});
+    expectNear(child.localPosition(), {0, -2.5f, 0});
+    pv::Node& grandchild = child.createChild("g");
+    parent.setLocalPosition({0, 0, 0});
+    grandchild.setPosition({4, 0, 0});
+    expectNear(grandchild.position(), {4, 0, 0});
+    expectNear(child.inverseTransformPoint({4, 0, 0}), grandchild.localPosition());
 }
 
 TEST(Transform, TurningInOwnAndWorldSpace) {

@@ -97,6 +97,38 @@ TEST(HullShape, DirectionsBeyondNumbersGiveWhatBulletGives) {
     expectSame(shapes.fastSupport(d), shapes.plainSupport(d), d);
 }
 
+TEST(HullShape, TheSearchesByFourAndByEightFindTheSamePoint) {
+    if (!pv::HullShape::canSearchByEight()) GTEST_SKIP() << "no AVX on this processor";
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // Sizes around the blocks of eight, points on a grid (many exact ties) and at random.
+    for (int n : {1, 2, 7, 8, 9, 15, 16, 17, 46, 131}) {
+        for (bool grid : {false, true}) {
+            std::vector<btVector3> pts;
+            for (int i = 0; i < n; ++i) {
+                btVector3 p(u(rng), u(rng) * 3, u(rng));
+                if (grid) p = btVector3(std::round(p.x()), std::round(p.y()), std::round(p.z()));
+                pts.push_back(p);
+            }
+            Pair shapes(pts);
+            std::vector<btVector3> dirs = {{0, 0, 0},   {0, -1, 0},     {1, 0, 0},     {nan, 0, 0},
+                                           {inf, 0, 0}, {inf, -inf, 0}, {-inf, nan, 1}};
+            for (int k = 0; k < 300; ++k) {
+                btVector3 d(u(rng), u(rng), u(rng));
+                if (grid) d = btVector3(std::round(d.x()), std::round(d.y()), std::round(d.z()));
+                dirs.push_back(d);
+            }
+            for (const btVector3& d : dirs) {
+                EXPECT_EQ(shapes.fast.farthestByEight(d), shapes.fast.farthestByFour(d))
+                    << n << " points, direction (" << d.x() << ", " << d.y() << ", " << d.z() << ")";
+                expectSame(shapes.fastSupport(d), shapes.plainSupport(d), d);
+            }
+        }
+    }
+}
+
 TEST(HullShape, PointsAddedLaterAreSearchedToo) {
     Pair shapes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
     shapes.fast.addPoint(btVector3(0, 9, 0), false);

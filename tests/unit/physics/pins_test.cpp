@@ -83,6 +83,32 @@ TEST_F(Pins, AHullComesBackWithItsNodeAndFollowsNewPoints) {
     EXPECT_NEAR(5.0f - hit.distance, 2 * 0.56f, 0.03f) << "the hull is built again at the new scale";
 }
 
+// The rack's pins share one hull (they have the same points), but a pin at another scale or of
+// other points gets its own, and a pin built again takes the hull of its own scale.
+TEST_F(Pins, PinsShareAHullOnlyAtTheSameScaleAndPoints) {
+    auto bellyRadius = [&](int pin) {
+        pv::RaycastHit hit;
+        const pv::Node& n = pins[pin]->node();
+        // From between this pin and its neighbours, 2.8 apart.
+        const Vec3 from = n.position() + Vec3(1.2f, 1.05f * n.localScale().y, 0);
+        EXPECT_TRUE(world().raycast(from, Vec3(-1, 0, 0), 1.2f, hit)) << "pin " << pin;
+        return 1.2f - hit.distance;
+    };
+    pins[0]->node().setLocalScale(Vec3(2));
+    pins[5]->node().setLocalScale(Vec3(2));
+    pins[1]->node().getComponent<pv::MeshCollider>()->setPoints(
+        pvtest::lathePoints({{0, 0}, {0.3f, 0}, {0.3f, 3}, {0, 3}}));
+    pins[3]->node().setActive(false);
+    step();
+    pins[3]->node().setActive(true);
+    step();
+    EXPECT_NEAR(bellyRadius(0), 2 * 0.56f, 0.03f);
+    EXPECT_NEAR(bellyRadius(5), 2 * 0.56f, 0.03f);
+    EXPECT_NEAR(bellyRadius(1), 0.3f, 0.01f);
+    for (int pin : {2, 3, 4, 9})
+        EXPECT_NEAR(bellyRadius(pin), 0.56f, 0.015f) << "pin " << pin;
+}
+
 // A hull's inertia is that of its own solid, not of its bounding box: an octahedron of mass 1
 // with corners 1 from its centre has I = 1/5 about every axis (its box would give 2/3).
 TEST_F(Pins, HullInertiaIsThatOfTheSolid) {

@@ -72,6 +72,30 @@ TEST_F(Rays, HitsMovedBodiesAtOnceAndReportsTheirRigidBody) {
     EXPECT_FALSE(world().raycast({10, 10, 0}, {0, -1, 0}, 8.5f, hit)) << "nothing is left at the old place";
 }
 
+// A turned box is met on the face the ray enters by, with that face's normal; a ray along a face
+// that stays outside misses; a ray that starts inside the box passes out of it to what lies beyond.
+TEST_F(Rays, ATurnedBoxIsHitOnTheFaceTheRayEnters) {
+    pv::Node& turned = createBox("turned", {-15, 1, 20}, {2, 2, 2});
+    turned.setRotation(pv::eulerToQuat({0, 45, 0}));
+    const uint32_t all = ~0u;
+    pv::RaycastHit hit;
+    // The face whose normal is the box's +z, turned to (0.707, 0, 0.707): its plane lies 1 from
+    // the centre, reached at x = -15 + (1 - 0.5 * 0.707) / 0.707.
+    ASSERT_TRUE(world().raycast({-10, 1, 20.5f}, {-1, 0, 0}, 20, all, hit));
+    EXPECT_EQ(hit.node, &turned);
+    EXPECT_NEAR(hit.distance, 5 - (1 - 0.5f * 0.70710678f) / 0.70710678f, 1e-4f);
+    EXPECT_NEAR(hit.normal.x, 0.70710678f, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 0, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, 0.70710678f, 1e-4f);
+    // Along the top face, just above it: no hit.
+    EXPECT_FALSE(world().raycast({-10, 2.01f, 20}, {-1, 0, 0}, 20, all, hit));
+    // From inside, straight down: the floor under the box.
+    ASSERT_TRUE(world().raycast({-15, 1, 20}, {0, -1, 0}, 20, all, hit));
+    EXPECT_EQ(hit.node->name(), "floor");
+    EXPECT_NEAR(hit.distance, 1, 1e-4f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+}
+
 TEST_F(Rays, BadRaysHitNothing) {
     pv::RaycastHit hit;
     EXPECT_FALSE(world().raycast({0, 10, 0}, {0, 0, 0}, 100, hit));

@@ -174,4 +174,45 @@ TEST_F(Triggers, CollisionEnterOncePerPairWithOtherSideDetails) {
     EXPECT_NEAR(hit->point.z, 19.5f, 0.15f);
 }
 
+// A pin against a box volume (the game's fall volumes cover only a standing pin's head):
+// inside or not, upright and lying, for a volume straight and turned, and moving out reports the
+// exit at the next step.
+TEST_F(Triggers, APinIsInsideAVolumeExactlyWhenTheyOverlap) {
+    ball->node().setActive(false);
+    struct Case {
+        const char* name;
+        Vec3 volumeAt, volumeSize;
+        float volumeTurn; // degrees about y
+        float pinRoll;    // degrees about z: -90 lays the pin along +x
+        bool inside;
+    };
+    const Case cases[] = {
+        {"head in the volume", {0, 3.2f, 0}, {1.2f, 2, 1.2f}, 0, 0, true},
+        {"volume just above the head", {0, 4.8f, 0}, {1.2f, 2, 1.2f}, 0, 0, false},
+        {"lying, head in a turned volume", {3.0f, 0, 0}, {1.2f, 1.2f, 1.2f}, 45, -90, true},
+        {"lying, volume just above", {1.75f, 1.2f, 0}, {3, 1, 1.2f}, 0, -90, false},
+        {"beside the neck", {1.0f, 2.5f, 0}, {1, 1, 1}, 0, 0, false},
+        {"the belly through a thin wall", {0.3f, 1, 0}, {0.1f, 3, 3}, 30, 0, true},
+        {"the head beside a thin wall turned across", {0, 3.2f, 0.45f}, {0.1f, 1, 3}, 90, 0, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pv::Node& volume = createBox("volume" + std::to_string(n), c.volumeAt, c.volumeSize, true);
+        volume.setRotation(pv::eulerToQuat({0, c.volumeTurn, 0}));
+        auto& log = volume.addComponent<pvtest::EventLog>();
+        pv::RigidBody& pin = createPin(n, {0, 0, 0});
+        pin.setUseGravity(false);
+        pin.node().setRotation(pv::eulerToQuat({0, 0, c.pinRoll}));
+        step();
+        EXPECT_EQ(log.count("enter:pin" + std::to_string(n)), c.inside ? 1 : 0);
+        pin.node().setPosition({0, 0, 20});
+        step();
+        EXPECT_EQ(log.count("exit:pin" + std::to_string(n)), c.inside ? 1 : 0);
+        volume.setActive(false);
+        pin.node().setActive(false);
+        ++n;
+    }
+}
+
 } // namespace
