@@ -26,13 +26,6 @@ namespace {
 constexpr int kBallsPerSet = 8;
 // Position j of the carousel faces the camera at a yaw of -45 * j degrees.
 constexpr float kBallStepDegrees = 45.0f;
-// Drag that turns one ball, in units of a 320-wide screen.
-constexpr float kDragPerBall = 40.0f;
-constexpr float kCarouselSmoothTime = 0.3f;
-// The marker shows once the carousel has all but stopped; two thresholds, so it does not flicker.
-constexpr float kMarkerHideSpeed = 3.1f;
-constexpr float kMarkerShowSpeed = 3.0f;
-constexpr float kFrontBallSpin = 100.0f;
 
 std::string indexed(const char* stem, size_t i) {
     return stem + std::to_string(i);
@@ -105,7 +98,8 @@ size_t mainScript::ballSelSlot() const {
 void mainScript::requestBallSelection() {
     // The choice belongs to the player who opens the carousel, whatever the turn is when OK is
     // pressed; against the computer that is always the human (the computer's look is drawn).
-    ballSelPlayer_ = gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    ballSelPlayer_ =
+        gameMode == VS_CPU ? 0 : static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1));
     switchScreen(std::string(screens::kBallSelect));
     doThisAfterAnim(&mainScript::showBallSelection);
     // From here the frame update runs only the carousel: no throw, no pause.
@@ -146,25 +140,25 @@ void mainScript::ballSelectionUpdate() {
     if (in.pointerHeld()) {
         // prevX moves only with a step: every further 40 units of drag turn one more ball.
         const float d = (x - prevX) / screenMul;
-        if (d > kDragPerBall)
+        if (d > carousel::kDragPerBall)
             stepBallSelection(1);
-        else if (d < -kDragPerBall)
+        else if (d < -carousel::kDragPerBall)
             stepBallSelection(-1);
     }
 
     const float yaw = ballSelectionObj->localEulerAngles().y;
     ExtensionMethods::SetLocalEulerAnglesY(
         *ballSelectionObj,
-        pv::dampAngleTowards(yaw, ballSelRotationTarget, ballSelRotationVel, kCarouselSmoothTime, dt));
+        pv::dampAngleTowards(yaw, ballSelRotationTarget, ballSelRotationVel, carousel::kTurnTime, dt));
 
     const float speed = std::abs(ballSelRotationVel);
-    if (ballSelectedObj->activeSelf() && speed > kMarkerHideSpeed)
+    if (ballSelectedObj->activeSelf() && speed > carousel::kMarkerHideSpeed)
         ballSelectedObj->setActive(false);
-    else if (!ballSelectedObj->activeSelf() && speed < kMarkerShowSpeed)
+    else if (!ballSelectedObj->activeSelf() && speed < carousel::kMarkerShowSpeed)
         ballSelectedObj->setActive(true);
 
     pv::Node& front = *ballSelBallsTransArray[wrapPosition(curSelectedBall[ballSelSlot()])];
-    front.rotate(ballSelBallRotateSpeed * (dt * kFrontBallSpin), pv::Space::Self);
+    front.rotate(ballSelBallRotateSpeed * (dt * carousel::kFrontBallSpin), pv::Space::Self);
 }
 
 void mainScript::stepBallSelection(int dir) {
@@ -185,9 +179,10 @@ void mainScript::stepBallSelection(int dir) {
 
 void mainScript::drawBallRotateSpeed() {
     pv::Random& random = engine().random();
-    const float x = random.range(0.5f, 1.5f);
-    const float y = random.range(-1.5f, 1.5f);
-    const float z = random.range(0.5f, 1.5f);
+    namespace c = carousel;
+    const float x = random.range(c::kSpinFrom, c::kSpinTo);
+    const float y = random.range(-c::kSpinTo, c::kSpinTo);
+    const float z = random.range(c::kSpinFrom, c::kSpinTo);
     ballSelBallRotateSpeed = {x, y, z};
 }
 
@@ -244,7 +239,7 @@ void mainScript::hideBallSelection() {
 }
 
 void mainScript::setBallForPlayer() {
-    const size_t p = static_cast<size_t>(std::clamp(currentTurn, 0, 3));
+    const size_t p = static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1));
     const int group = ballSelectionGroup[p];
     if (randomBallEnabled[p] == 0) {
         setBallLook(ballsTextures[lookIndex(curSelectedBall[p], group)]);

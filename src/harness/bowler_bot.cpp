@@ -9,15 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace pvgame {
 
-namespace {
-// A release this soon after the previous one, near its press, would read as a double tap.
-constexpr int kMinFramesBetweenReleases = 24;
-// The bot's guess of a fast ball's speed, used only to plan a hook.
-constexpr float kPlannedSpeed = 68.0f;
-} // namespace
+namespace bot = computer::bot;
 
 BowlerBot::BowlerBot(pv::Engine& engine, mainScript& game, uint32_t seed)
     : engine_(engine), game_(game), rng_(seed) {
@@ -63,14 +59,6 @@ bool BowlerBot::myTurnToBowl() const {
     return !(g.gameMode == mainScript::VS_CPU && g.currentTurn == 1);
 }
 
-namespace {
-// How far a throw strays from the plan: 1 is a steady league bowler, larger is more human.
-constexpr float kAimError = 5.0f;
-// Where a first ball should meet the rack: between the head pin and the 3 (or the 2), the spot
-// that strikes most often.
-constexpr float kPocketX = 0.65f;
-} // namespace
-
 void BowlerBot::plan() {
     const float W = width();
     const pv::Vec3 ball = game_.node().position();
@@ -81,44 +69,49 @@ void BowlerBot::plan() {
 
     const bool firstBall = game_.curShot == 0;
     if (firstBall) {
-        plan_.targetX = pocketSide_ * kPocketX;
+        plan_.targetX = pocketSide_ * computer::kPocketX;
     } else {
         // The front of what is left: the nearest standing pins, a row deep.
-        float frontZ = 1e9f;
-        for (size_t i = 0; i < 10; ++i)
+        float frontZ = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < game_.pinsArray.size(); ++i)
             if (game_.fallenArray[i] == 0 && game_.pinsArray[i])
                 frontZ = std::min(frontZ, game_.pinsArray[i]->position().z);
         float sum = 0;
         int n = 0;
-        for (size_t i = 0; i < 10; ++i)
+        for (size_t i = 0; i < game_.pinsArray.size(); ++i)
             if (game_.fallenArray[i] == 0 && game_.pinsArray[i] &&
-                game_.pinsArray[i]->position().z < frontZ + 3.0f) {
+                game_.pinsArray[i]->position().z < frontZ + computer::kLeaveRowDepth) {
                 sum += game_.pinsArray[i]->position().x;
                 ++n;
             }
         plan_.targetX = n ? sum / static_cast<float>(n) : 0.0f;
     }
 
-    const float T = std::max(headPinZ() - ball.z, 1.0f) / kPlannedSpeed;
-    const float limit = game_.ballOffsetLimit - 0.1f;
+    const float T = std::max(headPinZ() - ball.z, 1.0f) / bot::kPlannedSpeed;
+    const float limit = game_.ballOffsetLimit - bot::kEdgeMargin;
     if (plan_.hook && firstBall) {
         // Start near the middle, leave outward, curve back into the pocket.
-        const float S = uniform(3.0f, 6.0f);
-        const float x0 = std::clamp(gaussian(0.3f), -1.2f, 1.2f);
+        const float S = uniform(bot::kHookSpinFrom, bot::kHookSpinTo);
+        const float x0 =
+            std::clamp(gaussian(bot::kHookStartSigma), -bot::kHookStartLimit, bot::kHookStartLimit);
         const float s = -pocketSide_ * S;
         const float vx = (plan_.targetX - x0 - 0.5f * s * T * T) / T;
-        plan_.startX = std::clamp(x0 + gaussian(0.12f * kAimError), -limit, limit);
-        plan_.swingPx = vx * W / static_cast<float>(mainScript::MAX_SHOOT_ANGLE) + gaussian(3.0f * kAimError);
-        plan_.returnPx = S * W / gesture::kHookSpin * (1.0f + gaussian(0.1f * kAimError));
-        if (plan_.swingPx * pocketSide_ < 2.0f) plan_.swingPx = plan_.returnPx = 0;
-        plan_.swipeFrames = std::uniform_int_distribution<int>(9, 14)(rng_);
+        plan_.startX = std::clamp(x0 + gaussian(bot::kHookStandError * bot::kAimError), -limit, limit);
+        plan_.swingPx = vx * W / static_cast<float>(mainScript::MAX_SHOOT_ANGLE) +
+                        gaussian(bot::kSwingError * bot::kAimError);
+        plan_.returnPx = S * W / gesture::kHookSpin * (1.0f + gaussian(bot::kSpinError * bot::kAimError));
+        if (plan_.swingPx * pocketSide_ < bot::kMinSwingPx) plan_.swingPx = plan_.returnPx = 0;
+        plan_.swipeFrames =
+            std::uniform_int_distribution<int>(bot::kHookFramesFrom, bot::kHookFramesTo)(rng_);
     } else {
-        plan_.startX = std::clamp(plan_.targetX + gaussian(0.18f * kAimError), -limit, limit);
-        plan_.straightPx = gaussian(4.0f * kAimError);
-        plan_.swipeFrames = plan_.hook ? std::uniform_int_distribution<int>(9, 14)(rng_)
-                                       : std::uniform_int_distribution<int>(5, 8)(rng_);
+        plan_.startX = std::clamp(plan_.targetX + gaussian(bot::kStandError * bot::kAimError), -limit, limit);
+        plan_.straightPx = gaussian(bot::kDriftError * bot::kAimError);
+        plan_.swipeFrames =
+            plan_.hook
+                ? std::uniform_int_distribution<int>(bot::kHookFramesFrom, bot::kHookFramesTo)(rng_)
+                : std::uniform_int_distribution<int>(bot::kStraightFramesFrom, bot::kStraightFramesTo)(rng_);
     }
-    steerBias_ = gaussian(0.1f * kAimError);
+    steerBias_ = gaussian(bot::kSteerBiasError * bot::kAimError);
 }
 
 void BowlerBot::beforeFrame() {
@@ -147,7 +140,7 @@ void BowlerBot::beforeFrame() {
         // The shot is decided (or over): the next ball, or a tap that goes on to it.
         if ((!game_.shotStarted && !game_.ballReachedEnd) || game_.shotDecided()) {
             phase_ = Phase::Idle;
-            wait_ = 10;
+            wait_ = bot::kAfterShotFrames;
         }
         return;
     }
@@ -169,7 +162,8 @@ float BowlerBot::height() const {
 
 float BowlerBot::clearOfPauseCorner(float x) const {
     const float left = game_.tapStripLeft();
-    return std::clamp(x, left + width() / gesture::kPauseCornerDivisor + 10.0f, left + width() - 10.0f);
+    return std::clamp(x, left + width() / gesture::kPauseCornerDivisor + bot::kClearPx,
+                      left + width() - bot::kClearPx);
 }
 
 void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
@@ -178,33 +172,39 @@ void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
     wait_ = thenWait;
 }
 
+void BowlerBot::tapAboveStrip() {
+    tap({centreX() + gaussian(bot::kTapJitterPx), height() * uniform(bot::kTapFromHeight, bot::kTapToHeight)},
+        bot::kTapHoldFrames, bot::kTapWaitFrames);
+}
+
 void BowlerBot::idle() {
     const mainScript& g = game_;
     if (mainScript::curScreen == screens::kHelp) {
         // Dismiss the help page with a short tap.
-        tap({centreX(), height() * 0.5f}, 3, 30);
+        tap({centreX(), height() * 0.5f}, bot::kHelpTapHoldFrames, bot::kHelpTapWaitFrames);
         return;
     }
-    if (mainScript::curScreen == "InGame" && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
+    if (mainScript::curScreen == screens::kInGame && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
         !g.bGamePaused) {
         // The pins have settled: a tap goes on to the next ball at once.
-        tap({centreX() + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        tapAboveStrip();
         return;
     }
-    const bool cardIn = g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < 0.02f;
+    const bool cardIn =
+        g.scorecardActive && g.scorecardAnimTarget == 0 && g.scorecardAnimValue < menu::kCardShown;
     if (cardIn && mainScript::curScreen == screens::kInGame && g.gameMode == mainScript::NORMAL &&
         !g.ballReachedEnd && !g.bGameComplete && !g.bGamePaused) {
         // A look at the card, then a tap above the throwing strip puts it away.
-        tap({centreX() + gaussian(30.0f), height() * uniform(0.4f, 0.55f)}, 4, 10);
+        tapAboveStrip();
         return;
     }
     if (!myTurnToBowl()) return;
     plan();
     const float dx = plan_.startX - g.node().position().x;
-    phase_ = std::abs(dx) > 0.03f ? Phase::Aim : Phase::Gap;
+    phase_ = std::abs(dx) > bot::kAimTolerance ? Phase::Aim : Phase::Gap;
     step_ = 0;
-    wait_ = std::max(std::uniform_int_distribution<int>(15, 45)(rng_),
-                     lastRelease_ + kMinFramesBetweenReleases - frame_);
+    wait_ = std::max(std::uniform_int_distribution<int>(bot::kThinkFrom, bot::kThinkTo)(rng_),
+                     lastRelease_ + bot::kMinFramesBetweenReleases - frame_);
 }
 
 void BowlerBot::aim() {
@@ -213,15 +213,15 @@ void BowlerBot::aim() {
     const float dx = plan_.startX - game_.node().position().x;
     if (step_ == 0) {
         const float span = dx / unitsPerPx;
-        press({clearOfPauseCorner(centreX() - span * 0.5f), height() * 0.12f});
-    } else if (std::abs(dx) < 0.03f || step_ > 150 || game_.shotStarted) {
+        press({clearOfPauseCorner(centreX() - span * 0.5f), height() * bot::kAimPressHeight});
+    } else if (std::abs(dx) < bot::kAimTolerance || step_ > bot::kAimMaxFrames || game_.shotStarted) {
         release(pointer_);
         phase_ = Phase::Gap;
         step_ = 0;
-        wait_ = std::uniform_int_distribution<int>(kMinFramesBetweenReleases, 40)(rng_);
+        wait_ = std::uniform_int_distribution<int>(bot::kMinFramesBetweenReleases, bot::kGapTo)(rng_);
         return;
     } else {
-        float d = std::clamp(dx / unitsPerPx * 0.8f, -16.0f, 16.0f);
+        float d = std::clamp(dx / unitsPerPx * bot::kAimGain, -bot::kAimStepPx, bot::kAimStepPx);
         if (std::abs(d) < 1.0f) d = d < 0 ? -1.0f : 1.0f;
         move({pointer_.x + d, pointer_.y});
     }
@@ -231,7 +231,8 @@ void BowlerBot::aim() {
 void BowlerBot::startSwipe() {
     phase_ = Phase::Swipe;
     step_ = 0;
-    swipeStart_ = {clearOfPauseCorner(centreX() + gaussian(20.0f)), height() * 0.10f};
+    swipeStart_ = {clearOfPauseCorner(centreX() + gaussian(bot::kSwipeJitterPx)),
+                   height() * bot::kSwipePressHeight};
     press(swipeStart_);
 }
 
@@ -245,20 +246,21 @@ void BowlerBot::swipe() {
         } else {
             phase_ = Phase::Steer;
             step_ = 0;
-            steerFrames_ = std::uniform_int_distribution<int>(12, 24)(rng_);
+            steerFrames_ =
+                std::uniform_int_distribution<int>(bot::kSteerFramesFrom, bot::kSteerFramesTo)(rng_);
         }
         return;
     }
     const float u = static_cast<float>(step_) / static_cast<float>(F);
     float x = swipeStart_.x;
-    const float y = swipeStart_.y + (plan_.hook ? 0.68f : 0.62f) * height() * u;
+    const float y = swipeStart_.y + (plan_.hook ? bot::kHookRise : bot::kStraightRise) * height() * u;
     if (plan_.hook && plan_.swingPx != 0) {
         // Straight up out of the strip, swing out to the turning point, come back.
         const float side = plan_.swingPx > 0 ? 1.0f : -1.0f;
-        if (u > 0.7f)
-            x += plan_.swingPx - side * plan_.returnPx * (u - 0.7f) / 0.3f;
-        else if (u > 0.35f)
-            x += plan_.swingPx * (u - 0.35f) / 0.35f;
+        if (u > bot::kSwingEnd)
+            x += plan_.swingPx - side * plan_.returnPx * (u - bot::kSwingEnd) / (1.0f - bot::kSwingEnd);
+        else if (u > bot::kSwingStart)
+            x += plan_.swingPx * (u - bot::kSwingStart) / bot::kSwingStart;
     } else {
         x += plan_.straightPx * u;
     }
@@ -277,11 +279,12 @@ void BowlerBot::steer() {
     const pv::Vec3 p = g.node().position();
     const pv::Vec3 v = g.thisRigidbody->velocity();
     const float remaining = v.z > 1.0f ? (headPinZ() - p.z) / v.z : 0.0f;
-    if (remaining > 0.08f) {
+    if (remaining > bot::kSteerUntil) {
         const float miss = plan_.targetX + steerBias_ - (p.x + v.x * remaining);
         const float vxPerPx = gesture::kSteerPerWidth / width();
-        const float d = std::clamp(miss / remaining * 0.5f / vxPerPx, -12.0f, 12.0f);
-        move({pointer_.x + d, pointer_.y + 2.0f});
+        const float d =
+            std::clamp(miss / remaining * bot::kSteerGain / vxPerPx, -bot::kSteerStepPx, bot::kSteerStepPx);
+        move({pointer_.x + d, pointer_.y + bot::kSteerCreepPx});
     }
 }
 
@@ -289,7 +292,7 @@ void BowlerBot::afterFrame() {
     mainScript& g = game_;
     if (!watching_ && g.shotStarted) {
         watching_ = true;
-        watchedPlayer_ = std::clamp(g.currentTurn, 0, 3);
+        watchedPlayer_ = std::clamp(g.currentTurn, 0, match::kMaxPlayers - 1);
         watchedBall_ = g.throwNumber[static_cast<size_t>(watchedPlayer_)];
         watchedFirstBall_ = g.curShot == 0;
         watchedHuman_ = !g.aiPlaying;
@@ -299,7 +302,7 @@ void BowlerBot::afterFrame() {
     if (!contactSeen_ && g.hitStarted) {
         contactSeen_ = true;
         const float x = g.node().position().x;
-        pocket_ = watchedFirstBall_ && std::abs(x) >= 0.4f && std::abs(x) <= 1.2f;
+        pocket_ = watchedFirstBall_ && std::abs(x) >= bot::kPocketFrom && std::abs(x) <= bot::kPocketTo;
         if (watchedFirstBall_ && watchedHuman_) {
             const int style = plan_.hook ? 0 : 1;
             figures_.missSquares[style] += (x - plan_.targetX) * (x - plan_.targetX);
@@ -312,7 +315,7 @@ void BowlerBot::afterFrame() {
     }
     if (g.shotStarted) return;
     watching_ = false;
-    if (!watchedHuman_ || !watchedFirstBall_ || watchedBall_ < 0 || watchedBall_ > 20) return;
+    if (!watchedHuman_ || !watchedFirstBall_ || watchedBall_ < 0 || watchedBall_ >= scoring::kBalls) return;
     const int pins =
         g.eachShotScoreArray[static_cast<size_t>(watchedPlayer_)][static_cast<size_t>(watchedBall_)];
     if (pins < 0) return;

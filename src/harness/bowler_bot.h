@@ -5,6 +5,8 @@
 // from its own seeded generator, so that a seed repeats a game exactly.
 #pragma once
 
+#include "match/match_rules.h"
+#include "match/tuning.h"
 #include "platform/base/math.h"
 
 #include <cstdint>
@@ -21,7 +23,8 @@ namespace pvgame {
 struct BotFigures {
     int firstBalls = 0;    // balls the bot threw at a full rack
     int firstBallPins = 0; // pins those balls knocked down
-    int pocketBalls = 0;   // first balls whose first pin contact was in the pocket (|x| 0.4..1.2)
+    int pocketBalls =
+        0; // first balls whose first pin contact was in the pocket (computer::bot::kPocketFrom..To)
     int pocketStrikes = 0;
     int hookBalls = 0, steeredBalls = 0;
     // How far first balls met the rack from where they were aimed, per spin style (0 hook,
@@ -42,7 +45,7 @@ public:
     const BotFigures& figures() const { return figures_; }
     // Gutter balls per player slot since the last resetGutters (every bowler, the computer too).
     const std::vector<int>& gutters() const { return gutters_; }
-    void resetGutters() { gutters_.assign(4, 0); }
+    void resetGutters() { gutters_.assign(match::kMaxPlayers, 0); }
 
 private:
     enum class Phase { Idle, Aim, Gap, Swipe, Steer, Rolling };
@@ -53,7 +56,7 @@ private:
         float swingPx = 0;    // hook: sideways offset of the turning point
         float returnPx = 0;   // hook: how far the finger comes back
         float straightPx = 0; // steering: sideways drift of the swipe
-        int swipeFrames = 12;
+        int swipeFrames = 0;
     };
 
     bool myTurnToBowl() const;
@@ -70,6 +73,8 @@ private:
     float height() const;
     // Presses at p, lets go after holdFrames and then waits thenWait frames.
     void tap(pv::Vec2 p, int holdFrames, int thenWait);
+    // The tap that goes on to the next ball or puts the scorecard away, above the throwing strip.
+    void tapAboveStrip();
     // A pointer x that keeps out of the pause button's corner and off the right edge.
     float clearOfPauseCorner(float x) const;
     float gaussian(float sigma);
@@ -86,7 +91,8 @@ private:
     Plan plan_;
     int wait_ = 0; // frames to wait before the next step
     int step_ = 0; // frame within the current phase
-    int lastRelease_ = -1000;
+    // The last release, as if long enough ago that the first can come at once.
+    int lastRelease_ = -computer::bot::kMinFramesBetweenReleases;
     int releaseAt_ = -1;
     int steerFrames_ = 0;
     float steerBias_ = 0;
@@ -100,7 +106,7 @@ private:
     int watchedPlayer_ = 0, watchedBall_ = 0;
     bool gutterSeen_ = false;
     BotFigures figures_;
-    std::vector<int> gutters_ = std::vector<int>(4, 0);
+    std::vector<int> gutters_ = std::vector<int>(match::kMaxPlayers, 0);
 };
 
 } // namespace pvgame

@@ -42,6 +42,35 @@ constexpr std::array<std::string_view, 5> kDefectLines = {
 };
 
 constexpr int kMaxGap = 120;
+// The mix of its inputs, out of kInputKinds draws: clicks on controls below kClicksBelow, then the
+// back key, swipes, double taps on the ball, taps anywhere, and keys from kKeysFrom on.
+constexpr int kInputKinds = 24;
+constexpr int kClicksBelow = 10;
+constexpr int kBacksBelow = 13;
+constexpr int kSwipesBelow = 16;
+constexpr int kDoubleTapsBelow = 18;
+constexpr int kKeysFrom = 20;
+// A held key (Space, Left, Right) stays down for up to this many frames: a throw's power, an aim.
+constexpr int kMaxHeldFrames = 90;
+// The two taps of a double tap are up to this many frames apart.
+constexpr int kMaxDoubleTapGap = 10;
+// A swipe starts within kSwipeXFrom..+kSwipeXSpan of the width and kSwipeYFrom..+kSwipeYSpan of the
+// height, rises kRiseFrom..+kRiseSpan of the height and drifts up to a tenth of the width either
+// way, over kSwipeStepsFrom..+kSwipeStepsSpan moves (each span drawn in hundredths).
+constexpr int kHundredths = 100;
+constexpr float kSwipeXFrom = 0.3f, kSwipeXSpan = 0.4f;
+constexpr float kSwipeYFrom = 0.04f, kSwipeYSpan = 0.2f;
+constexpr float kRiseFrom = 0.2f, kRiseSpan = 0.4f;
+constexpr float kDriftCentre = 50.0f, kDriftPerWidth = 500.0f;
+constexpr int kSwipeStepsFrom = 2, kSwipeStepsSpan = 8;
+// The way back to a match: at most this many backs, then up to kThrowAttempts throws straight up
+// the middle (from kThrowFrom of the height, kThrowMoves moves of kThrowStep), kThrowWait frames
+// apart.
+constexpr int kMaxBacks = 12;
+constexpr int kThrowAttempts = 3;
+constexpr float kThrowFrom = 0.1f, kThrowStep = 0.1f;
+constexpr int kThrowMoves = 4;
+constexpr int kThrowWait = 30;
 // Frames the recovery path may take for each of its steps, and for the ball to be scored.
 constexpr int kStepFrames = 600;
 constexpr int kBallFrames = 1200;
@@ -151,7 +180,7 @@ bool Monkey::pressKey() {
                             messageBoxScript::msgConfirmCallback2 == "callbackCloseGame";
     if (closeAsked && (k == Key::Enter || k == Key::Space)) return true;
     key(k, true);
-    const int held = k == Key::Space || k == Key::Left || k == Key::Right ? choices_.pick(90) : 0;
+    const int held = k == Key::Space || k == Key::Left || k == Key::Right ? choices_.pick(kMaxHeldFrames) : 0;
     if (!frames(1 + held)) return false;
     key(k, false);
     return step();
@@ -206,11 +235,16 @@ bool Monkey::clickControl() {
 
 bool Monkey::swipe() {
     // From the tap strip at the bottom, upward, over a few frames.
-    const float x = width() * (0.3f + 0.4f * static_cast<float>(choices_.pick(100)) / 100.0f);
-    const float y0 = height() * (0.04f + 0.2f * static_cast<float>(choices_.pick(100)) / 100.0f);
-    const float rise = height() * (0.2f + 0.4f * static_cast<float>(choices_.pick(100)) / 100.0f);
-    const float drift = width() * (static_cast<float>(choices_.pick(100)) - 50.0f) / 500.0f;
-    const int steps = 2 + choices_.pick(8);
+    constexpr float kScale = static_cast<float>(kHundredths);
+    const float x =
+        width() * (kSwipeXFrom + kSwipeXSpan * static_cast<float>(choices_.pick(kHundredths)) / kScale);
+    const float y0 =
+        height() * (kSwipeYFrom + kSwipeYSpan * static_cast<float>(choices_.pick(kHundredths)) / kScale);
+    const float rise =
+        height() * (kRiseFrom + kRiseSpan * static_cast<float>(choices_.pick(kHundredths)) / kScale);
+    const float drift =
+        width() * (static_cast<float>(choices_.pick(kHundredths)) - kDriftCentre) / kDriftPerWidth;
+    const int steps = kSwipeStepsFrom + choices_.pick(kSwipeStepsSpan);
     pointer(pv::InputEvent::Kind::Down, {x, y0});
     if (!step()) return false;
     for (int i = 1; i <= steps; ++i) {
@@ -227,24 +261,24 @@ bool Monkey::doubleTapBall() {
     if (s.z <= 0) return true;
     const pv::Vec2 at{s.x, s.y};
     tap(at);
-    if (!frames(1 + choices_.pick(10))) return false;
+    if (!frames(1 + choices_.pick(kMaxDoubleTapGap))) return false;
     tap(at);
     return step();
 }
 
 void Monkey::randomInput() {
-    const int kind = choices_.pick(24);
+    const int kind = choices_.pick(kInputKinds);
     bool ok = true;
-    if (kind < 10) {
+    if (kind < kClicksBelow) {
         ok = clickControl() || failure_.empty();
-    } else if (kind < 13) {
+    } else if (kind < kBacksBelow) {
         back();
         ok = step();
-    } else if (kind < 16) {
+    } else if (kind < kSwipesBelow) {
         ok = swipe();
-    } else if (kind < 18) {
+    } else if (kind < kDoubleTapsBelow) {
         ok = doubleTapBall();
-    } else if (kind >= 20) {
+    } else if (kind >= kKeysFrom) {
         ok = pressKey();
     } else {
         tap({static_cast<float>(choices_.pick(engine_.screenWidth())),
@@ -355,7 +389,7 @@ bool Monkey::clickNode(const std::string& path) {
 bool Monkey::recover() {
     // Back (or the box's cancel, or OK on the carousel) until the main menu; a match is left
     // through the pause screen's quit question.
-    for (int tries = 0; tries < 12; ++tries) {
+    for (int tries = 0; tries < kMaxBacks; ++tries) {
         if (!waitFor([&] { return restFrames_ >= 2; }, kStepFrames, "the screens never came to rest"))
             return false;
         const std::string screen = mainScript::curScreen;
@@ -389,16 +423,16 @@ bool Monkey::recover() {
         if (!step() || !settleOn(screens::kInGame)) return false;
     }
     const int thrown = game().throwNumber[0];
-    for (int attempt = 0; attempt < 3 && game().throwNumber[0] == thrown; ++attempt) {
-        pointer(pv::InputEvent::Kind::Down, {width() * 0.5f, height() * 0.1f});
+    for (int attempt = 0; attempt < kThrowAttempts && game().throwNumber[0] == thrown; ++attempt) {
+        pointer(pv::InputEvent::Kind::Down, {width() * 0.5f, height() * kThrowFrom});
         if (!step()) return false;
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= kThrowMoves; ++i) {
             pointer(pv::InputEvent::Kind::Move,
-                    {width() * 0.5f, height() * (0.1f + 0.1f * static_cast<float>(i))});
+                    {width() * 0.5f, height() * (kThrowFrom + kThrowStep * static_cast<float>(i))});
             if (!step()) return false;
         }
         pointer(pv::InputEvent::Kind::Up, {width() * 0.5f, height() * 0.5f});
-        if (!frames(30)) return false;
+        if (!frames(kThrowWait)) return false;
     }
     return waitFor([&] { return !game().eachShotScoreString[0][0].empty(); }, kBallFrames,
                    "no ball was scored");

@@ -39,7 +39,7 @@ int runPracticeAutoplay(pv::Engine& engine, const std::string& mode, int attempt
         return 1;
     }
     engine.time().timeScale = 1;
-    BowlerBot bot(engine, *game, seed ^ 0x9e3779b9u);
+    BowlerBot bot(engine, *game, seed ^ computer::bot::kSeedMix);
     game->startPractice(*leave);
     int frames = 0;
     while (game->practiceTries() < attempts) {

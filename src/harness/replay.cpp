@@ -18,6 +18,8 @@
 #include "startup/match_setup.h"
 
 #include <algorithm>
+#include <utility>
+#include <variant>
 
 namespace pvgame {
 
@@ -104,7 +106,11 @@ std::string stateJson(pv::Engine& engine, const mainScript& game) {
            ",\"sheet\":" + sheetJson(game, matchLabel(game)) + ",\"prefs\":" + prefsJson(engine) + "}";
 }
 
-int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The session's file, when it holds something to play and the store it would replace is empty;
+// else an exit code, with the reason on err.
+std::variant<ReplayFile, int> readSession(pv::Engine& engine, const ReplayRun& run, std::ostream& err) {
     auto file = readReplayFile(run.file);
     if (!file) {
         err << "pinvale3d: --replay: " << file.error() << "\n";
@@ -123,21 +129,70 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
             << "folder, or leave it out to keep the store in memory\n";
         return 2;
     }
-    const ReplayHeader& header = file->header;
+    return std::move(*file);
+}
+
+// The engine as the session was recorded: its seed, language, screen size and store, offline.
+std::pair<int, int> setUpAsRecorded(pv::Engine& engine, const ReplayRun& run, const ReplayHeader& header) {
     if (header.version != engine.version())
         pv::log("--replay: ", run.file, " was recorded by version ", header.version, ", this is ",
                 engine.version(), "; it plays on, and may end elsewhere");
     engine.random().seed(run.seed.value_or(header.seed));
     const std::string& language = !run.language.empty() ? run.language : header.language;
     if (!language.empty()) pv::Catalogue::of(engine).setRunLanguage(language);
-    const auto [w, h] = run.size.value_or(std::pair<int, int>(header.width, header.height));
-    engine.setScreenSize(w, h);
+    const auto size = run.size.value_or(std::pair<int, int>(header.width, header.height));
+    engine.setScreenSize(size.first, size.second);
     startStore(engine, header);
     playOffline(engine);
+    return size;
+}
+
+// Each frame's events, then the frame; the last one drawn when there is a picture to take. An
+// event that cannot play stops the run (exit code 2, the reason on err).
+int playFrames(pv::Engine& engine, const ReplayRun& run, const ReplayFile& file, int frames,
+               pv::Offscreen* offscreen, std::ostream& err) {
+    size_t next = 0;
+    for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
+        for (; next < file.events.size() && file.events[next].frame == f; ++next) {
+            if (auto played = play(engine, file.events[next]); !played) {
+                err << "pinvale3d: --replay: " << run.file << ":" << file.lines[next] << ": frame " << f
+                    << ": " << played.error() << "\n";
+                return 2;
+            }
+        }
+        if (offscreen && f == frames - 1) {
+            // What the window shows: the scene, the interface over it, the overlays.
+            engine.setDrawer(pv::frameDrawer(offscreen->renderer()));
+        }
+        engine.frame(pv::kHeadlessFrameStep);
+    }
+    return 0;
+}
+
+int savePicture(pv::Engine& engine, pv::Offscreen& offscreen, const ReplayRun& run, std::pair<int, int> size,
+                int frames, std::ostream& err) {
+    auto saved = offscreen.savePng(run.screenshot);
+    engine.setDrawer({});
+    if (!saved) {
+        err << "pinvale3d: --replay: " << saved.error() << "\n";
+        return 1;
+    }
+    err << "wrote " << run.screenshot << " (" << size.first << "x" << size.second << ", frame " << frames - 1
+        << ")\n";
+    return 0;
+}
+
+} // namespace
+
+int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::ostream& err) {
+    auto session = readSession(engine, run, err);
+    if (const int* code = std::get_if<int>(&session)) return *code;
+    const ReplayFile& file = std::get<ReplayFile>(session);
+    const std::pair<int, int> size = setUpAsRecorded(engine, run, file.header);
 
     std::unique_ptr<pv::Offscreen> offscreen;
     if (!run.screenshot.empty()) {
-        auto opened = pv::Offscreen::open(engine, w, h);
+        auto opened = pv::Offscreen::open(engine, size.first, size.second);
         if (!opened) {
             err << "pinvale3d: --replay: no offscreen GL context for --screenshot: " << opened.error()
                 << "\n";
@@ -152,23 +207,8 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
         return 1;
     }
 
-    const int frames = std::max(framesToRun(*file, run), offscreen ? 1 : 0);
-    size_t next = 0;
-    for (int f = 0; f < frames && !engine.quitRequested(); ++f) {
-        for (; next < file->events.size() && file->events[next].frame == f; ++next) {
-            if (auto played = play(engine, file->events[next]); !played) {
-                err << "pinvale3d: --replay: " << run.file << ":" << file->lines[next] << ": frame " << f
-                    << ": " << played.error() << "\n";
-                return 2;
-            }
-        }
-        if (offscreen && f == frames - 1) {
-            // What the window shows: the scene, the interface over it, the overlays.
-            engine.setDrawer(pv::frameDrawer(offscreen->renderer()));
-        }
-        engine.frame(pv::kHeadlessFrameStep);
-    }
-
+    const int frames = std::max(framesToRun(file, run), offscreen ? 1 : 0);
+    if (const int code = playFrames(engine, run, file, frames, offscreen.get(), err)) return code;
     mainScript* game = findController(engine);
     if (!game) {
         err << "pinvale3d: --replay: the game scene \"1\" has no started mainScript on its node \"ball\"\n";
@@ -176,16 +216,7 @@ int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::
     }
     out << stateJson(engine, *game) << "\n";
     out.flush();
-    if (offscreen) {
-        auto saved = offscreen->savePng(run.screenshot);
-        engine.setDrawer({});
-        if (!saved) {
-            err << "pinvale3d: --replay: " << saved.error() << "\n";
-            return 1;
-        }
-        err << "wrote " << run.screenshot << " (" << w << "x" << h << ", frame " << frames - 1 << ")\n";
-    }
-    return 0;
+    return offscreen ? savePicture(engine, *offscreen, run, size, frames, err) : 0;
 }
 
 } // namespace pvgame

@@ -52,13 +52,16 @@ std::string sheetJson(const mainScript& game, const std::string& mode, const Gam
                                       : mainScript::playerNames[p]);
             });
     line += ",\"cells\":" + list(players, [&](size_t p) {
-                return list(21, [&](size_t i) { return jsonString(game.eachShotScoreString[p][i]); });
+                return list(scoring::kBalls,
+                            [&](size_t i) { return jsonString(game.eachShotScoreString[p][i]); });
             });
     line += ",\"totals\":" + list(players, [&](size_t p) {
-                return list(10, [&](size_t i) { return std::to_string(game.runningTotalScoreArray[p][i]); });
+                return list(scoring::kFrames,
+                            [&](size_t i) { return std::to_string(game.runningTotalScoreArray[p][i]); });
             });
-    line += ",\"scores\":" +
-            list(players, [&](size_t p) { return std::to_string(game.runningTotalScoreArray[p][9]); });
+    line += ",\"scores\":" + list(players, [&](size_t p) {
+                return std::to_string(game.runningTotalScoreArray[p][scoring::kFrames - 1]);
+            });
     line += std::string(",\"complete\":") + (game.bGameComplete ? "true" : "false");
     if (figures) {
         line += ",\"strikes\":" +

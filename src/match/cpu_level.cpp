@@ -1,37 +1,38 @@
 #include "match/cpu_level.h"
 
+#include "match/tuning.h"
 #include "platform/core/random.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr std::array<std::string_view, 3> kNames{"beginner", "club", "pro"};
 
-// Where a full rack strikes most often: between the head pin and the 3 (or the 2).
-constexpr float kPocketX = 0.65f;
-
-// Roughly normal, from three uniform draws of the shared generator (a seed repeats a game).
+// Roughly normal, from three uniform draws of the shared generator (a seed repeats a game):
+// their sum is centred on its mean, 1.5.
 float spread(pv::Random& random, float sigma) {
+    constexpr float kMeanOfThree = 1.5f;
     const float sum = random.value() + random.value() + random.value();
-    return (sum - 1.5f) * 2.0f * sigma;
+    return (sum - kMeanOfThree) * 2.0f * sigma;
 }
 
 int firstStanding(const CpuLane& lane) {
-    for (size_t i = 0; i < 10; ++i)
+    for (size_t i = 0; i < lane.fallen.size(); ++i)
         if (lane.fallen[i] == 0) return static_cast<int>(i);
     return -1;
 }
 
 // The middle of the front of what stands: the nearest standing pins, a row deep.
 float frontOfLeave(const CpuLane& lane) {
-    float frontZ = 1e9f;
-    for (size_t i = 0; i < 10; ++i)
+    float frontZ = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < lane.fallen.size(); ++i)
         if (lane.fallen[i] == 0) frontZ = std::min(frontZ, lane.pinPos[i].z);
     float sum = 0;
     int n = 0;
-    for (size_t i = 0; i < 10; ++i)
-        if (lane.fallen[i] == 0 && lane.pinPos[i].z < frontZ + 3.0f) {
+    for (size_t i = 0; i < lane.fallen.size(); ++i)
+        if (lane.fallen[i] == 0 && lane.pinPos[i].z < frontZ + computer::kLeaveRowDepth) {
             sum += lane.pinPos[i].x;
             ++n;
         }
@@ -43,21 +44,23 @@ float frontOfLeave(const CpuLane& lane) {
 CpuThrow clubThrow(const CpuLane& lane, pv::Random& random) {
     CpuThrow t;
     const int standing = lane.fullRack ? -1 : firstStanding(lane);
-    t.startX = standing >= 0 ? lane.pinPos[static_cast<size_t>(standing)].x : random.range(-1.0f, 1.0f);
+    t.startX = standing >= 0 ? lane.pinPos[static_cast<size_t>(standing)].x
+                             : random.range(-computer::club::kStartSpread, computer::club::kStartSpread);
     return t;
 }
 
 // A steady bowler: picks the spot (the pocket, or the front of the leave), rolls fast and
 // strays little from it.
 CpuThrow proThrow(const CpuLane& lane, pv::Random& random) {
+    namespace pro = computer::pro;
     CpuThrow t;
     const float side = random.value() < 0.5f ? -1.0f : 1.0f;
     const bool rack = lane.fullRack || firstStanding(lane) < 0 ||
-                      std::count(lane.fallen.begin(), lane.fallen.end(), 0) == 10;
-    const float target =
-        rack ? side * kPocketX + spread(random, 0.17f) : frontOfLeave(lane) + spread(random, 0.12f);
-    const float speed = static_cast<float>(random.range(60, 70));
-    const float drift = random.range(-0.25f, 0.25f);
+                      std::all_of(lane.fallen.begin(), lane.fallen.end(), [](int f) { return f == 0; });
+    const float target = rack ? side * computer::kPocketX + spread(random, pro::kRackSigma)
+                              : frontOfLeave(lane) + spread(random, pro::kLeaveSigma);
+    const float speed = static_cast<float>(random.range(pro::kSpeedFrom, pro::kSpeedTo));
+    const float drift = random.range(-pro::kDrift, pro::kDrift);
     const float seconds = lane.distanceToPins / speed;
     t.startX = std::clamp(target - drift * seconds, -lane.offsetLimit, lane.offsetLimit);
     t.velocity = pv::Vec3(drift, 0, speed);
@@ -67,12 +70,14 @@ CpuThrow proThrow(const CpuLane& lane, pv::Random& random) {
 
 // A newcomer: stands anywhere, rolls slowly and drifts a lot, at the rack and at a leave.
 CpuThrow beginnerThrow(const CpuLane& lane, pv::Random& random) {
+    namespace beginner = computer::beginner;
     CpuThrow t;
     const int standing = lane.fullRack ? -1 : firstStanding(lane);
     const float aim = standing >= 0 ? lane.pinPos[static_cast<size_t>(standing)].x : 0.0f;
-    t.startX = std::clamp(aim + random.range(-2.6f, 2.6f), -lane.offsetLimit, lane.offsetLimit);
-    const float sideways = random.range(-1.3f, 1.3f);
-    const int speed = random.range(38, 56);
+    t.startX = std::clamp(aim + random.range(-beginner::kStartSpread, beginner::kStartSpread),
+                          -lane.offsetLimit, lane.offsetLimit);
+    const float sideways = random.range(-beginner::kDrift, beginner::kDrift);
+    const int speed = random.range(beginner::kSpeedFrom, beginner::kSpeedTo);
     t.velocity = pv::Vec3(sideways, 0, static_cast<float>(speed));
     t.velocityChosen = true;
     return t;
@@ -108,7 +113,7 @@ CpuThrow placeCpuBall(CpuLevel level, const CpuLane& lane, pv::Random& random) {
 
 pv::Vec3 rollCpuBall(const CpuThrow& planned, pv::Random& random) {
     if (planned.velocityChosen) return planned.velocity;
-    const float sideways = random.range(-0.6f, 0.6f);
-    const int speed = random.range(50, 70);
+    const float sideways = random.range(-computer::club::kDrift, computer::club::kDrift);
+    const int speed = random.range(computer::club::kSpeedFrom, computer::club::kSpeedTo);
     return pv::Vec3(sideways, 0, static_cast<float>(speed));
 }

@@ -41,8 +41,8 @@ struct CpuLane {
 };
 
 // Club draws exactly as the computer always drew, and when it drew: the place when the ball is
-// placed (a full rack anywhere in -1..1, a second ball at the first standing pin), sideways
-// -0.6..0.6 and speed 50..69 when it rolls, 1.2 s later. The other levels plan the whole throw
-// at the placement.
+// placed (a full rack anywhere near the middle, a second ball at the first standing pin), the
+// drift and the speed when it rolls (computer::club in match/tuning.h). The other levels plan
+// the whole throw at the placement.
 CpuThrow placeCpuBall(CpuLevel level, const CpuLane& lane, pv::Random& random);
 pv::Vec3 rollCpuBall(const CpuThrow& planned, pv::Random& random);

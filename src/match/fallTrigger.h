@@ -12,7 +12,8 @@ class mainScript;
 
 class fallTrigger : public pv::Behaviour {
 public:
-    // The controller it reports to; found on the node "ball" on the first frame.
+    // The controller it reports to; found on the node "ball" of its own scene on the first frame
+    // and held under the binder's invariant (match/scene_binder.h).
     mainScript* mainScriptScript = nullptr;
     // The pin whose spot this is; -1: any pin leaving counts.
     int pinIndex = -1;

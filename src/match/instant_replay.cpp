@@ -1,5 +1,6 @@
 #include "match/instant_replay.h"
 
+#include "match/tuning.h"
 #include "platform/core/node.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
@@ -11,16 +12,6 @@
 #include <cstdio>
 
 namespace {
-// Where the cameras stand, in lane units: beside the lane past the gutter cap, a little behind
-// the ball; on the deck's right edge a few units in front of the head pin.
-constexpr pv::Vec3 kLaneSideOffset{7.5f, 4.0f, -11.0f};
-constexpr pv::Vec3 kLaneSideAim{0.0f, 0.5f, 6.0f};
-constexpr float kLaneSideLastZ = 92.0f; // the side camera stops short of the rack
-constexpr pv::Vec3 kDeckOffset{8.0f, 3.6f, -7.0f};
-constexpr pv::Vec3 kDeckAim{-0.5f, 1.0f, 3.0f};
-constexpr float kLaneFieldOfView = 40.0f;
-constexpr float kDeckFieldOfView = 50.0f;
-
 std::string oneDecimal(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
@@ -64,19 +55,21 @@ pv::Quat lookRotation(pv::Vec3 forward) {
 
 CameraPose laneSideCamera(pv::Vec3 ball) {
     CameraPose pose;
-    const float z = std::min(ball.z, kLaneSideLastZ);
-    pose.position = pv::Vec3(kLaneSideOffset.x, kLaneSideOffset.y, z + kLaneSideOffset.z);
-    const pv::Vec3 aim(ball.x * 0.5f + kLaneSideAim.x, kLaneSideAim.y, z + kLaneSideAim.z);
+    const float z = std::min(ball.z, replay::kLaneSideLastZ);
+    pose.position =
+        pv::Vec3(replay::kLaneSideOffset.x, replay::kLaneSideOffset.y, z + replay::kLaneSideOffset.z);
+    const pv::Vec3 aim(ball.x * replay::kLaneSideFollowX + replay::kLaneSideAim.x, replay::kLaneSideAim.y,
+                       z + replay::kLaneSideAim.z);
     pose.rotation = lookRotation(aim - pose.position);
-    pose.fieldOfView = kLaneFieldOfView;
+    pose.fieldOfView = replay::kLaneFieldOfView;
     return pose;
 }
 
 CameraPose pinDeckCamera(pv::Vec3 headPin) {
     CameraPose pose;
-    pose.position = headPin + kDeckOffset;
-    pose.rotation = lookRotation(headPin + kDeckAim - pose.position);
-    pose.fieldOfView = kDeckFieldOfView;
+    pose.position = headPin + replay::kDeckOffset;
+    pose.rotation = lookRotation(headPin + replay::kDeckAim - pose.position);
+    pose.fieldOfView = replay::kDeckFieldOfView;
     return pose;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "match/shot_recording.h"
+#include "match/tuning.h"
 
 #include <array>
 #include <memory>
@@ -22,8 +23,8 @@ class Texture;
 
 // Which recorded moment shows how long after the replay began, and from where.
 struct ReplayTimeline {
-    static constexpr float kSlowSpeed = 0.25f;
-    static constexpr float kSlowSpan = 1.0f; // recorded seconds around the first contact
+    static constexpr float kSlowSpeed = replay::kSlowSpeed;
+    static constexpr float kSlowSpan = replay::kSlowSpan; // recorded seconds around the first contact
 
     float length = 0;                 // recorded seconds
     float slowFrom = -1, slowTo = -1; // the slowed span in recorded seconds (-1: none)
@@ -58,7 +59,8 @@ ShotStep poseAt(const ShotRecording& shot, float recorded);
 class InstantReplay {
 public:
     // What the replay needs of the scene: the live camera and renderers, the look-alikes'
-    // parent (under the lane, so they hide with it) and the texts over the replay.
+    // parent (under the lane, so they hide with it) and the texts over the replay. The
+    // controller's bound references, held under the binder's invariant (match/scene_binder.h).
     struct Scene {
         pv::Engine* engine = nullptr;
         pv::Camera* camera = nullptr;
@@ -96,6 +98,8 @@ private:
     void showLive(bool on);
 
     Scene scene_;
+    // The look-alikes setUp made under the scene's ghostParent; nothing destroys them before the
+    // scene goes, and the replay goes with it.
     pv::Node* ghostBall_ = nullptr;
     pv::MeshRenderer* ghostBallRenderer_ = nullptr;
     std::array<pv::Node*, 10> ghostPins_{};

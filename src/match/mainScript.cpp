@@ -61,12 +61,14 @@ void mainScript::resetApplicationState() {
     messageBoxScript::msgConfirmCallback1.clear();
     messageBoxScript::msgConfirmCallback2.clear();
     messageBoxScript::messageType = messageBoxScript::OK;
-    messageBoxScript::msgBtnsText = {"CANCEL", "YES"};
+    messageBoxScript::msgBtnsText = {};
     musicPlayer::playNextTrack = true;
 }
 
-void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
-    // Set per scene.
+namespace {
+
+// Set per scene.
+void bindSceneFields(pv::TypeBuilder<mainScript>& t) {
     t.field("layerMaskGround", &mainScript::layerMaskGround)
         .field("ballOffsetLimit", &mainScript::ballOffsetLimit)
         .field("buttonClickSound", &mainScript::buttonClickSound)
@@ -79,8 +81,10 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .field("gutterballSounds", &mainScript::gutterballSounds)
         .field("musicVolMultiplierMenu", &mainScript::musicVolMultiplierMenu)
         .field("musicVolMultiplierInGame", &mainScript::musicVolMultiplierInGame);
+}
 
-    // Shared values that other behaviours and settings controls read by name.
+// Shared values that other behaviours and settings controls read by name.
+void bindSharedValues(pv::TypeBuilder<mainScript>& t) {
     t.staticField("version", &mainScript::version)
         .staticField("THIS_GAME_ID", &mainScript::THIS_GAME_ID)
         .staticField("gameNameString", &mainScript::gameNameString)
@@ -108,8 +112,10 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .staticField("bAnimateGui", &mainScript::bAnimateGui)
         .staticField("btnAnimValue", &mainScript::btnAnimValue)
         .staticField("gameNamePos", &mainScript::gameNamePos);
+}
 
-    // Bound to scene controls, run by name (delayed calls, callbacks, host answers).
+// The match: pause and resume, the replays, the modes, practice, the game's start and end.
+void bindMatchMethods(pv::TypeBuilder<mainScript>& t) {
     t.method("pauseGameFunction", &mainScript::pauseGameFunction)
         .method("onClickInstantReplay", &mainScript::onClickInstantReplay)
         .method("onClickBestShot", &mainScript::onClickBestShot)
@@ -136,8 +142,12 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("callbackQuit", &mainScript::callbackQuit)
         .method("callbackRestart", &mainScript::callbackRestart)
         .method("requestAdInterstitialInvoke", &mainScript::requestAdInterstitialInvoke)
-        .method("ShowInterstitialInvoke", &mainScript::ShowInterstitialInvoke)
-        .method("onClickScorecardArrow", &mainScript::onClickScorecardArrow)
+        .method("ShowInterstitialInvoke", &mainScript::ShowInterstitialInvoke);
+}
+
+// The scorecard, the screens and their animations, the help and the message boxes.
+void bindScreenMethods(pv::TypeBuilder<mainScript>& t) {
+    t.method("onClickScorecardArrow", &mainScript::onClickScorecardArrow)
         .method("scorecardHideInvoke", &mainScript::scorecardHideInvoke)
         .method("scorecardNamesBtnsOnClick", &mainScript::scorecardNamesBtnsOnClick)
         .method("switchScreen", &mainScript::switchScreen)
@@ -151,8 +161,12 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("askCloseGame", &mainScript::askCloseGame)
         .method("askRestartGame", &mainScript::askRestartGame)
         .method("askQuitGame", &mainScript::askQuitGame)
-        .method("callbackCloseGame", &mainScript::callbackCloseGame)
-        .method("onSoundEnabledToggle", &mainScript::onSoundEnabledToggle)
+        .method("callbackCloseGame", &mainScript::callbackCloseGame);
+}
+
+// The settings, the statistics and the links out.
+void bindSettingsMethods(pv::TypeBuilder<mainScript>& t) {
+    t.method("onSoundEnabledToggle", &mainScript::onSoundEnabledToggle)
         .method("onSoundCheersEnabledToggle", &mainScript::onSoundCheersEnabledToggle)
         .method("onFullscreenToggle", &mainScript::onFullscreenToggle)
         .method("onReducedMotionToggle", &mainScript::onReducedMotionToggle)
@@ -168,8 +182,12 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("goToFacebook", &mainScript::goToFacebook)
         .method("goToTwitter", &mainScript::goToTwitter)
         .method("goToYouTube", &mainScript::goToYouTube)
-        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame)
-        .method("onClickSelectBall", &mainScript::onClickSelectBall)
+        .method("onClickBuyAdFreeGame", &mainScript::onClickBuyAdFreeGame);
+}
+
+// The ball selection.
+void bindBallSelectionMethods(pv::TypeBuilder<mainScript>& t) {
+    t.method("onClickSelectBall", &mainScript::onClickSelectBall)
         .method("showBallSelection", &mainScript::showBallSelection)
         .method("onBallSelectionActive", &mainScript::onBallSelectionActive)
         .method("onClickBallSelectArrow", &mainScript::onClickBallSelectArrow)
@@ -178,4 +196,16 @@ void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
         .method("onClickBallSelectOk", &mainScript::onClickBallSelectOk)
         .method("hideBallSelection", &mainScript::hideBallSelection)
         .method("setBallForPlayer", &mainScript::setBallForPlayer);
+}
+
+} // namespace
+
+void mainScript::bind(pv::TypeBuilder<mainScript>& t) {
+    bindSceneFields(t);
+    bindSharedValues(t);
+    // Bound to scene controls, run by name (delayed calls, callbacks, host answers).
+    bindMatchMethods(t);
+    bindScreenMethods(t);
+    bindSettingsMethods(t);
+    bindBallSelectionMethods(t);
 }

@@ -156,7 +156,9 @@ public:
     std::array<int, 5> highscoresArray{};
     std::array<std::string, 5> highscoresNamesArray{};
 
-    // Scene references, bound at start-up.
+    // Scene references, bound at start-up. Here and below, every raw pointer to a node or a
+    // component is bound through SceneBinder and held under its invariant (match/scene_binder.h):
+    // it points into the controller's own scene, which the game never replaces or prunes.
     pv::RigidBody* thisRigidbody = nullptr;
     pv::Node* thisTransform = nullptr;
     pv::Node* cameraObjTransform = nullptr;
@@ -667,7 +669,8 @@ private:
     void updateAverageScore();
     // Starts the rolling sound of a ball just set in motion (silent with effects off).
     void startRollingSound();
-    // The trail's particles, emitting only while they follow the finger.
+    // The trail's particles, emitting only while they follow the finger. (These pointers too are
+    // held under the binder's invariant.)
     pv::ParticleEffect* touchTrailEffect = nullptr;
     pv::Node* closeGameBtnObj = nullptr;
     pv::Node* gameCenterBtnObj = nullptr;

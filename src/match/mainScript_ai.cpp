@@ -5,6 +5,7 @@
 
 #include "match/ExtensionMethods.h"
 #include "match/cpu_level.h"
+#include "match/tuning.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
@@ -24,7 +25,7 @@ struct AiTurn {
 AiTurn snapshot(const mainScript& m) {
     const int turn = m.currentTurn;
     return {m.curFrame, m.curShot, turn,
-            turn >= 0 && turn < 4 ? m.throwNumber[static_cast<size_t>(turn)] : -1};
+            turn >= 0 && turn < match::kMaxPlayers ? m.throwNumber[static_cast<size_t>(turn)] : -1};
 }
 
 // True while the computer's ball still belongs to the match under way: a new game clears
@@ -70,7 +71,7 @@ pv::Routine mainScript::aiStart() {
     ballReachedEnd = false;
     enteredGutterballTrigger = false;
     const AiTurn turn = snapshot(*this);
-    co_await pv::waitSeconds(1.0f);
+    co_await pv::waitSeconds(computer::kThinkSeconds);
     if (!stillCurrent(*this, turn)) {
         endComputerTurn();
         co_return;
@@ -87,7 +88,7 @@ pv::Routine mainScript::aiStart() {
     lane.offsetLimit = ballOffsetLimit;
     const CpuThrow planned = placeCpuBall(cpuLevel, lane, random);
     ExtensionMethods::SetPositionX(node(), planned.startX);
-    co_await pv::waitSeconds(1.2f);
+    co_await pv::waitSeconds(computer::kPlaceSeconds);
     if (!stillCurrent(*this, turn)) {
         endComputerTurn();
         co_return;

@@ -60,11 +60,11 @@ void mainScript::start() {
     watchDesktop();
     prepareBoundNodes();
     if (static_cast<int>(std::floor(static_cast<float>(engine().screenHeight()) /
-                                    static_cast<float>(screenWidth) * 100.0f)) == 133) {
+                                    static_cast<float>(screenWidth) * 100.0f)) == menu::kFourByThree) {
         Node& parent = scorecardParentRectTransform->node();
         const pv::Vec3 s = parent.localScale();
-        parent.setLocalScale({0.8f, 0.8f, s.z});
-        scorecardTargetPosY *= 0.8f;
+        parent.setLocalScale({menu::kFourByThreeCardScale, menu::kFourByThreeCardScale, s.z});
+        scorecardTargetPosY *= menu::kFourByThreeCardScale;
         placeScorecard();
     }
     ballStartPos = node().position();
@@ -283,7 +283,7 @@ void mainScript::update() {
 
     if (curScreen == screens::kInGame) {
         timer += time().deltaTime;
-        if (timer >= 30.0f) {
+        if (timer >= menu::kInGameNoticeSeconds) {
             notifyHost("Show30sYS", "30sYS");
             timer = 0;
         }

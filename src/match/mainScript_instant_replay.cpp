@@ -20,11 +20,6 @@
 
 #include <algorithm>
 
-namespace {
-// A ball whose pins never settle stops recording here (the shot is resolved long before).
-constexpr size_t kMaxRecordedSteps = 120 * 12;
-} // namespace
-
 void mainScript::bindInstantReplayNodes(SceneBinder& bind) {
     instantReplayBtnObj = bind.node("Canvas/InGame/InstantReplayBtn");
     bestShotBtn = bind.component<pv::Button>("Canvas/GameOver/ButtonsPlace/Buttons/BestShotBtn");
@@ -61,14 +56,15 @@ void mainScript::beginShotRecording() {
     const auto look = innerMeshRenderer->sharedMaterial()->mainTexture();
     const auto it = std::find(ballsTextures.begin(), ballsTextures.end(), look);
     shotRecording_.ballLook = it == ballsTextures.end() ? 0 : static_cast<int>(it - ballsTextures.begin());
-    shotRecording_.steps.reserve(static_cast<size_t>(3.5f / shotRecording_.stepSeconds));
+    shotRecording_.steps.reserve(
+        static_cast<size_t>(replay::kTypicalShotSeconds / shotRecording_.stepSeconds));
     recordingPoses_ = true;
     shotInFlight_ = true;
 }
 
 void mainScript::recordShotStep() {
     if (!recordingPoses_) return;
-    if (shotRecording_.steps.size() >= kMaxRecordedSteps) {
+    if (shotRecording_.steps.size() >= static_cast<size_t>(replay::kMaxRecordedSteps)) {
         recordingPoses_ = false;
         return;
     }
@@ -162,7 +158,8 @@ void mainScript::startInstantReplay(const ShotRecording& shot) {
         screenGroups_[static_cast<size_t>(screensNameArray.at(curScreen))]->alpha = 0;
         showMenuBackdrop(false);
     }
-    const size_t look = static_cast<size_t>(std::clamp(shot.ballLook, 0, 15));
+    const size_t look =
+        static_cast<size_t>(std::clamp(shot.ballLook, 0, static_cast<int>(ballsTextures.size()) - 1));
     instantReplay_.begin(shot, ballsTextures[look]);
 }
 

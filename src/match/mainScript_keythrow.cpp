@@ -20,7 +20,7 @@ using namespace gesture;
 bool mainScript::keyPressTaken() {
     if (skipShotWait()) return true;
     // The scorecard, fully in, goes as a tap below it makes it go.
-    if (scorecardActive && !ballReachedEnd && scorecardAnimValue < 0.02f && !bGameComplete) {
+    if (scorecardActive && !ballReachedEnd && scorecardAnimValue < menu::kCardShown && !bGameComplete) {
         hideScorecard();
         return true;
     }

@@ -34,7 +34,7 @@ void mainScript::setGameMode(int val) {
 }
 
 void mainScript::setPlayerCount(int val) {
-    playerCount = std::clamp(val, 1, 4);
+    playerCount = std::clamp(val, 1, match::kMaxPlayers);
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i) {
         if (isBlank(playerNames[i])) {
             playerNames[i] = pv::tr(engine(), "player.blankName", {std::to_string(i + 1)});
@@ -95,7 +95,7 @@ bool mainScript::takeNamesFromEntry() {
 
 void mainScript::layoutNameTabs() {
     // One tab per player of this game, sharing the card's width.
-    const int players = std::clamp(playerCount, 1, 4);
+    const int players = std::clamp(playerCount, 1, match::kMaxPlayers);
     const int width = 600 / players;
     for (size_t i = 0; i < scorecardNamesTexts.size(); ++i) {
         if (gameMode == VS_CPU && i == 1)
@@ -155,9 +155,9 @@ void mainScript::resetLaneForGame() {
     placeScorecard();
     parkBall();
     const pv::Vec3 cam = cameraObjTransform->position();
-    cameraObjTransform->setPosition({0.0f, cam.y, 45.0f});
+    cameraObjTransform->setPosition({0.0f, cam.y, camera::kStartZ});
     camVelocityX = camVelocityZ = 0;
-    innerMeshTransform->setLocalEulerAngles({0.0f, 296.0f, 0.0f});
+    innerMeshTransform->setLocalEulerAngles({0.0f, ball::kStartTurn, 0.0f});
     ballGutterShadowObj->setActive(false);
     termDisplayObj->setActive(false);
     resetPins();
@@ -188,8 +188,8 @@ void mainScript::gameCompleteEvent() {
     menuParticleObj->setActive(true);
     levelParentObj->setActive(false);
 
-    invoke(&mainScript::ShowInterstitialInvoke, 2.5f);
-    invoke(&mainScript::showGameOverBtnsInvoke, 2.7f);
+    invoke(&mainScript::ShowInterstitialInvoke, menu::kInterstitialSeconds);
+    invoke(&mainScript::showGameOverBtnsInvoke, menu::kGameOverButtonsSeconds);
     gameOverLoadingRound->setActive(true);
 }
 
@@ -251,7 +251,7 @@ void mainScript::showResultPanel(int s1, int s2) {
 
 void mainScript::showPassNPlayRanking() {
     gameOverPanelPassNPlay->setActive(true);
-    const int players = std::clamp(playerCount, 2, 4);
+    const int players = std::clamp(playerCount, 2, match::kMaxPlayers);
     std::vector<std::pair<int, int>> ranking; // (score, slot)
     for (int i = 0; i < players; ++i)
         ranking.emplace_back(finalScore(runningTotalScoreArray[static_cast<size_t>(i)]), i);
@@ -264,7 +264,8 @@ void mainScript::showPassNPlayRanking() {
         lines += playerNames[static_cast<size_t>(slot)] + " :  " + std::to_string(score);
     }
     gameOverPassNPlayAllScoresText->setText(lines);
-    gameOverPassNPlayNameText->setText(playerNames[static_cast<size_t>(std::clamp(passNPlayWinner, 0, 3))]);
+    gameOverPassNPlayNameText->setText(
+        playerNames[static_cast<size_t>(std::clamp(passNPlayWinner, 0, match::kMaxPlayers - 1))]);
 }
 
 void mainScript::showGameOverBtnsInvoke() {

@@ -52,7 +52,7 @@ void mainScript::onCollisionEnter(const pv::Collision& collision) {
     if (collision.tag() != "pinTag" || hitStarted) return;
     pv::Random& random = engine().random();
     if (!strikeSoundPlayed && soundEnabled) {
-        if (totalFallenPins > 6) {
+        if (totalFallenPins > pins::kFewPinsSoundAfter) {
             playOn(*thisAudioSource, onePinFallSound);
         } else {
             playOn(*thisAudioSource, pick(random, strikeSounds));
@@ -64,12 +64,13 @@ void mainScript::onCollisionEnter(const pv::Collision& collision) {
 
     // A ball that meets an untouched rack in the pocket scatters the pins a little more.
     const pv::Vec3 ball = node().position();
-    if (totalFallenPins == 0 && std::abs(ball.x) > 0.4f && std::abs(ball.x) < 1.5f) {
+    if (totalFallenPins == 0 && std::abs(ball.x) > pins::kPocketFrom && std::abs(ball.x) < pins::kPocketTo) {
         // The strengths were tuned for a 50 Hz physics step; a force acts for one step, so scale
         // it to give the pins the same push at our step rate.
         const float stepScale = kTunedStep / time().fixedDeltaTime;
         for (pv::RigidBody* pin : pinsRigidbodyArray)
-            pin->addExplosionForce(random.range(87.0f, 250.0f) * stepScale, ball, 11.0f, 3.0f);
+            pin->addExplosionForce(random.range(pins::kScatterFrom, pins::kScatterTo) * stepScale, ball,
+                                   pins::kScatterRadius, pins::kScatterLift);
     }
 }
 
@@ -84,8 +85,8 @@ void mainScript::onTriggerEnter(pv::Collider& other) {
         if (!practiceActive()) showScorecard();
         scorecardShowingFromArrow = false;
         curTurnAnimTarget = 1;
-        invoke(&mainScript::resetBall, 3.5f);
-        invoke(&mainScript::gutterballSoundInvoke, 0.7f);
+        invoke(&mainScript::resetBall, pins::kResetSeconds);
+        invoke(&mainScript::gutterballSoundInvoke, pins::kGutterSoundSeconds);
     }
     if (name == "gutterballTrigger") {
         enteredGutterballTrigger = true;
@@ -212,7 +213,7 @@ void mainScript::showCardAfterShot() {
     if (aiPlaying)
         hideScorecard();
     else if (gameMode == VS_CPU)
-        invoke(&mainScript::scorecardHideInvoke, 3.0f);
+        invoke(&mainScript::scorecardHideInvoke, menu::kCardAfterShotSeconds);
 }
 
 void mainScript::resetPins() {

@@ -171,7 +171,7 @@ void mainScript::hookTrailInput(pv::Vec2 pointer, bool held) {
     }
     if (!trailFollows) return;
     touchTrailObjTransform->setPosition(
-        cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, 5.0f)));
+        cameraObjCamera->screenToWorldPoint(pv::Vec3(pointer.x, pointer.y, gesture::kTrailDepth)));
 }
 
 void mainScript::releaseInput(pv::Vec2 pointer, float now) {
@@ -265,10 +265,11 @@ void mainScript::ballMotionStep() {
     const float speed = glm::length(v);
     // The turn per step was chosen for a 50 Hz step; keep the same spin per second.
     const float stepScale = time().fixedDeltaTime / kTunedStep;
-    if (speed > 0.2f)
-        innerMeshTransform->rotate(pv::Vec3(v.z * 1.5f, 0, -v.x * 1.5f) * stepScale, pv::Space::World);
+    if (speed > ball::kSpinFrom)
+        innerMeshTransform->rotate(
+            pv::Vec3(v.z * ball::kSpinPerSpeed, 0, -v.x * ball::kSpinPerSpeed) * stepScale, pv::Space::World);
     // The ball cannot hop above the lane until it has reached the pit.
     if (!ballReachedEnd && node().position().y > 1.0f) ExtensionMethods::SetPositionY(node(), 1.0f);
-    if (soundEnabled && speed > 0.001f)
-        ballRollingAudioSource->setVolume(std::clamp(speed / 20.0f, 0.0f, 1.0f));
+    if (soundEnabled && speed > ball::kSilentSpeed)
+        ballRollingAudioSource->setVolume(std::clamp(speed / ball::kLoudSpeed, 0.0f, 1.0f));
 }

@@ -3,7 +3,9 @@
 // After a binding that succeeded, the bound references are non-null by invariant, and they stay
 // valid for as long as the behaviour: they point into the behaviour's own scene, which the game
 // never replaces while it runs, and the game destroys no bound node or component (what it does
-// destroy, the reflection's mirror cameras, it holds by pv::Handle). Anything held from outside
+// destroy, the reflection's mirror cameras, it holds by pv::Handle). The same holds for what a
+// behaviour finds itself at awake or start in its own scene (a component of its own node, the
+// controller on "ball") and for the references a scene file resolves. Anything held from outside
 // the scene, or across a scene change, is a pv::Handle instead.
 #pragma once
 

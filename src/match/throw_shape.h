@@ -14,6 +14,7 @@ struct ThrowShape {
     float hook = 0;
 };
 
-// Speed along the lane of a throw: (rise * 70 + 20) scaled by k = |min(seconds, 1) - 1| * r,
-// kept within 30..70. r is the random factor, 0.5..1; k is handed back for the record.
+// Speed along the lane of a throw: (rise * SHOOT_FORCE + gesture::kSwipeBaseSpeed) scaled by
+// k = |min(seconds, 1) - 1| * r, kept within minForce..maxForce (mainScript). r is the random
+// factor, 0.5..1; k is handed back for the record.
 float throwSpeed(const ThrowShape& shape, float r, float& k);

@@ -97,7 +97,9 @@ bool BallLog::open(std::string& error, bool& damaged) {
         damaged = isDamage(rc);
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    // Another connection holding the log is waited for this long (ms) before a statement gives up.
+    constexpr int kBusyMilliseconds = 2000;
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
     std::string check;
     sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);

@@ -30,10 +30,11 @@ void mainScript::logBall(uint16_t standing, uint16_t knocked) {
     row.mode = modeLabel();
     const bool computer = gameMode == VS_CPU && currentTurn == 1 && !practiceActive();
     row.computer = computer;
-    row.player =
-        computer ? records::kComputerName : playerNames[static_cast<size_t>(std::clamp(currentTurn, 0, 3))];
+    row.player = computer
+                     ? records::kComputerName
+                     : playerNames[static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1))];
     row.frame = practiceActive() ? 1 : curFrame + 1;
-    const int n = throwNumber[static_cast<size_t>(std::clamp(currentTurn, 0, 3))];
+    const int n = throwNumber[static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1))];
     row.ball = practiceActive() ? 1 : curFrame == 9 ? std::clamp(n - 17, 1, 3) : curShot + 1;
     row.standing = standing;
     row.knocked = static_cast<uint16_t>(knocked & standing);

@@ -81,7 +81,8 @@ void mainScript::loadSavedData() {
     soundEnabled = readInt(store_keys::kSoundEnabled, 1) == 1;
     soundCheersEnabled = readInt(store_keys::kSoundCheersEnabled, 1) == 1;
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
-    musicVol = store ? store->getFloat(store_keys::kMusicVol, 0.55f) : 0.55f;
+    musicVol =
+        store ? store->getFloat(store_keys::kMusicVol, menu::kDefaultMusicVolume) : menu::kDefaultMusicVolume;
     spinAfterThrow = readInt(store_keys::kSpinAfterThrow, 1) == 1;
     cpuLevel = cpuLevelFromInt(readInt(store_keys::kCpuLevel, static_cast<int>(kDefaultCpuLevel)));
     totalStrikesVal = readInt(store_keys::kTotalStrikesVal, 0);

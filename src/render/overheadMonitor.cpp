@@ -15,14 +15,25 @@
 
 namespace {
 
+// The screen's picture: the name line at kNamePx pixels per em centred kNameRow of the height
+// down, the score at kScorePx kScoreRow down; a line wider than kFitShare of the screen (and
+// larger than kMinShrinkPx) is drawn again at the size that makes it kShrinkTo of the width.
+constexpr int kNamePx = 60, kScorePx = 132, kMinShrinkPx = 12;
+constexpr float kNameRow = 0.26f, kScoreRow = 0.67f;
+constexpr float kFitShare = 0.92f, kShrinkTo = 0.9f;
+// The panel's glow: this bright in the middle, falling off by kGlowFalloff times the squared
+// distance from it (in screen widths and heights).
+constexpr float kGlowCentre = 1.25f, kGlowFalloff = 0.9f;
+
 // Coverage of the text drawn in colour c over the picture px (rows from the top), centred on
 // the row centreY, at pixelSize pixels per em.
 void drawText(std::vector<uint8_t>& px, pv::Font& font, const std::string& text, int pixelSize, float centreY,
               pv::Vec4 c) {
     const pv::TextLayout layout = pv::layoutText(font, text, {float(pixelSize), 1, -1});
     // Too long a name is shrunk to fit, never cut.
-    if (layout.width > overheadMonitor::kWidth * 0.92f && pixelSize > 12) {
-        drawText(px, font, text, int(pixelSize * overheadMonitor::kWidth * 0.9f / layout.width), centreY, c);
+    if (layout.width > overheadMonitor::kWidth * kFitShare && pixelSize > kMinShrinkPx) {
+        drawText(px, font, text, int(pixelSize * overheadMonitor::kWidth * kShrinkTo / layout.width), centreY,
+                 c);
         return;
     }
     for (const pv::LaidLine& line : layout.lines) {
@@ -62,7 +73,7 @@ void overheadMonitor::start() {
 }
 
 void overheadMonitor::lines(std::string& name, std::string& score) const {
-    const int player = std::clamp(game_->currentTurn, 0, 3);
+    const int player = std::clamp(game_->currentTurn, 0, match::kMaxPlayers - 1);
     name = game_->gameMode == mainScript::VS_CPU && player == 1 ? pv::tr(engine(), "player.cpu")
                                                                 : mainScript::playerNames[size_t(player)];
     int total = 0;
@@ -87,15 +98,15 @@ void overheadMonitor::paint() {
         for (int x = 0; x < kWidth; ++x) {
             // A faint glow toward the middle, as a lit panel has.
             const float dx = (x - kWidth * 0.5f) / kWidth, dy = (y - kHeight * 0.5f) / kHeight;
-            const float glow = 1.25f - 0.9f * (dx * dx + dy * dy);
+            const float glow = kGlowCentre - kGlowFalloff * (dx * dx + dy * dy);
             uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
             for (int k = 0; k < 3; ++k)
                 p[k] = uint8_t(std::min(255.0f, screenColour[k] * glow * 255.0f));
             p[3] = 255;
         }
     if (auto font = pv::FontLibrary::of(engine()).defaultFont()) {
-        drawText(px, **font, name_, 60, kHeight * 0.26f, nameColour);
-        drawText(px, **font, score_, 132, kHeight * 0.67f, scoreColour);
+        drawText(px, **font, name_, kNamePx, kHeight * kNameRow, nameColour);
+        drawText(px, **font, score_, kScorePx, kHeight * kScoreRow, scoreColour);
     }
     if (!texture_) {
         texture_ = pv::Texture::createRgba(kWidth, kHeight, std::move(px));

@@ -41,6 +41,8 @@ private:
     void lines(std::string& name, std::string& score) const;
     void paint();
 
+    // Found at start in its own scene (the controller on "ball", the renderer on its own node):
+    // held under the binder's invariant (match/scene_binder.h).
     mainScript* game_ = nullptr;
     pv::MeshRenderer* screen_ = nullptr;
     std::shared_ptr<pv::Texture> texture_;

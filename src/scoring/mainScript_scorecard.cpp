@@ -42,7 +42,8 @@ void mainScript::onScorecardHide() {
     // A game that has just ended has no next ball; the computer must not roll again.
     if (bGameComplete) return;
     if (curShot == 0) {
-        playerNameString = playerNames[static_cast<size_t>(std::clamp(currentTurn, 0, 3))];
+        playerNameString =
+            playerNames[static_cast<size_t>(std::clamp(currentTurn, 0, match::kMaxPlayers - 1))];
         if (gameMode == VS_CPU) {
             if (currentTurn == 1)
                 startComputerTurn();
@@ -56,14 +57,14 @@ void mainScript::onScorecardHide() {
 }
 
 void mainScript::setScoreTextsOnScorecard() {
-    const size_t q = static_cast<size_t>(std::clamp(scorecardCurrentPlayer, 0, 3));
+    const size_t q = static_cast<size_t>(std::clamp(scorecardCurrentPlayer, 0, match::kMaxPlayers - 1));
     for (size_t i = 0; i < scorecardScoreTexts.size(); ++i)
         scorecardScoreTexts[i]->setText(eachShotScoreString[q][i]);
     for (size_t i = 0; i < scorecardTotalTexts.size(); ++i) {
         const int total = runningTotalScoreArray[q][i];
         scorecardTotalTexts[i]->setText(total != -1 ? std::to_string(total) : std::string());
     }
-    const size_t players = static_cast<size_t>(std::clamp(playerCount, 1, 4));
+    const size_t players = static_cast<size_t>(std::clamp(playerCount, 1, match::kMaxPlayers));
     for (size_t i = 0; i < scorecardNamesBtnsButton.size(); ++i) {
         if (i < players) scorecardNamesBtnsButton[i]->interactable = true;
         if (i == q) scorecardNamesBtnsButton[i]->interactable = false;
@@ -72,7 +73,8 @@ void mainScript::setScoreTextsOnScorecard() {
 
 void mainScript::setGameOverCard() {
     const bool passAndPlay = gameMode == NORMAL && playerCount > 1;
-    const size_t q = static_cast<size_t>(passAndPlay ? std::clamp(passNPlayWinner, 0, 3) : 0);
+    const size_t q =
+        static_cast<size_t>(passAndPlay ? std::clamp(passNPlayWinner, 0, match::kMaxPlayers - 1) : 0);
     gameOverCardNameText->setText(playerNames[q]);
     for (size_t i = 0; i < gameOverCardScoreTexts.size(); ++i)
         gameOverCardScoreTexts[i]->setText(eachShotScoreString[q][i]);
@@ -83,7 +85,7 @@ void mainScript::setGameOverCard() {
 }
 
 void mainScript::scorecardNamesBtnsOnClick(int val) {
-    scorecardCurrentPlayer = std::clamp(val, 0, 3);
+    scorecardCurrentPlayer = std::clamp(val, 0, match::kMaxPlayers - 1);
     setScoreTextsOnScorecard();
     if (playerCount > 1) playButtonClickSound();
 }

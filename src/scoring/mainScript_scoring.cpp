@@ -4,7 +4,7 @@
 #include "match/mainScript.h"
 
 void mainScript::resetScoreArrays() {
-    for (int p = 0; p < 4; ++p) {
+    for (int p = 0; p < match::kMaxPlayers; ++p) {
         eachShotScoreArray[p].fill(-1);
         eachShotScoreString[p].fill("");
         runningTotalScoreArray[p].fill(-1);

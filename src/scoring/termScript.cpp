@@ -54,8 +54,8 @@ void termScript::bounce(int sizeEnd) {
     cancelInvoke(&termScript::bounceInvoke);
     bounceEnd = sizeEnd;
     bounceActualSize = 0;
-    bounceSizeAdd = 0.01f;
-    invokeRepeating(&termScript::bounceInvoke, 0.2f, 0.025f);
+    bounceSizeAdd = badge::kFirstStep;
+    invokeRepeating(&termScript::bounceInvoke, badge::kSpringDelay, badge::kStepSeconds);
 }
 
 void termScript::bounceInvoke() {
@@ -64,14 +64,14 @@ void termScript::bounceInvoke() {
         bounceSizeAdd * bounceAccel + (static_cast<float>(bounceEnd) - bounceActualSize) * bounceConvert;
     bounceActualSize += step;
     bounceSizeAdd = step;
-    if (std::abs(step) < 0.0001f) {
+    if (std::abs(step) < badge::kSettled) {
         cancelInvoke(&termScript::bounceInvoke);
-        invokeRepeating(&termScript::zoomOutInvoke, 1.0f, 0.025f);
+        invokeRepeating(&termScript::zoomOutInvoke, badge::kStaySeconds, badge::kStepSeconds);
     }
 }
 
 void termScript::zoomOutInvoke() {
-    bounceActualSize -= 0.15f;
+    bounceActualSize -= badge::kShrinkStep;
     if (bounceActualSize < 0) {
         bounceActualSize = 0;
         cancelInvoke(&termScript::zoomOutInvoke);

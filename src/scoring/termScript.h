@@ -3,6 +3,7 @@
 // off again; all but the gutter badge burst their particles.
 #pragma once
 
+#include "match/tuning.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 #include "platform/ui/sprite.h"
@@ -44,8 +45,8 @@ private:
     pv::RectTransform* rectTransform = nullptr;
     pv::Image* image = nullptr;
     int bounceEnd = 1;
-    float bounceAccel = 0.6f;
-    float bounceConvert = 0.4f;
+    float bounceAccel = badge::kSpringKeep;
+    float bounceConvert = badge::kSpringPull;
     float bounceActualSize = 0;
-    float bounceSizeAdd = 0.01f;
+    float bounceSizeAdd = badge::kFirstStep;
 };

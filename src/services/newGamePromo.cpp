@@ -80,7 +80,7 @@ pv::Routine newGamePromo::newGamePromoInit() {
     MoreGamesRoundLoading->setActive(true);
     MoreGamesLoading->setActive(true);
     cancelInvoke(&newGamePromo::onLoadingTimeout);
-    invoke(&newGamePromo::onLoadingTimeout, 4.0f);
+    invoke(&newGamePromo::onLoadingTimeout, menu::kPromoTimeoutSeconds);
     startRoutine(loadNewGamePromoWwwImage());
 }
 

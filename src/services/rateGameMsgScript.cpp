@@ -33,7 +33,7 @@ bool rateGameMsgScript::isShowing() const {
 void rateGameMsgScript::askToRate() {
     pv::PrefsStore* store = engine().service<pv::PrefsStore>();
     const bool rated = store && store->hasKey(std::string(store_keys::kUserRated) + mainScript::version);
-    if (mainScript::startupCounter < 3 || alreadyAskedToRate || rated) return;
+    if (mainScript::startupCounter < menu::kRateFromStartup || alreadyAskedToRate || rated) return;
     alreadyAskedToRate = true;
     showMessage();
 }
@@ -54,7 +54,7 @@ void rateGameMsgScript::update() {
     tempAnimScaleVal = msgRectTransform->node().localScale();
     msgRectTransform->node().setLocalScale({animValue, animValue, tempAnimScaleVal.z});
     bgCanvasGroupComponent->alpha = animValue;
-    if (animVel < 0 && animValue < 0.05f) bgGameObj->setActive(false);
+    if (animVel < 0 && animValue < menu::kRatePromptGone) bgGameObj->setActive(false);
 }
 
 void rateGameMsgScript::hideMessage() {

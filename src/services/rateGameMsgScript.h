@@ -3,6 +3,7 @@
 // the player agreed to rate.
 #pragma once
 
+#include "match/tuning.h"
 #include "platform/base/math.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
@@ -35,7 +36,7 @@ private:
     pv::CanvasGroup* bgCanvasGroupComponent = nullptr;
     pv::Text* messageText = nullptr;
     pv::Vec3 tempAnimScaleVal{0};
-    float animValue = 0, animTarget = 0, animVel = 0, animTime = 0.15f;
+    float animValue = 0, animTarget = 0, animVel = 0, animTime = menu::kRatePromptTime;
     bool alreadyAskedToRate = false;
     bool bound_ = false;
 };

@@ -14,7 +14,7 @@
 void logo::onEnable() {
     if (bound_) return;
     time().timeScale = 1;
-    time().targetFrameRate = 60;
+    time().targetFrameRate = splash::kFrameRate;
     SceneBinder bind(scene());
     loadingRoundObjTransform = bind.node("Canvas/Parent/LoadingGroup/LoadingRound");
     loadingProgressImageComponenet =
@@ -27,29 +27,31 @@ void logo::onEnable() {
         setEnabled(false);
         return;
     }
-    invoke(&logo::startLoading, 2.5f);
+    invoke(&logo::startLoading, splash::kLogoSeconds);
 }
 
 void logo::update() {
     const float dt = time().deltaTime;
     pv::Node& logoNode = logoRectTransform->node();
+    constexpr float kFrom = splash::kLogoStartScale, kGrowth = 1.0f - splash::kLogoStartScale;
     if (logoAnimScale) {
-        ExtensionMethods::SetScaleX(logoNode, 0.75f + 0.25f * logoAnimValue);
-        ExtensionMethods::SetScaleY(logoNode, 0.75f + 0.25f * logoAnimValue);
+        ExtensionMethods::SetScaleX(logoNode, kFrom + kGrowth * logoAnimValue);
+        ExtensionMethods::SetScaleY(logoNode, kFrom + kGrowth * logoAnimValue);
     }
-    if (logoAnimValue > 0.97f) {
+    if (logoAnimValue > splash::kLogoShown) {
         // Once fully shown the logo keeps growing slowly.
-        logoScaleExtraVal += 0.02f * dt;
-        ExtensionMethods::SetScaleX(logoNode, logoScaleExtraVal + 0.75f + 0.25f * logoAnimValue);
-        ExtensionMethods::SetScaleY(logoNode, logoScaleExtraVal + 0.75f + 0.25f * logoAnimValue);
+        logoScaleExtraVal += splash::kLogoGrowth * dt;
+        ExtensionMethods::SetScaleX(logoNode, logoScaleExtraVal + kFrom + kGrowth * logoAnimValue);
+        ExtensionMethods::SetScaleY(logoNode, logoScaleExtraVal + kFrom + kGrowth * logoAnimValue);
     }
     blackFadeCanvasGroupComp->alpha = 1 - logoAnimValue;
     logoAnimValue = pv::dampTowards(logoAnimValue, logoAnimTarget, logoAnimVel, logoAnimTime, dt);
-    loadingRoundObjTransform->rotate(pv::Vec3(0, 0, -350.0f * dt), pv::Space::Self);
+    loadingRoundObjTransform->rotate(pv::Vec3(0, 0, splash::kRingSpin * dt), pv::Space::Self);
     if (loading) {
-        loadingSmoothValue =
-            pv::dampTowards(loadingSmoothValue, asyncLoading->progress(), loadingSmoothVel, 0.6f, dt);
-        loadingProgressImageComponenet->fillAmount = loadingSmoothValue * 1.11f;
+        loadingSmoothValue = pv::dampTowards(loadingSmoothValue, asyncLoading->progress(), loadingSmoothVel,
+                                             splash::kBarFollowTime, dt);
+        loadingProgressImageComponenet->fillAmount =
+            loadingSmoothValue * static_cast<float>(splash::kBarFill);
     }
 }
 
@@ -61,7 +63,7 @@ void logo::startLoading() {
 void logo::loadLevelActivate() {
     asyncLoading = pv::loadSceneAsync(engine(), "1");
     asyncLoading->allowSceneActivation = false;
-    invokeRepeating(&logo::loadLevelInvoke, 0.1f, 0.05f);
+    invokeRepeating(&logo::loadLevelInvoke, splash::kPollStart, splash::kPollSeconds);
 }
 
 void logo::loadLevelInvoke() {
@@ -72,14 +74,14 @@ void logo::loadLevelInvoke() {
         engine().quit(1);
         return;
     }
-    if (static_cast<double>(loadingSmoothValue) * 1.11 < 0.998) return;
+    if (static_cast<double>(loadingSmoothValue) * splash::kBarFill < splash::kBarFull) return;
     logoAnimScale = false;
     loading = false;
     logoAnimTarget = 0;
-    logoAnimTime = 0.2f;
+    logoAnimTime = splash::kLogoFadeOutTime;
     loadingRoundObjTransform->parent()->setActive(false);
     cancelInvoke(&logo::loadLevelInvoke);
-    invoke(&logo::activateLoadedScene, 0.7f);
+    invoke(&logo::activateLoadedScene, splash::kActivateSeconds);
 }
 
 void logo::activateLoadedScene() {

@@ -3,6 +3,7 @@
 // the screen fades to black and the game scene takes over.
 #pragma once
 
+#include "match/tuning.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/reflection.h"
 
@@ -36,7 +37,7 @@ private:
     float loadingSmoothVel = 0, loadingSmoothValue = 0;
     pv::RectTransform* logoRectTransform = nullptr;
     pv::CanvasGroup* blackFadeCanvasGroupComp = nullptr;
-    float logoAnimValue = 0, logoAnimVel = 0, logoAnimTarget = 1, logoAnimTime = 0.6f;
+    float logoAnimValue = 0, logoAnimVel = 0, logoAnimTarget = 1, logoAnimTime = splash::kLogoFadeInTime;
     bool logoAnimScale = true;
     float logoScaleExtraVal = 0;
     bool bound_ = false;

@@ -2,6 +2,7 @@
 
 #include "match/scene_binder.h"
 #include "platform/core/log.h"
+#include "platform/ui/catalogue.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/text.h"
 
@@ -9,7 +10,7 @@ std::string messageBoxScript::msgText;
 std::string messageBoxScript::msgConfirmCallback1;
 std::string messageBoxScript::msgConfirmCallback2;
 messageBoxScript::MESSAGE_TYPE messageBoxScript::messageType = messageBoxScript::OK;
-std::array<std::string, 2> messageBoxScript::msgBtnsText = {"CANCEL", "YES"};
+std::array<std::string, 2> messageBoxScript::msgBtnsText;
 
 void messageBoxScript::awake() {
     SceneBinder bind(scene());
@@ -32,8 +33,9 @@ void messageBoxScript::onEnable() {
     btnObj2->setActive(twoButtons);
     okBtnObj->setActive(!twoButtons);
     if (twoButtons) {
-        btnTextComp1->setText(msgBtnsText[0]);
-        btnTextComp2->setText(msgBtnsText[1]);
+        // A box that brought no labels of its own answers with the catalogue's.
+        btnTextComp1->setText(msgBtnsText[0].empty() ? pv::tr(engine(), "message.cancel") : msgBtnsText[0]);
+        btnTextComp2->setText(msgBtnsText[1].empty() ? pv::tr(engine(), "message.yes") : msgBtnsText[1]);
     }
     startRoutine(resizeTheMessage());
 }

@@ -24,7 +24,7 @@ public:
     static std::string msgConfirmCallback1; // OK, or the first (cancel) button
     static std::string msgConfirmCallback2; // the second (yes) button
     static MESSAGE_TYPE messageType;
-    static std::array<std::string, 2> msgBtnsText;
+    static std::array<std::string, 2> msgBtnsText; // empty: the catalogue's Cancel and Yes
 
     void awake() override;
     void onEnable() override;

@@ -13,6 +13,7 @@ class Node;
 
 class setTextFromVariable : public pv::Behaviour {
 public:
+    // A reference the scene file resolves within its own scene: the binder's invariant holds.
     pv::Node* targetGameObject = nullptr;
     std::string targetScript;
     std::string targetVariable;

@@ -1,6 +1,7 @@
 #include "ui/tooltipScript.h"
 
 #include "match/ExtensionMethods.h"
+#include "match/tuning.h"
 #include "platform/base/math.h"
 #include "platform/core/log.h"
 #include "platform/core/node.h"
@@ -28,7 +29,7 @@ void tooltipScript::update() {
     const float now = static_cast<float>(time().realtimeSinceStartup);
     deltaTimeCustom = now - dtTimeAtLastFrame;
     dtTimeAtLastFrame = dtTimeAtCurrentFrame = now;
-    animValue = pv::dampTowards(animValue, animTarget, animVel, 0.08f, deltaTimeCustom);
+    animValue = pv::dampTowards(animValue, animTarget, animVel, menu::kTooltipTime, deltaTimeCustom);
     if (animAlpha) canvasGroupComponent->alpha = animValue;
     ExtensionMethods::SetScaleX(node(), animValue);
     ExtensionMethods::SetScaleY(node(), animValue);

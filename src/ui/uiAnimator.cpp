@@ -49,17 +49,20 @@ void uiAnimator::update() {
         applyAlphaAndScale(v);
         if (isGameName) {
             const float name = mainScript::reducedMotion ? 0.0f : mainScript::gameNamePos;
-            ExtensionMethods::SetAnchoredPositionY(*rectTransform, targetPosY + name * (targetPosY * -1.1f));
+            ExtensionMethods::SetAnchoredPositionY(*rectTransform,
+                                                   targetPosY + name * (targetPosY * -menu::kSlideOut));
             return;
         }
         if (animX)
-            ExtensionMethods::SetAnchoredPositionX(*rectTransform, targetPosX + v * (targetPosX * -1.1f));
+            ExtensionMethods::SetAnchoredPositionX(*rectTransform,
+                                                   targetPosX + v * (targetPosX * -menu::kSlideOut));
         if (animY)
-            ExtensionMethods::SetAnchoredPositionY(*rectTransform, targetPosY + v * (targetPosY * -1.1f));
+            ExtensionMethods::SetAnchoredPositionY(*rectTransform,
+                                                   targetPosY + v * (targetPosY * -menu::kSlideOut));
     }
     if (affectedByBannerAd)
         ExtensionMethods::SetAnchoredPositionY(*rectTransform,
-                                               targetPosY + v * (targetPosY * -1.1f) +
+                                               targetPosY + v * (targetPosY * -menu::kSlideOut) +
                                                    static_cast<float>(mainScript::adDisplacement));
 }
 

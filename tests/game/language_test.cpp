@@ -131,6 +131,24 @@ TEST(Language, AMissingKeyShowsAsItselfWithOneLogLine) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// A two-button box that brings no labels of its own speaks the run's language, not English.
+TEST(Language, ABoxWithoutLabelsOfItsOwnShowsTheCataloguesButtons) {
+    pv::PrefsStore carried{std::filesystem::path()};
+    for (const char* code : {"zh", "en"}) {
+        mainScript::resetApplicationState(); // the box's labels as a fresh run has them
+        auto f = startOn(carried, code);
+        messageBoxScript::msgText = pv::tr(f->engine, "message.quitGame");
+        messageBoxScript::messageType = messageBoxScript::CANCEL_YES;
+        f->game->switchScreen("MessageBox");
+        f->settle();
+        EXPECT_EQ(shown(*f, "Canvas/MessageBox/BG/Buttons/Btn1/Text"), pv::tr(f->engine, "message.cancel"))
+            << code;
+        EXPECT_EQ(shown(*f, "Canvas/MessageBox/BG/Buttons/Btn2/Text"), pv::tr(f->engine, "message.yes"))
+            << code;
+    }
+    messageBoxScript::messageType = messageBoxScript::OK;
+}
+
 // Texts the code writes into the scene, with the keys it writes: they must fit as well.
 struct CodeText {
     const char* path;

@@ -5,6 +5,7 @@
 #include "game_fixture.h"
 #include "harness/autoplay.h"
 #include "match/cpu_level.h"
+#include "match/tuning.h"
 #include "platform/core/random.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
@@ -29,8 +30,8 @@ TEST(CpuLevels, NamesAndStoredValues) {
     EXPECT_EQ(cpuLevelFromInt(-1), CpuLevel::Club);
 }
 
-// The computer of old, draw for draw: a full rack from -1..1, a second ball at the first
-// standing pin, then sideways -0.6..0.6 and a whole speed of 50..69.
+// The computer of old, draw for draw: a full rack from anywhere near the middle, a second ball
+// at the first standing pin, then a sideways drift and a whole speed.
 TEST(CpuLevels, ClubDrawsWhatTheComputerAlwaysDrew) {
     CpuLane lane;
     for (size_t i = 0; i < 10; ++i)
@@ -40,9 +41,10 @@ TEST(CpuLevels, ClubDrawsWhatTheComputerAlwaysDrew) {
         lane.fallen = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1}; // 3, 6 and 9 stand
         for (uint32_t seed = 1; seed < 40; ++seed) {
             pv::Random old(seed), now(seed);
-            const float x = fullRack ? old.range(-1.0f, 1.0f) : lane.pinPos[2].x;
-            const float sideways = old.range(-0.6f, 0.6f);
-            const int speed = old.range(50, 70);
+            namespace club = computer::club;
+            const float x = fullRack ? old.range(-club::kStartSpread, club::kStartSpread) : lane.pinPos[2].x;
+            const float sideways = old.range(-club::kDrift, club::kDrift);
+            const int speed = old.range(club::kSpeedFrom, club::kSpeedTo);
             const CpuThrow planned = placeCpuBall(CpuLevel::Club, lane, now);
             EXPECT_EQ(planned.startX, x);
             const pv::Vec3 v = rollCpuBall(planned, now);
