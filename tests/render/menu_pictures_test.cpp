@@ -35,7 +35,7 @@ protected:
     std::string language; // empty: the game's first language
 
     void SetUp() override {
-        ASSERT_EQ(open(W, H, true, language), "");
+        ASSERT_EQ(open(W, H, language), "");
         settle();
     }
     void save(const std::string& name) {

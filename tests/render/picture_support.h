@@ -70,16 +70,14 @@ inline pv::Result<mainScript*> startGameScene(pv::Engine& engine) {
 // The real game scene at a window size, drawn offscreen, and the frames that drive it: what the
 // picture tests of whole screens share.
 struct GameSceneRun {
-    // "" once the scene runs, else why it does not. freshMenus puts the menus' statics as a
-    // launch leaves them (an earlier test of the process moved them); language is the run's
-    // (empty: the game's first).
-    std::string open(int width, int height, bool freshMenus, const std::string& language = {}) {
-        if (freshMenus) {
-            mainScript::curScreen.clear();
-            mainScript::btnAnimValue = mainScript::gameNamePos = 1;
-            mainScript::bAnimateGui = true;
-            mainScript::dtTimeAtLastFrame = 0;
-        }
+    // "" once the scene runs, else why it does not; language is the run's (empty: the game's
+    // first).
+    std::string open(int width, int height, const std::string& language = {}) {
+        // The game's menu state is static: each test starts as a new run does, whichever ran before.
+        mainScript::curScreen.clear();
+        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
+        mainScript::bAnimateGui = true;
+        mainScript::dtTimeAtLastFrame = 0;
         auto run = openPictureRun(width, height);
         if (!run) return run.error();
         engine = std::move(run->engine);
@@ -113,7 +111,7 @@ struct GameSceneRun {
 class GameSceneTest : public ::testing::Test, protected GameSceneRun {
 protected:
     static constexpr int W = 540, H = 960;
-    void SetUp() override { ASSERT_EQ(open(W, H, false), ""); }
+    void SetUp() override { ASSERT_EQ(open(W, H), ""); }
     // A one-player game, aiming; the menus have gone and the camera has settled behind the ball.
     void startSinglePlayerGame() {
         game->showHelpScreen = false;

@@ -27,7 +27,7 @@ struct Shape {
 class WindowShapes : public ::testing::TestWithParam<Shape>, protected pvtest::GameSceneRun {
 protected:
     void SetUp() override {
-        ASSERT_EQ(open(GetParam().w, GetParam().h, true), "");
+        ASSERT_EQ(open(GetParam().w, GetParam().h), "");
         settle();
     }
     // Every element that shows (active, not transparent) lies inside the window and its canvas's

@@ -1,5 +1,7 @@
 #include "platform/app/frame_drawer.h"
 
+#include "platform/app/kept_interface.h"
+
 #include "platform/render/renderer.h"
 #include "platform/ui/draw_list.h"
 
@@ -23,27 +25,47 @@ bool sameDrawList(const UiDrawList& a, const UiDrawList& b) {
 }
 
 std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame,
-                                        std::function<void()> afterEachFrame, FrameDrawState* state) {
-    // One list for the run: its buffers are reused from frame to frame; the last frame's is kept
-    // only when someone asks whether it changed.
+                                        std::function<void()> afterEachFrame, FrameDrawState* state,
+                                        bool keepPicture) {
+    // Two lists for the run, this frame's and the last one's: their buffers are reused from frame
+    // to frame.
     auto ui = std::make_shared<UiDrawList>();
-    auto last = state ? std::make_shared<UiDrawList>() : nullptr;
-    return [&renderer, ui, last, state, before = std::move(beforeEachFrame),
+    auto last = std::make_shared<UiDrawList>();
+    auto kept = std::make_shared<KeptInterface>();
+    // Whether the screen shows the kept picture already (the last frame was drawn from it).
+    auto shown = std::make_shared<bool>(false);
+    return [&renderer, ui, last, kept, shown, state, keepPicture, before = std::move(beforeEachFrame),
             after = std::move(afterEachFrame)](Scene& scene) {
         if (before) before();
         // The interface first: a menu that hides the whole screen spares the scene's cameras.
         buildUiDrawList(scene, renderer.screenWidth(), renderer.screenHeight(), *ui);
         const bool hidden = coversScreen(*ui, renderer.screenWidth(), renderer.screenHeight());
-        renderer.drawFrame(scene, hidden);
-        // Particles of the overlay cameras go over the menu's backdrop, under its controls.
-        renderer.drawUi(*ui, 0, ui->backdropIndices);
-        renderer.drawOverlays(scene);
-        renderer.drawUi(*ui, ui->backdropIndices, ui->indices.size());
+        const bool unchanged = sameDrawList(*ui, *last);
+        // The picture is kept from the second frame alike on: a change shows in its own frame,
+        // drawn in full, and an animation is not kept frame after frame.
+        const bool fromKept =
+            keepPicture && hidden && (kept->holds(*ui, renderer) || (unchanged && kept->keep(renderer, *ui)));
+        bool drew = true;
+        if (fromKept) {
+            drew = kept->drawFrame(renderer, scene, !*shown || (state && state->showAgain));
+        } else {
+            // The scene shows: its frames are not kept, and the textures go.
+            if (!hidden) kept->release();
+            renderer.drawFrame(scene, hidden);
+            // Particles of the overlay cameras go over the menu's backdrop, under its controls.
+            renderer.drawUi(*ui, 0, ui->backdropIndices);
+            renderer.drawOverlays(scene);
+            renderer.drawUi(*ui, ui->backdropIndices, ui->indices.size());
+        }
+        *shown = fromKept;
         if (state) {
             state->sceneHidden = hidden;
-            state->interfaceUnchanged = sameDrawList(*ui, *last);
-            std::swap(*ui, *last);
+            state->interfaceUnchanged = unchanged;
+            state->keptPicture = fromKept;
+            state->drewScreen = drew;
+            if (drew) state->showAgain = false;
         }
+        std::swap(*ui, *last);
         if (after) after();
     };
 }

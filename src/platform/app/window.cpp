@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdlib>
+#include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -229,6 +230,9 @@ bool Window::pollEvents(Engine& engine, InputListener* listener) {
                 engine.setScreenSize(drawW_, drawH_);
             }
             if (what == SDL_WINDOWEVENT_MOVED || what == SDL_WINDOWEVENT_RESIZED) rememberWindowedRect();
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+                what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
             // A window manager can leave fullscreen on its own (a keyboard shortcut of its own).
             fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
             applyPhase(engine);
@@ -248,6 +252,10 @@ bool Window::pollEvents(Engine& engine, InputListener* listener) {
 
 void Window::present() {
     SDL_GL_SwapWindow(window_);
+}
+
+bool Window::takeExposed() {
+    return std::exchange(exposed_, false);
 }
 
 std::string Window::glDescription() const {

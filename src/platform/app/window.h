@@ -75,6 +75,9 @@ public:
     int drawableHeight() const { return drawH_; }
     const PointerMapping& pointerMapping() const { return mapping_; }
     void present();
+    // Whether the window manager lost what the window showed (uncovered, resized, shown again)
+    // since the last call: the next frame must be presented even if nothing in it changed.
+    bool takeExposed();
     // The GL version and renderer strings, for the log.
     std::string glDescription() const;
 
@@ -90,6 +93,7 @@ private:
     void* context_ = nullptr;
     int drawW_ = 1, drawH_ = 1;
     bool fullscreen_ = false;
+    bool exposed_ = true;
     WindowRect windowed_;
     PointerMapping mapping_;
     SdlInputMapper mapper_;

@@ -100,6 +100,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
         auto now = Clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
+        if (win.takeExposed()) drawn.showAgain = true;
         engine.frame(listener ? kHeadlessFrameStep : dt);
         if (traceInput) {
             const Input& in = engine.input();
@@ -108,7 +109,8 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
             if (in.pointerUpThisFrame()) log("input: pointer up at ", p.x, ", ", p.y);
             if (in.backKeyReleased()) log("input: back key");
         }
-        win.present();
+        // A frame in which nothing changed leaves the picture shown as it is.
+        if (drawn.drewScreen) win.present();
         // A menu on which nothing but particles has moved for a while is drawn at a lower rate
         // (its particles are all that a full rate would show) until the next input event or an
         // animation of the interface; a lone change (a counter's text) keeps it slow.

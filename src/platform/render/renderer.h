@@ -29,6 +29,7 @@ class Texture;
 class Light;
 class MeshRenderer;
 class ParticleEffect;
+class RenderTexture;
 class RenderWorld;
 struct UiDrawList;
 
@@ -49,10 +50,22 @@ public:
     // The screen: framebuffer 0 of a window, or an offscreen framebuffer, and its size in pixels.
     void setScreenTarget(unsigned framebuffer, int width, int height);
     int screenWidth() const;
+    unsigned screenFramebuffer() const;
     int screenHeight() const;
     // Draws the scene's cameras for one frame, all but the overlay cameras; none when the
     // interface hides the whole screen this frame (the menus' backgrounds).
     void drawFrame(Scene& scene, bool hiddenByInterface = false);
+    // A frame drawn over the picture the screen target holds from the frame before: the
+    // counters start again, nothing is cleared and no camera of the scene draws (the interface
+    // keeps its own picture: KeptInterface).
+    void beginKeptFrame(Scene& scene);
+    // Draws the rectangles (pixels x, y, width, height from the bottom left) of a picture of the
+    // screen's size into the same place of the screen target: replacing what is there, or over
+    // it (over: the picture holds colour premultiplied by its coverage). False when the program
+    // for it does not build.
+    bool drawPicture(RenderTexture& picture, const std::vector<glm::ivec4>& rects, bool over);
+    // Copies a picture of the screen's size onto the whole screen target.
+    void showPicture(RenderTexture& picture);
     // The overlay cameras, over the interface (after drawUi).
     void drawOverlays(Scene& scene);
     // Draws one camera now, into its target texture or the screen.

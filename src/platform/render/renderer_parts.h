@@ -180,6 +180,9 @@ struct Renderer::Impl {
     std::shared_ptr<Shader> fxaa;
     bool noFxaa = false;
     bool smoothedLastFrame = false;
+    // Draws kept pictures of the screen back into it (an interface that did not change).
+    std::shared_ptr<Shader> kept;
+    bool noKept = false;
     std::shared_ptr<Material> particleMaterial;
     std::shared_ptr<Texture> black, disc;
     unsigned screenFbo = 0;

@@ -272,6 +272,7 @@ void Texture::update(int x, int y, int w, int h, const uint8_t* pixels) {
         std::memcpy(&pixels_[(size_t(row) * width_ + x0) * px],
                     pixels + (size_t(row - y) * w + (x0 - x)) * px, size_t(x1 - x0) * px);
     opaque_ = -1;
+    ++updates_;
     if (!dirty_) {
         dirtyX0_ = x0, dirtyY0_ = y0, dirtyX1_ = x1, dirtyY1_ = y1;
     } else {

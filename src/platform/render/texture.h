@@ -80,6 +80,8 @@ public:
     // Replaces a rectangle of pixels (rows from the top, channels() bytes each); uploaded before
     // the next draw.
     void update(int x, int y, int w, int h, const uint8_t* pixels);
+    // Counts the updates: a kept picture of the texture is out of date once this moves on.
+    uint32_t updates() const { return updates_; }
     // Rows from the top; a file texture decodes its file first (and keeps the pixels from then on).
     const std::vector<uint8_t>& pixels();
     // Whether a file texture's pixels are in memory, decoded and waiting for their upload.
@@ -120,6 +122,7 @@ private:
     int dirtyX0_ = 0, dirtyY0_ = 0, dirtyX1_ = 0, dirtyY1_ = 0;
     bool hasStorage_ = false; // the GL name holds this texture's size already
     mutable int opaque_ = -1; // -1 not known yet
+    uint32_t updates_ = 0;
 };
 
 } // namespace pv
