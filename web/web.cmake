@@ -30,7 +30,7 @@ target_link_libraries(pinvale3d PRIVATE SDL2_image SDL2 png16 jpeg z BulletDynam
 target_link_options(pinvale3d PRIVATE -Oz -fexceptions -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
   -sASYNCIFY=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web -sFETCH=1 -sMINIFY_HTML=0
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,UTF8ToString,ccall
-  -sEXPORTED_FUNCTIONS=_main,_pinvale_state,_pinvale_back,_pinvale_frames,_pinvale_persist_again,_pinvale_node_centre,_pinvale_path_buffer
+  -sEXPORTED_FUNCTIONS=_main,_pinvale_state,_pinvale_back,_pinvale_frames,_pinvale_persist_again,_pinvale_node_centre,_pinvale_path_buffer,_pinvale_ball_log_rows
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${PV_WEB_FONT}@/fonts/interface.otf"
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/index.html")

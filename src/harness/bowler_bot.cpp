@@ -146,8 +146,14 @@ void BowlerBot::beforeFrame() {
     }
 }
 
+// The throw strip is the interface column: in a window wider than the column, only its middle.
 float BowlerBot::width() const {
-    return static_cast<float>(engine_.screenWidth());
+    return game_.screenWidth > 0 ? static_cast<float>(game_.screenWidth)
+                                 : static_cast<float>(engine_.screenWidth());
+}
+
+float BowlerBot::centreX() const {
+    return game_.tapStripLeft() + width() * 0.5f;
 }
 
 float BowlerBot::height() const {
@@ -155,7 +161,9 @@ float BowlerBot::height() const {
 }
 
 float BowlerBot::clearOfPauseCorner(float x) const {
-    return std::clamp(x, width() / gesture::kPauseCornerDivisor + bot::kClearPx, width() - bot::kClearPx);
+    const float left = game_.tapStripLeft();
+    return std::clamp(x, left + width() / gesture::kPauseCornerDivisor + bot::kClearPx,
+                      left + width() - bot::kClearPx);
 }
 
 void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
@@ -165,8 +173,7 @@ void BowlerBot::tap(pv::Vec2 p, int holdFrames, int thenWait) {
 }
 
 void BowlerBot::tapAboveStrip() {
-    tap({width() * 0.5f + gaussian(bot::kTapJitterPx),
-         height() * uniform(bot::kTapFromHeight, bot::kTapToHeight)},
+    tap({centreX() + gaussian(bot::kTapJitterPx), height() * uniform(bot::kTapFromHeight, bot::kTapToHeight)},
         bot::kTapHoldFrames, bot::kTapWaitFrames);
 }
 
@@ -174,7 +181,7 @@ void BowlerBot::idle() {
     const mainScript& g = game_;
     if (mainScript::curScreen == screens::kHelp) {
         // Dismiss the help page with a short tap.
-        tap({width() * 0.5f, height() * 0.5f}, bot::kHelpTapHoldFrames, bot::kHelpTapWaitFrames);
+        tap({centreX(), height() * 0.5f}, bot::kHelpTapHoldFrames, bot::kHelpTapWaitFrames);
         return;
     }
     if (mainScript::curScreen == screens::kInGame && g.ballReachedEnd && g.shotDecided() && !g.aiPlaying &&
@@ -206,7 +213,7 @@ void BowlerBot::aim() {
     const float dx = plan_.startX - game_.node().position().x;
     if (step_ == 0) {
         const float span = dx / unitsPerPx;
-        press({clearOfPauseCorner(width() * 0.5f - span * 0.5f), height() * bot::kAimPressHeight});
+        press({clearOfPauseCorner(centreX() - span * 0.5f), height() * bot::kAimPressHeight});
     } else if (std::abs(dx) < bot::kAimTolerance || step_ > bot::kAimMaxFrames || game_.shotStarted) {
         release(pointer_);
         phase_ = Phase::Gap;
@@ -224,7 +231,7 @@ void BowlerBot::aim() {
 void BowlerBot::startSwipe() {
     phase_ = Phase::Swipe;
     step_ = 0;
-    swipeStart_ = {clearOfPauseCorner(width() * 0.5f + gaussian(bot::kSwipeJitterPx)),
+    swipeStart_ = {clearOfPauseCorner(centreX() + gaussian(bot::kSwipeJitterPx)),
                    height() * bot::kSwipePressHeight};
     press(swipeStart_);
 }

@@ -67,7 +67,9 @@ private:
     void startSwipe();
     void swipe();
     void steer();
+    // The throw strip's width in pixels, and its middle from the window's left.
     float width() const;
+    float centreX() const;
     float height() const;
     // Presses at p, lets go after holdFrames and then waits thenWait frames.
     void tap(pv::Vec2 p, int holdFrames, int thenWait);

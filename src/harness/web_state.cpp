@@ -1,13 +1,15 @@
 // The page's view of the game for tests: the state line that --replay prints (screen, pause,
 // time scale, sheet, store), as Module._pinvale_state() (a UTF-8 C string), and where a control
 // is on the canvas, as Module._pinvale_node_centre(path) ("x y" in canvas pixels from the top
-// left, or "" for a node that is missing or hidden).
+// left, or "" for a node that is missing or hidden), and the balls the ball log holds, as
+// Module._pinvale_ball_log_rows() (-1 before the game runs).
 #include "harness/replay.h"
 #include "match/mainScript.h"
 #include "platform/app/web_page.h"
 #include "platform/core/engine.h"
 #include "platform/core/node.h"
 #include "platform/core/scene.h"
+#include "records/ball_log.h"
 
 #include <emscripten.h>
 
@@ -38,4 +40,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pinvale_node_centre(const char* path
 extern "C" EMSCRIPTEN_KEEPALIVE char* pinvale_path_buffer() {
     static char buffer[512];
     return buffer;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int pinvale_ball_log_rows() {
+    pv::Engine* engine = pv::webRunningEngine();
+    return engine ? static_cast<int>(records::ballLogOf(*engine).rows().size()) : -1;
 }

@@ -119,6 +119,8 @@ public:
     float pauseBtnSize = 0;
     int screenWidth = 0;
     float screenMul = 1;
+    // Where the tap strip (the interface column, screenWidth wide) starts from the window's left.
+    float tapStripLeft() const { return stripLeft_; }
     float camTargetPosX = 0, camTargetPosZ = 0;
     float camVelocityX = 0, camVelocityZ = 0;
     int layerMaskGround = 1; // set per scene: layers the shadow ray hits
@@ -607,11 +609,14 @@ private:
     // A control (button, toggle, tab) takes a press at this point.
     bool isOnControl(pv::Vec2 pointer);
     void measureSpin(float endX);
-    // The tap strip, pause corner and swipe width of this frame: the interface column's.
+    // The tap strip, pause corner and swipe width: the interface column's, fitted again when
+    // the window changes shape.
     void fitTapStrip();
     pv::Canvas* mainCanvas = nullptr;
     // Where the column starts, in pixels from the left (0 unless the window is wider than it).
     float stripLeft_ = 0;
+    // The window size the strip was fitted to (none yet).
+    glm::ivec2 stripFitFor_{-1, -1};
 
     // Match lifecycle pieces.
     bool takeNamesFromEntry();
@@ -682,6 +687,8 @@ private:
     bool sceneBound_ = false;
     // Per screen, the controls its focus starts on (the first that can be pressed).
     std::array<std::vector<pv::Selectable*>, screens::kCount> primaryControls_{};
+    // Per overlay, the control it takes the focus on when it opens over the screens.
+    std::array<std::vector<pv::Selectable*>, screens::kOverlayCount> overlayControls_{};
     void bindPrimaryControls(SceneBinder& bind);
     void focusPrimaryControl();
     // The key throw: power held (-1: none), hook set, and the meter that shows them.

@@ -234,7 +234,7 @@ void mainScript::prepareBoundNodes() {
 
 void mainScript::update() {
     pv::Input& in = input();
-    fitTapStrip();
+    if (engine().screenWidth() != stripFitFor_.x || engine().screenHeight() != stripFitFor_.y) fitTapStrip();
     updateMenuSystem();
     // The pin rack display belongs to the lane: not over the ball selection's carousel.
     const bool rackShown = levelParentObj->activeSelf() && !bBallSelectionActive && !instantReplayPlaying();

@@ -14,6 +14,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scoring/termScript.h"
 
 #include "match/scene_binder.h"
 
@@ -149,6 +150,9 @@ void mainScript::startInstantReplay(const ShotRecording& shot) {
     time().timeScale = 0;
     instantReplayBtnObj->setActive(false);
     scorecardParentRectTransform->node().setActive(false);
+    // The badge of the ball would stand still over it (its time is the match's).
+    if (termScript* badge = termDisplayObj->getComponent<termScript>(); badge && termDisplayObj->activeSelf())
+        badge->hide();
     if (replayFromResult_) {
         // The result screen steps aside for the lane.
         screenGroups_[static_cast<size_t>(screensNameArray.at(curScreen))]->alpha = 0;

@@ -27,12 +27,11 @@
 
 using namespace gesture;
 
-// The pointer's events of the frame, each where and in the order it happened: a quick swipe
-// whose press, moves and release share one frame throws like a slow one.
 void mainScript::fitTapStrip() {
-    // The window may have changed shape since the last frame: the strip, the pause corner and
-    // the width that scales a swipe are the interface column's, as the canvas lays it out.
+    // The window has changed shape: the strip, the pause corner and the width that scales a
+    // swipe are the interface column's, as the canvas lays it out.
     const int w = engine().screenWidth(), h = engine().screenHeight();
+    stripFitFor_ = {w, h};
     const glm::ivec4 column = mainCanvas->clipRect(w, h);
     stripLeft_ = column.z >= 0 ? static_cast<float>(column.x) : 0.0f;
     screenWidth = column.z >= 0 ? column.z : w;
@@ -41,6 +40,8 @@ void mainScript::fitTapStrip() {
     pauseBtnSize = static_cast<float>(screenWidth) / gesture::kPauseCornerDivisor;
 }
 
+// The pointer's events of the frame, each where and in the order it happened: a quick swipe
+// whose press, moves and release share one frame throws like a slow one.
 void mainScript::throwInput() {
     pv::Input& in = input();
     const float now = time().timeSinceSceneLoad();

@@ -84,6 +84,11 @@ void termScript::cancelInvokes() {
     cancelInvoke(&termScript::zoomOutInvoke);
 }
 
+void termScript::hide() {
+    if (particleObj) particleObj->setActive(false);
+    node().setActive(false);
+}
+
 void termScript::bind(pv::TypeBuilder<termScript>& t) {
     t.staticField("termToShow", &termScript::termToShow)
         .field("termsTextures", &termScript::termsTextures)

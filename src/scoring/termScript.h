@@ -35,6 +35,8 @@ public:
     void bounceInvoke();
     void zoomOutInvoke();
     void cancelInvokes();
+    // Gone at once, burst and all (an instant replay shows the lane clean).
+    void hide();
     float size() const { return bounceActualSize; }
 
     static void bind(pv::TypeBuilder<termScript>& t);

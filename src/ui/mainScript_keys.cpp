@@ -3,7 +3,8 @@
 // focused one through the pointer's own click, Escape (B) is the back key as before. On the
 // lane the arrows and Space belong to the throw, on the ball selection Left/Right turn the
 // carousel; Tab and Enter still reach their buttons. A name field being edited keeps its
-// typing, its caret keys and Enter.
+// typing, its caret keys and Enter. An overlay that opens over the focus (the rate prompt, the
+// promotion panel) takes it on its own primary control.
 #include "match/mainScript.h"
 
 #include "match/scene_binder.h"
@@ -12,25 +13,48 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_system.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+// The controls of a primary column ('|' between paths under "Canvas/" + prefix).
+std::vector<pv::Selectable*> primaryOf(SceneBinder& bind, const std::string& prefix, std::string_view paths) {
+    std::vector<pv::Selectable*> found;
+    while (!paths.empty()) {
+        const size_t bar = paths.find('|');
+        const std::string path = "Canvas/" + prefix + std::string(paths.substr(0, bar));
+        if (pv::Selectable* s = bind.component<pv::Selectable>(path)) found.push_back(s);
+        paths = bar == std::string_view::npos ? std::string_view{} : paths.substr(bar + 1);
+    }
+    return found;
+}
+} // namespace
 
 void mainScript::bindPrimaryControls(SceneBinder& bind) {
     for (size_t i = 0; i < screens::kCount; ++i) {
         const screens::Row& row = screens::table()[i];
-        if (!row.primary) continue;
-        std::string_view paths = row.primary;
-        while (!paths.empty()) {
-            const size_t bar = paths.find('|');
-            const std::string path =
-                "Canvas/" + std::string(row.name) + "/" + std::string(paths.substr(0, bar));
-            if (pv::Selectable* s = bind.component<pv::Selectable>(path)) primaryControls_[i].push_back(s);
-            paths = bar == std::string_view::npos ? std::string_view{} : paths.substr(bar + 1);
-        }
+        if (row.primary) primaryControls_[i] = primaryOf(bind, std::string(row.name) + "/", row.primary);
     }
+    for (size_t i = 0; i < screens::kOverlayCount; ++i)
+        if (const char* primary = screens::overlays()[i].primary)
+            overlayControls_[i] = primaryOf(bind, "", primary);
 }
 
 void mainScript::focusPrimaryControl() {
     pv::UiSystem& ui = scene().system<pv::UiSystem>();
+    // An overlay that opens over the focus takes it (the focus left under it takes no press).
+    for (size_t i = 0; i < screens::kOverlayCount; ++i) {
+        const screens::Overlay& over = screens::overlays()[i];
+        if (!over.primary || !(this->*over.showing)()) continue;
+        if (ui.keyFocus() && ui.focusable(*ui.keyFocus())) return;
+        for (pv::Selectable* s : overlayControls_[i])
+            if (ui.focusable(*s)) {
+                ui.setKeyFocus(s);
+                return;
+            }
+        return;
+    }
     if (ui.keyFocus() || leavingScreen()) return;
     const auto at = screensNameArray.find(curScreen);
     if (at == screensNameArray.end()) return;

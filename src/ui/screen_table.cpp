@@ -31,10 +31,13 @@ const std::array<Row, kCount>& table() {
 
 const std::array<Overlay, kOverlayCount>& overlays() {
     static constexpr std::array<Overlay, kOverlayCount> rows{{
-        {"promotion panel", &mainScript::promotionPanelShowing, &mainScript::closePromotionPanel},
-        {"rate prompt", &mainScript::ratePromptShowing, &mainScript::closeRatePrompt},
+        // Each starts on its way out, as a question starts on its cancel.
+        {"promotion panel", &mainScript::promotionPanelShowing, &mainScript::closePromotionPanel,
+         "MoreGames/BGBlack/CloseBtn"},
+        {"rate prompt", &mainScript::ratePromptShowing, &mainScript::closeRatePrompt,
+         "RateGame/BG/Box/LaterBtn"},
         // Back ends the replay and nothing else; the match under it has not moved.
-        {"instant replay", &mainScript::instantReplayTakesBack, &mainScript::endInstantReplay},
+        {"instant replay", &mainScript::instantReplayTakesBack, &mainScript::endInstantReplay, nullptr},
     }};
     return rows;
 }

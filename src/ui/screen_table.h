@@ -74,6 +74,9 @@ struct Overlay {
     std::string_view name;
     bool (mainScript::*showing)() const;
     void (mainScript::*close)();
+    // As a screen's primary column, under "Canvas/": the control an opening overlay gives the
+    // keys' focus to, so that Enter answers it at once. Null: it takes no focus.
+    const char* primary;
 };
 inline constexpr size_t kOverlayCount = 3;
 // Top-most first.

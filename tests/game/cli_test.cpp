@@ -15,10 +15,14 @@
 
 namespace {
 
-pv::EngineDesc headless(uint32_t seed = 5489u) {
+pv::EngineDesc headless(uint32_t seed = 5489u, int width = 0, int height = 0) {
     pv::EngineDesc d;
     d.headless = true;
     d.seed = seed;
+    if (width > 0) {
+        d.screenWidth = width;
+        d.screenHeight = height;
+    }
     d.assetsDir = PV_SOURCE_DIR "/assets";
     return d;
 }
@@ -35,10 +39,11 @@ CliRun rolls(const std::string& balls) {
     return {code, out.str(), err.str()};
 }
 
-CliRun autoplay(const std::string& mode, uint32_t seed, pvgame::AutoplayResult* result = nullptr) {
-    pv::Engine engine(headless(seed));
+CliRun autoplay(const std::string& mode, uint32_t seed, pvgame::AutoplayResult* result = nullptr,
+                int games = 1, int width = 0, int height = 0) {
+    pv::Engine engine(headless(seed, width, height));
     std::ostringstream out, err;
-    auto r = pvgame::runAutoplay(engine, mode, 1, seed, out, err);
+    auto r = pvgame::runAutoplay(engine, mode, games, seed, out, err);
     if (result) *result = r;
     return {r.exitCode, out.str(), err.str()};
 }
@@ -166,4 +171,23 @@ TEST(AutoplayOption, TheSameSeedPlaysTheSameGame) {
     expectValidSheets(a.out, 1);
     EXPECT_EQ(withoutWallTime(a.out), withoutWallTime(b.out));
     EXPECT_NE(withoutWallTime(a.out), withoutWallTime(c.out)) << "another seed, another game";
+}
+
+// In a window wider than the interface column the throw strip is the column: the bot aims with
+// the column's width, and its balls meet the rack as near their aim as in a portrait window (a
+// bot that scales its swipes to the whole window swings its hooks about twice as wide of it).
+TEST(AutoplayOption, AWideWindowIsAimedWithinTheInterfaceColumn) {
+    pvgame::AutoplayResult tall, wide;
+    CliRun a = autoplay("single", 3, &tall, 4, 540, 960);
+    CliRun b = autoplay("single", 3, &wide, 4, 1920, 960);
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    ASSERT_GT(tall.aimSpread[0], 0.0f);
+    ASSERT_GT(tall.aimSpread[1], 0.0f);
+    for (int style : {0, 1}) {
+        SCOPED_TRACE(style == 0 ? "hook" : "steered");
+        EXPECT_LT(wide.aimSpread[style], 1.3f * tall.aimSpread[style])
+            << "spread at the rack: " << wide.aimSpread[style] << " wide, " << tall.aimSpread[style]
+            << " portrait";
+    }
 }

@@ -179,6 +179,29 @@ TEST(InstantReplay, PausingPausesTheReplay) {
     EXPECT_EQ(f.engine.time().timeScale, 1.0f);
 }
 
+// A strike's badge is up when the ball is watched again: the replay shows the lane clean (no
+// badge, no burst, where the stopped clock would hold them), and the badge does not come back.
+TEST(InstantReplay, TheBadgeGivesWayToTheReplay) {
+    ReplayFixture f;
+    f.rollAndSettle(0.03f);
+    pv::Node& badge = *f.game->termDisplayObj;
+    const pv::Node& burst = *f.scene().find("cameraUI/badgeParticle");
+    ASSERT_TRUE(f.runUntil([&] { return badge.activeSelf() && burst.activeSelf() && f.buttonShows(); }, 5.0f))
+        << "no strike badge while the replay is offered";
+    f.startReplay();
+    bool badgeShown = false, burstShown = false;
+    for (int i = 0; i < 600 && f.game->instantReplayPlaying(); ++i) {
+        f.frames(1);
+        badgeShown |= badge.activeInHierarchy();
+        burstShown |= burst.activeInHierarchy();
+    }
+    EXPECT_FALSE(f.game->instantReplayPlaying()) << "the replay never ended";
+    EXPECT_FALSE(badgeShown) << "the badge stood over the replay";
+    EXPECT_FALSE(burstShown) << "the badge's burst stood over the replay";
+    f.seconds(0.5f);
+    EXPECT_FALSE(badge.activeSelf()) << "the badge came back after the replay";
+}
+
 // A second ball is replayed with the pins it met: those cleared after the first ball stay away.
 TEST(InstantReplay, ASecondBallIsSeenWithThePinsItMet) {
     ReplayFixture f;

@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/ui_system.h"
+#include "services/rateGameMsgScript.h"
 #include "support/key_input.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,36 @@ TEST(KeyFocus, TheGameOverButtonsTakeTheFocusOnceTheyShow) {
     EXPECT_EQ(f.focus(), "");
     ASSERT_TRUE(f.runUntil([&] { return !f.focus().empty(); }, 4));
     EXPECT_EQ(f.focus(), "Canvas/GameOver/ButtonsPlace/Buttons/ReplayBtn");
+}
+
+// The rate prompt over the menu takes the focus when it opens: Enter answers it at once (its
+// "later"), Tab reaches its other answer; the menu under it takes no press either way.
+TEST(KeyFocus, TheRatePromptTakesTheFocusWhenItOpens) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        bool rated;
+    };
+    const Case cases[] = {
+        {"enter at once", {Key::Enter}, false},
+        {"tab to rate", {Key::Tab, Key::Enter}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyFixture f;
+        pv::RecordingHost& host = pv::installRecordingHost(f.engine);
+        f.scene().find("Canvas/RateGame")->getComponent<rateGameMsgScript>()->showMessage();
+        f.seconds(0.5f);
+        ASSERT_TRUE(f.game->ratePromptShowing());
+        EXPECT_EQ(f.focus(), "Canvas/RateGame/BG/Box/LaterBtn");
+        f.keys(c.keys);
+        f.seconds(0.5f);
+        EXPECT_FALSE(f.game->ratePromptShowing()) << "the keys did not answer the prompt";
+        EXPECT_EQ(host.openedUrls().size(), c.rated ? 1u : 0u);
+        EXPECT_EQ(mainScript::curScreen, "MainMenu") << "a key went to the menu under the prompt";
+        f.frames(2);
+        EXPECT_EQ(f.focus(), "Canvas/MainMenu/PlayBtn") << "the menu's focus did not come back";
+    }
 }
 
 } // namespace

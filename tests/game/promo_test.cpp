@@ -3,6 +3,7 @@
 // it, empty and failing records closing silently, the time-out, the first launch skipped and
 // the back key closing the panel.
 #include "game/game_fixture.h"
+#include "support/key_input.h"
 #include "support/log_capture.h"
 #include "support/test_pictures.h"
 #include "support/tls_server.h"
@@ -235,6 +236,22 @@ TEST_F(Promo, TheBackKeyClosesOnlyThePanel) {
     EXPECT_EQ(f->engine.time().timeScale, 1.0f);
     f->settle();
     EXPECT_EQ(mainScript::curScreen, "MainMenu") << "no close question over the menu";
+}
+
+// The panel takes the keys' focus when it shows: Enter closes it at once and presses nothing of
+// the menu under it.
+TEST_F(Promo, EnterClosesThePanelAtOnce) {
+    gRecord = picture() + ",x,https://store.example/game";
+    auto f = launch(1);
+    ASSERT_TRUE(waitFor(*f, [] { return mainScript::promoActive; }));
+    f->frames(2);
+    pvtest::queueKey(f->engine.input(), pv::InputEvent::Key::Enter, true);
+    pvtest::queueKey(f->engine.input(), pv::InputEvent::Key::Enter, false);
+    f->frames(1);
+    EXPECT_FALSE(mainScript::promoActive) << "Enter did not reach the panel";
+    EXPECT_TRUE(host_->openedUrls().empty());
+    f->settle();
+    EXPECT_EQ(mainScript::curScreen, "MainMenu") << "Enter went to the menu under the panel";
 }
 
 // The request fails while the player has paused: the panel closes and the game stays paused,

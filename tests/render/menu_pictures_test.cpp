@@ -28,38 +28,15 @@
 
 namespace {
 
-class MenuPictures : public ::testing::Test {
+class MenuPictures : public ::testing::Test, protected pvtest::GameSceneRun {
 protected:
     int W = 540, H = 960;
     std::string suffix;
     std::string language; // empty: the game's first language
 
     void SetUp() override {
-        mainScript::curScreen.clear();
-        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
-        mainScript::bAnimateGui = true;
-        mainScript::dtTimeAtLastFrame = 0;
-        auto run = pvtest::openPictureRun(W, H);
-        ASSERT_TRUE(run.ok()) << run.error();
-        engine = std::move(run->engine);
-        offscreen = std::move(run->offscreen);
-        if (!language.empty()) pv::Catalogue::of(*engine).setRunLanguage(language);
-        auto started = pvtest::startGameScene(*engine);
-        ASSERT_TRUE(started.ok()) << started.error();
-        game = *started;
+        ASSERT_EQ(open(W, H, language), "");
         settle();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->frame(pv::kHeadlessFrameStep);
-    }
-    void settle() {
-        for (int i = 0; i < 240; ++i) {
-            if (game->screenToGoAfterMenuAnim == "null" && mainScript::btnAnimValue == game->btnAnimTarget)
-                break;
-            frames(1);
-        }
-        frames(2);
     }
     void save(const std::string& name) {
         auto r = offscreen->savePng(pvtest::picturePath("screen_" + name + suffix));
@@ -141,9 +118,6 @@ protected:
         frames(60);
     }
 
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
     std::vector<uint8_t> pixels;
 };
 

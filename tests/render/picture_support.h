@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/gl_context.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/catalogue.h"
 #include "startup/match_setup.h"
 
 #include <gtest/gtest.h>
@@ -66,23 +67,26 @@ inline pv::Result<mainScript*> startGameScene(pv::Engine& engine) {
     return game;
 }
 
-// The real game scene drawn at 540 x 960, as a player sees it.
-class GameSceneTest : public ::testing::Test {
-protected:
-    static constexpr int W = 540, H = 960;
-    void SetUp() override {
+// The real game scene at a window size, drawn offscreen, and the frames that drive it: what the
+// picture tests of whole screens share.
+struct GameSceneRun {
+    // "" once the scene runs, else why it does not; language is the run's (empty: the game's
+    // first).
+    std::string open(int width, int height, const std::string& language = {}) {
         // The game's menu state is static: each test starts as a new run does, whichever ran before.
         mainScript::curScreen.clear();
         mainScript::btnAnimValue = mainScript::gameNamePos = 1;
         mainScript::bAnimateGui = true;
         mainScript::dtTimeAtLastFrame = 0;
-        auto run = openPictureRun(W, H);
-        ASSERT_TRUE(run.ok()) << run.error();
+        auto run = openPictureRun(width, height);
+        if (!run) return run.error();
         engine = std::move(run->engine);
         offscreen = std::move(run->offscreen);
+        if (!language.empty()) pv::Catalogue::of(*engine).setRunLanguage(language);
         auto started = startGameScene(*engine);
-        ASSERT_TRUE(started.ok()) << started.error();
+        if (!started) return started.error();
         game = *started;
+        return "";
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -97,16 +101,23 @@ protected:
         }
         frames(2);
     }
+
+    std::unique_ptr<pv::Engine> engine;
+    std::unique_ptr<pv::Offscreen> offscreen;
+    mainScript* game = nullptr;
+};
+
+// The real game scene drawn at 540 x 960, as a player sees it.
+class GameSceneTest : public ::testing::Test, protected GameSceneRun {
+protected:
+    static constexpr int W = 540, H = 960;
+    void SetUp() override { ASSERT_EQ(open(W, H), ""); }
     // A one-player game, aiming; the menus have gone and the camera has settled behind the ball.
     void startSinglePlayerGame() {
         game->showHelpScreen = false;
         pvgame::startMatch(*game, pvgame::MatchKind{mainScript::NORMAL, 1, "single"});
         frames(90);
     }
-
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
 };
 
 // <build>/pictures/NAME.png, or pictures/gles/NAME.png for the GL ES run.

@@ -24,33 +24,11 @@ struct Shape {
     int w, h;
 };
 
-class WindowShapes : public ::testing::TestWithParam<Shape> {
+class WindowShapes : public ::testing::TestWithParam<Shape>, protected pvtest::GameSceneRun {
 protected:
     void SetUp() override {
-        mainScript::curScreen.clear();
-        mainScript::btnAnimValue = mainScript::gameNamePos = 1;
-        mainScript::bAnimateGui = true;
-        mainScript::dtTimeAtLastFrame = 0;
-        auto run = pvtest::openPictureRun(GetParam().w, GetParam().h);
-        ASSERT_TRUE(run.ok()) << run.error();
-        engine = std::move(run->engine);
-        offscreen = std::move(run->offscreen);
-        auto started = pvtest::startGameScene(*engine);
-        ASSERT_TRUE(started.ok()) << started.error();
-        game = *started;
+        ASSERT_EQ(open(GetParam().w, GetParam().h), "");
         settle();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->frame(pv::kHeadlessFrameStep);
-    }
-    void settle() {
-        for (int i = 0; i < 240; ++i) {
-            if (game->screenToGoAfterMenuAnim == "null" && mainScript::btnAnimValue == game->btnAnimTarget)
-                break;
-            frames(1);
-        }
-        frames(2);
     }
     // Every element that shows (active, not transparent) lies inside the window and its canvas's
     // drawing area; the names of those that do not.
@@ -98,10 +76,6 @@ protected:
         auto r = offscreen->savePng(pvtest::picturePath(file));
         ASSERT_TRUE(r.ok()) << r.error();
     }
-
-    std::unique_ptr<pv::Engine> engine;
-    std::unique_ptr<pv::Offscreen> offscreen;
-    mainScript* game = nullptr;
 };
 
 TEST_P(WindowShapes, EveryScreenIsWhole) {

@@ -1,8 +1,9 @@
 // The site in a real browser: Debian's Chromium, headless, driven through the DevTools protocol
 // (playwright-core). Serves SITE on 127.0.0.1 itself and checks: no console errors, the splash
 // leads to the main menu, a one-player game starts through the real controls, a ball thrown by
-// touch is scored, a reload keeps the store, and the main menu and the lane look like the
-// desktop's pictures of the same state (a tolerance for the other rasteriser).
+// touch is scored and written to the ball log, a reload keeps the store and the ball log (a
+// practice ball's too), the keyboard's Tab and Enter reach the menu's buttons, and the main menu and the lane look like
+// the desktop's pictures of the same state (a tolerance for the other rasteriser).
 //
 //   node test-web.mjs SITE DESKTOP_MENU.png DESKTOP_LANE.png OUT_DIR
 import { chromium } from 'playwright-core';
@@ -32,8 +33,9 @@ const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disab
   '--disable-component-update', '--disable-sync', '--no-first-run'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const userDataDir = fs.mkdtempSync('/tmp/pv-web-');
+// The page takes the browser's language; the desktop's pictures are of the game's first (zh).
 const context = await chromium.launchPersistentContext(userDataDir, { executablePath: chromiumPath, headless: true,
-  args, viewport: { width: W, height: H }, hasTouch: true, isMobile: true });
+  args, viewport: { width: W, height: H }, hasTouch: true, isMobile: true, locale: 'zh-CN' });
 const page = context.pages()[0] || await context.newPage();
 const errors = [];
 page.on('console', m => { if (process.env.PV_WEB_LOG) console.log('[' + m.type() + '] ' + m.text()); if (m.type() === 'error') errors.push(m.text()); });
@@ -93,6 +95,52 @@ function compare(fileA, fileB) {
   return { mean: sum / (3 * n), far: far / n };
 }
 
+// A tap hides the turn plate; then a swipe up from the bottom strip throws.
+async function throwBall() {
+  const [cx, cy] = await pagePoint(W / 2, H / 2);
+  await touch('touchStart', [[cx, cy]]); await page.waitForTimeout(60); await touch('touchEnd', []);
+  await page.waitForTimeout(1200);
+  const [bx, by] = await pagePoint(W / 2, H * 0.94);
+  await touch('touchStart', [[bx, by]]);
+  for (let i = 1; i <= 6; ++i) { await page.waitForTimeout(16); await touch('touchMove', [[bx + i * 0.5, by - i * H * 0.07]]); }
+  await touch('touchEnd', []);
+}
+// The files of the store's folder whose copy in IndexedDB (the IDBFS mount's database, one
+// record per path) is not what the page's file system holds: what a closed tab would lose.
+async function unsavedFiles() {
+  return page.evaluate(async () => {
+    const db = await new Promise((ok, fail) => {
+      const r = indexedDB.open('/data');
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fail(r.error);
+    });
+    const stored = key => new Promise((ok, fail) => {
+      const r = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(key);
+      r.onsuccess = () => ok(r.result);
+      r.onerror = () => fail(r.error);
+    });
+    const unsaved = [];
+    const walk = async dir => {
+      for (const name of Module.FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name;
+        if (Module.FS.isDir(Module.FS.stat(path).mode)) { await walk(path); continue; }
+        const live = Module.FS.readFile(path), copy = await stored(path);
+        const same = copy && copy.contents && copy.contents.length === live.length &&
+          copy.contents.every((b, i) => b === live[i]);
+        if (!same) unsaved.push(path);
+      }
+    };
+    await walk('/data');
+    db.close();
+    return unsaved;
+  });
+}
+async function waitForBalls(n, seconds) {
+  for (const t0 = Date.now(); Date.now() - t0 < seconds * 1000; await page.waitForTimeout(100))
+    if (await page.evaluate(() => window.pinvale.balls()) >= n) return;
+}
+
 try {
   fs.mkdirSync(outDir, { recursive: true });
   const t0 = Date.now();
@@ -131,22 +179,60 @@ try {
   console.log(`lane vs desktop: mean ${lane.mean.toFixed(1)}, ${(lane.far * 100).toFixed(1)}% far`);
   check(lane.mean < 16 && lane.far < 0.15, 'the lane looks like the desktop\'s');
 
-  // A tap hides the turn plate; then a swipe up from the bottom strip throws.
-  const [cx, cy] = await pagePoint(W / 2, H / 2);
-  await touch('touchStart', [[cx, cy]]); await page.waitForTimeout(60); await touch('touchEnd', []);
-  await page.waitForTimeout(1200);
-  const [bx, by] = await pagePoint(W / 2, H * 0.94);
-  await touch('touchStart', [[bx, by]]);
-  for (let i = 1; i <= 6; ++i) { await page.waitForTimeout(16); await touch('touchMove', [[bx + i * 0.5, by - i * H * 0.07]]); }
-  await touch('touchEnd', []);
+  await throwBall();
   s = await waitFor('the ball to be scored', s => s.sheet.cells[0][0] !== '', 30);
   check(/^[0-9X-]$/.test(s.sheet.cells[0][0]), `the thrown ball is scored (${s.sheet.cells[0][0]})`);
   check(s.prefs.totalThrowsVal === 1, 'the throw is counted in the store');
+  const balls = await page.evaluate(() => window.pinvale.balls());
+  check(balls === 1, `the ball is in the ball log (${balls} rows)`);
 
   await page.waitForTimeout(500); // the store's copy to IndexedDB
+  let unsaved = await unsavedFiles();
+  check(unsaved.length === 0, 'IndexedDB holds every file of the store\'s folder' + (unsaved.length ? ': not ' + unsaved.join(', ') : ''));
   await page.reload();
   s = await waitFor('the main menu after the reload', s => s.screen === 'MainMenu', 60);
   check(s.prefs.startupCounter === launches + 1 && s.prefs.totalThrowsVal === 1, 'a reload keeps the store');
+  const ballsAfter = await page.evaluate(() => window.pinvale.balls());
+  check(ballsAfter === balls, `a reload keeps the ball log (${ballsAfter} rows)`);
+
+  // The keyboard: Tab from the focused Play button to the next one, Enter presses it, Escape
+  // comes back.
+  await page.waitForTimeout(1500);
+  await page.keyboard.press('Tab');
+  await page.waitForTimeout(100);
+  await page.keyboard.press('Enter');
+  s = await waitFor('the high scores from Tab and Enter', s => s.screen !== 'MainMenu', 10);
+  check(s.screen === 'HighScores', `Tab and Enter reach the menu's second button (${s.screen})`);
+  await page.waitForTimeout(1200);
+  await page.keyboard.press('Escape');
+  s = await waitFor('the main menu from Escape', s => s.screen === 'MainMenu', 10);
+  check(true, 'Escape goes back to the main menu');
+
+  // A ball of practice, whose resolution writes nothing to the preferences store: the ball
+  // log's own write must reach IndexedDB.
+  await page.waitForTimeout(1200);
+  await tapNode('Canvas/MainMenu/PlayBtn');
+  await waitFor('mode select', s => s.screen === 'ModeSelect', 10);
+  await page.waitForTimeout(1200);
+  await tapNode('Canvas/ModeSelect/PracticeBtn');
+  await waitFor('the choice of leave', s => s.screen === 'Practice', 10);
+  await page.waitForTimeout(1200);
+  await tapNode('Canvas/Practice/Leaves/Leave0');
+  await page.waitForTimeout(300);
+  await tapNode('Canvas/Practice/StartBtn');
+  await waitFor('the practice lane', s => s.screen === 'InGame', 10);
+  await page.waitForTimeout(2500);
+  await throwBall();
+  await waitForBalls(balls + 1, 30);
+  const practiced = await page.evaluate(() => window.pinvale.balls());
+  check(practiced === balls + 1, `the practice ball is in the ball log (${practiced} rows)`);
+  await page.waitForTimeout(500);
+  unsaved = await unsavedFiles();
+  check(unsaved.length === 0, 'IndexedDB holds the practice ball' + (unsaved.length ? ': not ' + unsaved.join(', ') : ''));
+  await page.reload();
+  await waitFor('the main menu after the second reload', s => s.screen === 'MainMenu', 60);
+  const practicedAfter = await page.evaluate(() => window.pinvale.balls());
+  check(practicedAfter === practiced, `a reload keeps the practice ball in the ball log (${practicedAfter} rows)`);
 } catch (e) {
   check(false, e.message);
 }

@@ -3,15 +3,12 @@
 // canvas itself, so there is no offscreen run.
 #include "platform/app/window_run.h"
 
-#include "platform/app/frame_drawer.h"
 #include "platform/app/web_page.h"
 #include "platform/app/window.h"
+#include "platform/app/window_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/render/renderer.h"
-#include "platform/ui/text_input_host.h"
 
-#include <SDL.h>
 #include <emscripten.h>
 
 #include <chrono>
@@ -46,19 +43,7 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
     }
     Window& win = **window;
     log("canvas ", win.drawableWidth(), "x", win.drawableHeight(), ", ", win.glDescription());
-    auto renderer = Renderer::create(engine);
-    if (!renderer) {
-        std::cerr << "pinvale3d: " << renderer.error() << "\n";
-        return 1;
-    }
-    Renderer& r = engine.setService(std::move(*renderer));
-    engine.setScreenSize(win.drawableWidth(), win.drawableHeight());
-    engine.setDrawer(
-        frameDrawer(r, [&r, &win] { r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight()); }));
-    SDL_StopTextInput();
-    engine.setService<TextInputHost>(std::make_unique<SdlTextInputHost>(engine));
-    if (!startScene(engine, scene)) return 1;
-    showStartScreen(engine, opts, hooks);
+    if (!startWindowScene(engine, win, opts, hooks, scene)) return 1;
 
     running = &engine;
     using Clock = std::chrono::steady_clock;

@@ -1,18 +1,16 @@
 #include "platform/app/window_run.h"
 
-#include "platform/ui/text_input_host.h"
-
 #include "platform/app/frame_drawer.h"
 #include "platform/app/input_listener.h"
 #include "platform/app/offscreen.h"
 #include "platform/app/window.h"
 #include "platform/app/window_control.h"
 #include "platform/app/window_memory.h"
+#include "platform/app/window_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/render/renderer.h"
 
 #include <SDL.h>
 
@@ -79,22 +77,8 @@ int runWindowed(Engine& engine, const AppOptions& opts, const GameHooks& hooks, 
         }
         if (prefs && !listener) saveWindowPlacement(*prefs, win.placement());
     };
-    auto renderer = Renderer::create(engine);
-    if (!renderer) {
-        std::cerr << "pinvale3d: " << renderer.error() << "\n";
-        return 1;
-    }
-    Renderer& r = engine.setService(std::move(*renderer));
-    engine.setScreenSize(win.drawableWidth(), win.drawableHeight());
     FrameDrawState drawn;
-    engine.setDrawer(frameDrawer(
-        r, [&r, &win] { r.setScreenTarget(0, win.drawableWidth(), win.drawableHeight()); }, {}, &drawn));
-    // Text input is switched on only while an input field has focus (IME candidate windows
-    // otherwise pop up over the game).
-    SDL_StopTextInput();
-    engine.setService<TextInputHost>(std::make_unique<SdlTextInputHost>(engine));
-    if (!startScene(engine, scene)) return 1;
-    showStartScreen(engine, opts, hooks);
+    if (!startWindowScene(engine, win, opts, hooks, scene, &drawn)) return 1;
 
     // PV_LOG_INPUT=1 logs pointer and back-key edges, to check a desktop's event path.
     const char* logInput = std::getenv("PV_LOG_INPUT");
