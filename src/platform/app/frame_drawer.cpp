@@ -20,8 +20,11 @@ bool sameDrawList(const UiDrawList& a, const UiDrawList& b) {
             x.clip != y.clip || x.alphaTexture != y.alphaTexture)
             return false;
     }
-    return std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(UiVertex)) == 0 &&
-           std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(uint32_t)) == 0;
+    // An empty list's data() may be null, which memcmp must not be given even for no bytes.
+    return (a.vertices.empty() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(UiVertex)) == 0) &&
+           (a.indices.empty() ||
+            std::memcmp(a.indices.data(), b.indices.data(), a.indices.size() * sizeof(uint32_t)) == 0);
 }
 
 std::function<void(Scene&)> frameDrawer(Renderer& renderer, std::function<void()> beforeEachFrame,
