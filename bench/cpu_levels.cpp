@@ -9,22 +9,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "startup/game_types.h"
+#include "support/game_run.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
-namespace {
-
-pv::EngineDesc benchDesc(uint32_t seed) {
-    pv::EngineDesc desc;
-    desc.headless = true;
-    desc.seed = seed;
-    desc.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
-    return desc;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     registerGameTypes();
@@ -35,7 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%-9s %6s %8s %8s %8s %9s\n", "level", "games", "average", "strikes", "spares", "wall s");
     for (CpuLevel level : {CpuLevel::Beginner, CpuLevel::Club, CpuLevel::Pro}) {
         mainScript::resetApplicationState();
-        pv::Engine engine(benchDesc(seed));
+        pv::Engine engine(pvbench::headlessDesc(seed));
         std::ostringstream out, err;
         const pvgame::AutoplayResult r = pvgame::runAutoplay(engine, "vs-cpu", games, seed, out, err, level);
         if (r.exitCode != 0) {

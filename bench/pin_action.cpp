@@ -20,6 +20,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
 #include "startup/game_types.h"
+#include "support/game_run.h"
 
 #include <algorithm>
 #include <array>
@@ -276,17 +277,9 @@ struct World {
     mainScript* game = nullptr;
 };
 
-pv::EngineDesc benchDesc(uint32_t seed) {
-    pv::EngineDesc desc;
-    desc.headless = true;
-    desc.seed = seed;
-    desc.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
-    return desc;
-}
-
 World openGame(uint32_t seed) {
     World w;
-    w.engine = std::make_unique<pv::Engine>(benchDesc(seed));
+    w.engine = std::make_unique<pv::Engine>(pvbench::headlessDesc(seed));
     auto scene = pv::loadScene(*w.engine, "1");
     if (!scene) {
         std::fprintf(stderr, "%s\n", scene.error().c_str());
@@ -523,7 +516,7 @@ SlotFigures slotFigures(const std::string& lines, size_t slot) {
 
 void games(int count) {
     for (const char* mode : {"single", "vs-cpu"}) {
-        pv::Engine engine(benchDesc(1));
+        pv::Engine engine(pvbench::headlessDesc(1));
         std::ostringstream out, err;
         auto r = pvgame::runAutoplay(engine, mode, count, 1, out, err);
         if (r.exitCode != 0) {
@@ -545,7 +538,7 @@ void games(int count) {
 void speed(int runs) {
     std::vector<double> rates;
     for (int r = 0; r < runs; ++r) {
-        pv::Engine engine(benchDesc(1));
+        pv::Engine engine(pvbench::headlessDesc(1));
         std::ostringstream out, err;
         auto res = pvgame::runAutoplay(engine, "single", 20, 1, out, err);
         rates.push_back(res.wallSeconds > 0 ? res.simSeconds / res.wallSeconds : 0);

@@ -8,6 +8,18 @@
 
 namespace pvbench {
 
+std::string gameAssets() {
+    return std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
+}
+
+pv::EngineDesc headlessDesc(uint32_t seed) {
+    pv::EngineDesc desc;
+    desc.headless = true;
+    desc.seed = seed;
+    desc.assetsDir = gameAssets();
+    return desc;
+}
+
 bool openGame(GameRun& run, benchmark::State& state, int width, int height, bool draw) {
     static bool registered = false;
     if (!registered) registerGameTypes();
@@ -16,7 +28,7 @@ bool openGame(GameRun& run, benchmark::State& state, int width, int height, bool
     d.screenWidth = width;
     d.screenHeight = height;
     d.headless = !draw;
-    d.assetsDir = std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
+    d.assetsDir = gameAssets();
     run.engine = std::make_unique<pv::Engine>(d);
     if (draw) {
         auto off = pv::Offscreen::open(*run.engine, width, height);

@@ -9,9 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace pvbench {
+
+// The game's assets: PV_ASSETS when set, else this tree's.
+std::string gameAssets();
+
+// A headless engine with the game's assets and the given seed.
+pv::EngineDesc headlessDesc(uint32_t seed);
 
 struct GameRun {
     std::unique_ptr<pv::Engine> engine;
