@@ -128,6 +128,8 @@ void PhysicsWorldImpl::extract(PhysicsObject& o) {
 
 void PhysicsWorldImpl::destroyObject(PhysicsObject* o) {
     extract(*o);
+    std::erase(bodyObjects, o);
+    std::erase(movedObjects, o);
     for (Collider* c : o->colliders)
         if (c && c->object_ == o) c->object_ = nullptr;
     auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });

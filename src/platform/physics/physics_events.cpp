@@ -76,7 +76,8 @@ void PhysicsWorldImpl::collectContacts() {
             Collider* ca = colliderFor(*oa, pt.m_index0);
             Collider* cb = colliderFor(*ob, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            if (ca->attachedRigidBody() && ca->attachedRigidBody() == cb->attachedRigidBody()) continue;
+            // The world was built at the step's start, so attached_ is what attachedRigidBody() gives.
+            if (ca->attached_ && ca->attached_ == cb->attached_) continue;
             const bool flip = cb->seq_ < ca->seq_;
             const PairKey key = flip ? PairKey{cb->seq_, ca->seq_} : PairKey{ca->seq_, cb->seq_};
             PairHit* h = nullptr;
@@ -105,9 +106,8 @@ void PhysicsWorldImpl::collectContacts() {
 
 // Nothing moved, woke, slept or joined in the last step: every contact and overlap is as it was.
 bool PhysicsWorldImpl::quiet() const {
-    if (objectsInserted) return false;
-    for (const auto& o : objects) {
-        if (o->moved) return false;
+    if (objectsInserted || !movedObjects.empty()) return false;
+    for (const PhysicsObject* o : bodyObjects) {
         const btRigidBody* rb = o->rigid();
         if (rb && !rb->isKinematicObject() && (o->activeBefore || rb->isActive())) return false;
     }

@@ -95,7 +95,7 @@ struct PhysicsObject {
     btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
-    bool moved = false;        // moved by code or by the solver since the last trigger test
+    bool moved = false;        // moved by code or by the solver since the last trigger test (see markMoved)
     bool activeBefore = false; // Body: awake when the last step began
     float calm = 0;            // Body: seconds below its sleep threshold, for delays shorter than Bullet's
 
@@ -116,6 +116,33 @@ struct PhysicsObject {
 inline PhysicsObject* objectOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
 }
+
+// The broad phase's pairs with a trigger on a side, kept as Bullet adds and removes them (its
+// pair cache tells of each), so the trigger test walks these few instead of every pair. Being
+// told changes nothing in Bullet.
+class TriggerPairs final : public btOverlappingPairCallback {
+public:
+    struct Pair {
+        btBroadphaseProxy* a;
+        btBroadphaseProxy* b;
+    };
+    const std::vector<Pair>& pairs() const { return pairs_; }
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override;
+
+private:
+    std::vector<Pair> pairs_;
+};
+
+// Whether a trigger's shape and another convex shape overlap, in the order the broad phase pairs
+// them (the distance query takes them so): settled by exact tests where they clearly can, else by
+// a distance query between the shapes' cores (quick false: by the query alone). Unknown when the
+// query fails.
+enum class Overlap { No, Yes, Unknown };
+Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                       const btTransform& tb, bool triggerIsA, bool quick = true);
 
 // The dispatcher's near callback: trigger pairs are left out of contact generation.
 void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -157,6 +184,7 @@ struct PhysicsWorldImpl {
     Scene& scene;
     btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config}; // its near callback is skipTriggerPairs
+    TriggerPairs triggerPairs;                 // told by the broad phase, so it outlives it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -164,6 +192,8 @@ struct PhysicsWorldImpl {
     std::vector<RigidBody*> bodies;                      // in registration order
     std::vector<Collider*> colliders;                    // in registration order
     std::vector<std::unique_ptr<PhysicsObject>> objects; // in creation order
+    std::vector<PhysicsObject*> bodyObjects;             // the objects of kind Body, in creation order
+    std::vector<PhysicsObject*> movedObjects;            // those with moved set, in the order they moved
     std::unordered_map<uint64_t, Collider*> bySeq;       // lookup only, never iterated
     bool topologyDirty = false;
     bool anyDirty = false;
@@ -186,6 +216,12 @@ struct PhysicsWorldImpl {
     void build();  // bodies and colliders added, removed or changed
     void follow(); // objects whose nodes were moved by code
     void dropStalePairs(btCollisionObject& obj);
+    void markMoved(PhysicsObject& o) {
+        if (o.moved) return;
+        o.moved = true;
+        movedObjects.push_back(&o);
+    }
+    void clearMoved();
     void sync() {
         build();
         follow();

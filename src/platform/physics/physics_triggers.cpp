@@ -22,10 +22,8 @@ namespace pv {
 
 namespace {
 
-enum class Overlap { No, Yes, Unknown };
-
-Overlap overlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
-                const btTransform& tb) {
+Overlap distanceQuery(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                      const btTransform& tb) {
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
     if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
     btGjkEpaSolver2::sResults r;
@@ -109,6 +107,63 @@ bool clearlyApart(const Part& box, const Part& other) {
     return false;
 }
 
+// Margins of the exact tests below: an answer within this of the edge of reach is left to the
+// distance query, whose own rounding decides it as before.
+constexpr float kEdge = 1e-2f, kEdgeAbs = 1e-4f;
+
+// A sphere's core is its centre, so its distance from the box's core decides.
+Overlap sphereAgainstBox(const Part& box, const Part& sphere) {
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const btVector3 p = box.pose.invXform(sphere.pose.getOrigin());
+    const btVector3 out(std::max(std::fabs(p.x()) - half.x(), 0.0f),
+                        std::max(std::fabs(p.y()) - half.y(), 0.0f),
+                        std::max(std::fabs(p.z()) - half.z(), 0.0f));
+    const float d = out.length(), reach = box.shape->getMargin() + sphere.shape->getMargin();
+    if (d < reach * (1 - kEdge) - kEdgeAbs) return Overlap::Yes;
+    if (d > reach * (1 + kEdge) + kEdgeAbs) return Overlap::No;
+    return Overlap::Unknown;
+}
+
+// A hull's core spans, along each of the box's axes, from its farthest point one way to its
+// farthest the other: lying beyond the box's core by more than the margins along one of them,
+// the cores cannot meet (the bounds test above is the same with the hull's box instead).
+bool hullApartAlongBoxAxes(const Part& box, const HullShape& hull, const Part& other) {
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const float reach = (box.shape->getMargin() + other.shape->getMargin()) * (1 + kEdge) + kEdgeAbs;
+    const btTransform toHull = other.pose.inverseTimes(box.pose);
+    const btVector3 centre = toHull.getOrigin(); // the box's centre, in the hull's frame
+    for (int i = 0; i < 3; ++i) {
+        const btVector3 axis = toHull.getBasis().getColumn(i);
+        const float c = axis.dot(centre);
+        const float hi = axis.dot(hull.localGetSupportingVertexWithoutMargin(axis));
+        const float lo = axis.dot(hull.localGetSupportingVertexWithoutMargin(-axis));
+        if (lo - (c + half[i]) > reach || (c - half[i]) - hi > reach) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                       const btTransform& tb, bool triggerIsA, bool quick) {
+    const Part pa{nullptr, &a, ta}, pb{nullptr, &b, tb};
+    const Part& box = triggerIsA ? pa : pb;
+    const Part& other = triggerIsA ? pb : pa;
+    if (quick && box.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        if (clearlyInside(box, other)) return Overlap::Yes;
+        if (clearlyApart(box, other)) return Overlap::No;
+        if (other.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+            if (Overlap now = sphereAgainstBox(box, other); now != Overlap::Unknown) return now;
+        } else if (other.shape->getShapeType() == CUSTOM_CONVEX_SHAPE_TYPE) {
+            const auto* hull = dynamic_cast<const HullShape*>(other.shape);
+            if (hull && hullApartAlongBoxAxes(box, *hull, other)) return Overlap::No;
+        }
+    }
+    return distanceQuery(a, ta, b, tb);
+}
+
+namespace {
+
 // The parts of an object, with their poses unless the pair keeps its last answer anyway.
 template <class F>
 void forEachPart(const PhysicsObject& o, bool poses, F&& f) {
@@ -129,7 +184,38 @@ bool isTrigger(const btCollisionObject* obj) {
     return o && o->kind == PhysicsObject::Kind::Trigger;
 }
 
+bool isTrigger(const btBroadphaseProxy* proxy) {
+    return isTrigger(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
 } // namespace
+
+btBroadphasePair* TriggerPairs::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+    // Lower id first, as in the broad phase's own pairs.
+    if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+    if (isTrigger(a) || isTrigger(b)) pairs_.push_back(Pair{a, b});
+    return nullptr;
+}
+
+void* TriggerPairs::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) {
+    auto it = std::find_if(pairs_.begin(), pairs_.end(),
+                           [&](const Pair& p) { return (p.a == a && p.b == b) || (p.a == b && p.b == a); });
+    if (it != pairs_.end()) {
+        *it = pairs_.back();
+        pairs_.pop_back();
+    }
+    return nullptr;
+}
+
+void TriggerPairs::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) {
+    std::erase_if(pairs_, [&](const Pair& p) { return p.a == proxy || p.b == proxy; });
+}
+
+void PhysicsWorldImpl::clearMoved() {
+    for (PhysicsObject* o : movedObjects)
+        o->moved = false;
+    movedObjects.clear();
+}
 
 bool PhysicsObject::movesWithBody() const {
     if (kind == Kind::Body) return true;
@@ -146,11 +232,13 @@ void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
 }
 
 void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
-    bool anyTrigger = false, anyMoved = objectsInserted;
-    for (auto& o : objects) {
-        anyTrigger = anyTrigger || (o->kind == PhysicsObject::Kind::Trigger && o->object);
-        anyMoved = anyMoved || o->moved;
-    }
+    const bool anyMoved = objectsInserted || !movedObjects.empty();
+    bool anyTrigger = false;
+    for (auto& o : objects)
+        if (o->kind == PhysicsObject::Kind::Trigger && o->object) {
+            anyTrigger = true;
+            break;
+        }
     objectsInserted = false;
     if (!anyTrigger || !anyMoved) {
         // Nothing to test, or nothing has moved since the last test: the answer stands (pairs
@@ -163,25 +251,29 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
             h.trigger = true;
             out.push_back(h);
         }
-        for (auto& o : objects)
-            o->moved = false;
+        clearMoved();
         return;
     }
     // Bounding boxes and broad-phase pairs at the poses after the step (Bullet's own are from
     // before it). Bodies put to sleep by this step moved in it, so they are refreshed too.
-    for (auto& o : objects)
-        if (o->moved && o->object && !o->object->isActive()) world.updateSingleAabb(o->object.get());
+    // In creation order, as Bullet's own refresh goes: the order its broad phase is told in counts.
+    auto refresh = [&](PhysicsObject& o) {
+        if (o.moved && o.object && !o.object->isActive()) world.updateSingleAabb(o.object.get());
+    };
+    if (movedObjects.size() == 1)
+        refresh(*movedObjects[0]);
+    else
+        for (auto& o : objects)
+            refresh(*o);
     world.updateAabbs();
     world.computeOverlappingPairs();
 
-    const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        auto* a = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
-        auto* b = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    for (const TriggerPairs::Pair& pair : triggerPairs.pairs()) {
+        auto* a = static_cast<const btCollisionObject*>(pair.a->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.b->m_clientObject);
         const PhysicsObject* oa = objectOf(a);
         const PhysicsObject* ob = objectOf(b);
-        if (!oa || !ob || !(isTrigger(a) || isTrigger(b)) || !(oa->movesWithBody() || ob->movesWithBody()))
-            continue;
+        if (!oa || !ob || !(oa->movesWithBody() || ob->movesWithBody())) continue;
         const bool still = !a->isActive() && !b->isActive() && !oa->moved && !ob->moved;
         forEachPart(*oa, !still, [&](const Part& pa) {
             forEachPart(*ob, !still, [&](const Part& pb) {
@@ -192,16 +284,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
                 const PairKey key{first->seq_, second->seq_};
                 const bool before = std::binary_search(overlaps.begin(), overlaps.end(), key);
                 Overlap now = Overlap::Unknown;
-                if (!still) {
-                    const Part& box = isTrigger(a) ? pa : pb;
-                    const Part& shape = isTrigger(a) ? pb : pa;
-                    if (clearlyInside(box, shape))
-                        now = Overlap::Yes;
-                    else if (clearlyApart(box, shape))
-                        now = Overlap::No;
-                    else
-                        now = overlap(*pa.shape, pa.pose, *pb.shape, pb.pose);
-                }
+                if (!still) now = triggerOverlap(*pa.shape, pa.pose, *pb.shape, pb.pose, isTrigger(a));
                 if (now == Overlap::Unknown) now = before ? Overlap::Yes : Overlap::No;
                 if (now == Overlap::No) return;
                 PairHit h;
@@ -213,8 +296,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
             });
         });
     }
-    for (auto& o : objects)
-        o->moved = false;
+    clearMoved();
 }
 
 } // namespace pv

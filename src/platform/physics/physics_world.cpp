@@ -13,6 +13,7 @@ namespace pv {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
     dispatcher.setNearCallback(&skipTriggerPairs);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&triggerPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = 20;
@@ -73,6 +74,7 @@ void PhysicsWorldImpl::add(RigidBody& b) {
     o->body = &b;
     o->node = &b.node();
     b.object_ = o.get();
+    bodyObjects.push_back(o.get());
     objects.push_back(std::move(o));
     topologyDirty = true;
     anyDirty = true;
@@ -132,7 +134,7 @@ void PhysicsWorldImpl::follow() {
         } else {
             o.object->setWorldTransform(t);
         }
-        o.moved = true;
+        markMoved(o);
         world.updateSingleAabb(o.object.get());
         if (placed) dropStalePairs(*o.object);
     }
@@ -158,7 +160,7 @@ void PhysicsWorldImpl::dropStalePairs(btCollisionObject& obj) {
 
 void PhysicsWorldImpl::step(float dt) {
     sync();
-    for (auto& o : objects) {
+    for (PhysicsObject* o : bodyObjects) {
         if (btRigidBody* rb = o->rigid()) {
             o->preStepVelocity = rb->getLinearVelocity();
             o->preStepAngular = rb->getAngularVelocity();
@@ -169,14 +171,14 @@ void PhysicsWorldImpl::step(float dt) {
     world.stepSimulation(dt, 0);
     ++steps;
     sleepCalmBodies(dt);
-    for (auto& o : objects) {
+    for (PhysicsObject* o : bodyObjects) {
         btRigidBody* rb = o->rigid();
         // A body asleep before and after the step was not moved by it.
         if (!rb || rb->isKinematicObject() || (!o->activeBefore && !rb->isActive())) continue;
         btTransform pose = rb->getWorldTransform() * o->offset.inverse();
         if (pose == o->written) continue;
         o->written = pose;
-        o->moved = true;
+        markMoved(*o);
         o->node->setWorldPose(toPv(pose.getOrigin()), toPv(pose.getRotation()));
         o->nodeVersion = o->node->transformVersion();
     }
@@ -190,7 +192,7 @@ void PhysicsWorldImpl::sleepCalmBodies(float dt) {
     // are counted here and put to sleep themselves (an island with anything awake in it wakes
     // them again at the next step).
     constexpr float kBulletDelay = 2.0f;
-    for (auto& o : objects) {
+    for (PhysicsObject* o : bodyObjects) {
         btRigidBody* rb = o->rigid();
         if (!rb || rb->isKinematicObject() || o->body->sleepDelay() >= kBulletDelay) continue;
         const float t = o->body->sleepThreshold();

@@ -1,0 +1,143 @@
+// The trigger test's shortcuts against the full answers: its exact overlap tests against the
+// distance query alone, and the trigger pairs it keeps against the broad phase's own pairs.
+#include "physics_fixture.h"
+
+#include "platform/physics/hull_shape.h"
+
+#include <random>
+#include <set>
+#include <utility>
+
+namespace {
+
+using pv::Overlap;
+using pv::Vec3;
+
+btTransform randomPose(std::mt19937& rng, const btVector3& spread) {
+    std::uniform_real_distribution<float> u(-1, 1);
+    btQuaternion turn(u(rng), u(rng), u(rng), u(rng));
+    if (turn.length2() < 1e-4f) turn = btQuaternion::getIdentity();
+    return btTransform(turn.normalized(),
+                       btVector3(u(rng) * spread.x(), u(rng) * spread.y(), u(rng) * spread.z()));
+}
+
+// A pin's hull, a ball and a box of each shape the game's triggers have; the other shape lands
+// anywhere around the box, turned any way, so that many cases lie about the edge of reach. The
+// quick answer must be the query's whenever the query answers, with the trigger either side.
+TEST(TriggerOverlap, QuickAnswersAreTheDistanceQuerys) {
+    pv::HullShape pin;
+    for (Vec3 p : pvtest::lathePoints(pvtest::pinProfile()))
+        pin.addPoint(btVector3(p.x, p.y - 1.3f, p.z), false);
+    pin.finish();
+    btSphereShape ball(1);
+    struct Case {
+        const char* name;
+        btVector3 half; // the box's half size, margin included
+        const btConvexShape* other;
+        float reach; // how far beyond the box the other's centre lands, at most
+    };
+    const Case cases[] = {
+        {"pin, tall volume", btVector3(0.45f, 2.25f, 0.45f), &pin, 2.5f},
+        {"pin, wide flat volume", btVector3(9, 0.3f, 31.5f), &pin, 2.5f},
+        {"ball, tall volume", btVector3(0.45f, 2.25f, 0.45f), &ball, 1.3f},
+        {"ball, wide flat volume", btVector3(0.9f, 0.3f, 31.5f), &ball, 1.3f},
+        {"ball, box", btVector3(9, 4.5f, 2), &ball, 1.3f},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        btBoxShape box(c.half);
+        int answers[2] = {0, 0};
+        for (int k = 0; k < 3000; ++k) {
+            const btTransform boxPose = randomPose(rng, btVector3(5, 5, 5));
+            const btTransform local = randomPose(rng, c.half + btVector3(c.reach, c.reach, c.reach));
+            const btTransform otherPose = boxPose * local;
+            for (bool triggerFirst : {true, false}) {
+                const btConvexShape& a = triggerFirst ? static_cast<const btConvexShape&>(box) : *c.other;
+                const btConvexShape& b = triggerFirst ? *c.other : static_cast<const btConvexShape&>(box);
+                const btTransform& ta = triggerFirst ? boxPose : otherPose;
+                const btTransform& tb = triggerFirst ? otherPose : boxPose;
+                const Overlap full = pv::triggerOverlap(a, ta, b, tb, triggerFirst, false);
+                if (full == Overlap::Unknown) continue;
+                ASSERT_EQ(pv::triggerOverlap(a, ta, b, tb, triggerFirst), full)
+                    << "case " << k << ", the other's centre at (" << local.getOrigin().x() << ", "
+                    << local.getOrigin().y() << ", " << local.getOrigin().z() << ") in the box's frame";
+                ++answers[full == Overlap::Yes];
+            }
+        }
+        // Both answers come up often, so the edge between them is crossed many times.
+        EXPECT_GT(answers[0], 600);
+        EXPECT_GT(answers[1], 600);
+    }
+}
+
+using ProxyPair = std::pair<int, int>;
+
+std::set<ProxyPair> keptPairs(pv::PhysicsWorldImpl& w) {
+    std::set<ProxyPair> out;
+    for (const pv::TriggerPairs::Pair& p : w.triggerPairs.pairs())
+        out.emplace(p.a->m_uniqueId, p.b->m_uniqueId);
+    return out;
+}
+
+// The broad phase's pairs with a trigger on a side, lower id first as it keeps them.
+std::set<ProxyPair> broadPhaseTriggerPairs(pv::PhysicsWorldImpl& w) {
+    std::set<ProxyPair> out;
+    auto isTrigger = [](const btBroadphaseProxy* p) {
+        const pv::PhysicsObject* o = pv::objectOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return o && o->kind == pv::PhysicsObject::Kind::Trigger;
+    };
+    const btBroadphasePairArray& pairs = w.broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i)
+        if (isTrigger(pairs[i].m_pProxy0) || isTrigger(pairs[i].m_pProxy1))
+            out.emplace(pairs[i].m_pProxy0->m_uniqueId, pairs[i].m_pProxy1->m_uniqueId);
+    return out;
+}
+
+// Through what adds and drops pairs: bodies rolling into and out of volumes, a teleport, a volume
+// rebuilt at a new size, colliders switched off and on, a trigger carried by a body, and bodies
+// destroyed, the kept pairs are the broad phase's trigger pairs after every step.
+class TriggerPairsKept : public pvtest::PhysicsTest {};
+
+TEST_F(TriggerPairsKept, AreTheBroadPhasesTriggerPairsAfterEveryStep) {
+    createFloor();
+    pv::Node& gate = createBox("gate", {0, 1, 10}, {6, 6, 2}, true);
+    pv::Node& wall = createBox("wall", {4, 1, 20}, {1, 4, 1}, true);
+    pv::RigidBody& ball = createBall("ball", {0, 1, 0});
+    std::vector<pv::RigidBody*> pins = createRack({0, 0, 16});
+    pv::RigidBody& carrier = createBall("carrier", {-6, 1, 0}, 0.5f);
+    pv::Node& carried = scene().createNode("carried", &carrier.node());
+    carried.addComponent<pv::BoxCollider>().setTrigger(true);
+    pv::PhysicsWorldImpl& w = world().impl();
+
+    int steps = 0;
+    auto run = [&](int n) {
+        for (int i = 0; i < n; ++i, ++steps) {
+            step();
+            ASSERT_EQ(keptPairs(w), broadPhaseTriggerPairs(w)) << "after step " << steps;
+        }
+    };
+    ball.setVelocity({0.5f, 0, 25});
+    carrier.setVelocity({3, 0, 20});
+    run(120);
+    EXPECT_FALSE(keptPairs(w).empty()) << "the pins stand in the wall's reach, the ball in the gate's";
+    ball.node().setPosition({0, 1, 10});
+    run(5);
+    gate.getComponent<pv::BoxCollider>()->setSize({20, 6, 20});
+    run(5);
+    wall.setActive(false);
+    run(5);
+    wall.setActive(true);
+    carried.setActive(false);
+    run(5);
+    carried.setActive(true);
+    scene().destroy(pins[0]->node());
+    scene().applyDestroys();
+    pins[4]->node().setActive(false);
+    run(60);
+    scene().destroy(ball.node());
+    scene().applyDestroys();
+    run(5);
+}
+
+} // namespace
