@@ -62,7 +62,6 @@ void PhysicsWorldImpl::forgetPairs(uint64_t seq) {
 // body's manifold can hold several collider pairs): its deepest point. A pair known from the
 // last step calls nothing, so it needs no point at all.
 void PhysicsWorldImpl::collectContacts() {
-    auto known = [this](const PairKey& k) { return std::binary_search(contacts.begin(), contacts.end(), k); };
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -90,7 +89,7 @@ void PhysicsWorldImpl::collectContacts() {
                 h->key = key;
                 h->first = flip ? cb : ca;
                 h->second = flip ? ca : cb;
-                h->keyOnly = known(key);
+                h->keyOnly = seeAgain(contacts, contactSeen, key);
             }
             h->distance = distance;
             if (h->keyOnly) {
@@ -117,8 +116,16 @@ bool PhysicsWorldImpl::quiet() const {
 void PhysicsWorldImpl::collectAndDispatch() {
     if (quiet()) return;
     hits.clear();
+    newPair = false;
+    contactSeen.assign(contacts.size(), 0);
+    overlapSeen.assign(overlaps.size(), 0);
     findTriggerOverlaps(hits);
     collectContacts();
+    // The same pairs as after the last step: nothing to call, the lists stand.
+    auto all = [](const std::vector<uint8_t>& seen) {
+        return std::find(seen.begin(), seen.end(), 0) == seen.end();
+    };
+    if (!newPair && all(contactSeen) && all(overlapSeen)) return;
     // One entry per pair: the deepest point.
     std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
         if (x.key != y.key) return x.key < y.key;

@@ -14,6 +14,8 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -206,6 +208,20 @@ struct PhysicsWorldImpl {
     std::vector<PairHit> hits;
     std::vector<PairKey> nowContacts, nowOverlaps, exits;
     std::vector<const PairHit*> enters, triggerEnters;
+    // Which pairs of the last step this one has again, and whether it has one they lack: when
+    // every pair is as it was, nothing is called and the lists stand.
+    std::vector<uint8_t> contactSeen, overlapSeen;
+    bool newPair = false;
+    // Whether key was a pair after the last step (in before, sorted), and if so marks it seen.
+    bool seeAgain(const std::vector<PairKey>& before, std::vector<uint8_t>& seen, const PairKey& key) {
+        auto it = std::lower_bound(before.begin(), before.end(), key);
+        if (it == before.end() || *it != key) {
+            newPair = true;
+            return false;
+        }
+        seen[static_cast<size_t>(it - before.begin())] = 1;
+        return true;
+    }
 
     // Registration, from the components' hooks.
     void add(Collider& c);

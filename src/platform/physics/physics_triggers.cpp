@@ -218,8 +218,9 @@ void PhysicsWorldImpl::clearMoved() {
 }
 
 bool PhysicsObject::movesWithBody() const {
-    if (kind == Kind::Body) return true;
-    return kind == Kind::Trigger && colliders[0]->attachedRigidBody();
+    // attachedTrigger follows the collider's attached body whenever the world is built, as it
+    // is at the start of every step.
+    return kind == Kind::Body || (kind == Kind::Trigger && attachedTrigger);
 }
 
 // Keeps trigger pairs out of Bullet's contact generation; they are tested after the step.
@@ -243,6 +244,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
     if (!anyTrigger || !anyMoved) {
         // Nothing to test, or nothing has moved since the last test: the answer stands (pairs
         // of colliders that have left are forgotten already).
+        std::fill(overlapSeen.begin(), overlapSeen.end(), 1);
         for (const PairKey& k : overlaps) {
             PairHit h;
             h.key = k;
@@ -282,11 +284,16 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
                 if (!first || !second || first == second) return;
                 if (second->seq_ < first->seq_) std::swap(first, second);
                 const PairKey key{first->seq_, second->seq_};
-                const bool before = std::binary_search(overlaps.begin(), overlaps.end(), key);
+                const auto at = std::lower_bound(overlaps.begin(), overlaps.end(), key);
+                const bool before = at != overlaps.end() && *at == key;
                 Overlap now = Overlap::Unknown;
                 if (!still) now = triggerOverlap(*pa.shape, pa.pose, *pb.shape, pb.pose, isTrigger(a));
                 if (now == Overlap::Unknown) now = before ? Overlap::Yes : Overlap::No;
                 if (now == Overlap::No) return;
+                if (before)
+                    overlapSeen[static_cast<size_t>(at - overlaps.begin())] = 1;
+                else
+                    newPair = true;
                 PairHit h;
                 h.key = key;
                 h.first = first;

@@ -12,6 +12,7 @@ namespace {
 
 using pv::Overlap;
 using pv::Vec3;
+using Events = std::vector<std::string>;
 
 btTransform randomPose(std::mt19937& rng, const btVector3& spread) {
     std::uniform_real_distribution<float> u(-1, 1);
@@ -69,6 +70,38 @@ TEST(TriggerOverlap, QuickAnswersAreTheDistanceQuerys) {
         EXPECT_GT(answers[0], 600);
         EXPECT_GT(answers[1], 600);
     }
+}
+
+// A step whose pairs are those of the last calls nothing; one in which a pair ends as another
+// begins has as many pairs as before, and must still report the new one: a ball leaving the gate
+// or the floor as another arrives.
+class PairSwaps : public pvtest::PhysicsTest {};
+
+TEST_F(PairSwaps, APairBeginningAsAnotherEndsIsReported) {
+    pv::Node& floor = createFloor();
+    pv::Node& gate = createBox("gate", {0, 2, 10}, {4, 4, 4}, true);
+    auto& gateLog = gate.addComponent<pvtest::EventLog>();
+    auto& floorLog = floor.addComponent<pvtest::EventLog>();
+    pv::RigidBody& a = createBall("a", {0, 1, 10});
+    pv::RigidBody& b = createBall("b", {0, 30, -10});
+    b.setUseGravity(false);
+    simulate(0.5f);
+    EXPECT_EQ(gateLog.events, (Events{"enter:a"}));
+    EXPECT_EQ(floorLog.count("hit:a"), 1);
+    step(5);
+    ASSERT_EQ(gateLog.events.size(), 1u) << "nothing changed, nothing is called";
+
+    // A to where b was, b into the gate and onto the floor, in one step.
+    a.setUseGravity(false);
+    a.node().setPosition({0, 30, -10});
+    b.setUseGravity(true);
+    b.node().setPosition({0, 1, 10});
+    step();
+    EXPECT_EQ(gateLog.events, (Events{"enter:a", "exit:a", "enter:b"}));
+    EXPECT_EQ(floorLog.count("hit:b"), 1);
+    step(5);
+    EXPECT_EQ(gateLog.events.size(), 3u);
+    EXPECT_EQ(floorLog.count("hit:b"), 1);
 }
 
 using ProxyPair = std::pair<int, int>;
