@@ -84,6 +84,7 @@ void PhysicsWorldImpl::assignColliders() {
         o->kind = want;
         o->colliders = {c};
         o->node = &c->node();
+        o->node->watchTransform();
         c->object_ = o.get();
         c->child_ = 0;
         objects.push_back(std::move(o));
@@ -119,6 +120,7 @@ void PhysicsWorldImpl::insert(PhysicsObject& o) {
 }
 
 void PhysicsWorldImpl::extract(PhysicsObject& o) {
+    objectsExtracted = true;
     if (!o.object || !o.object->getBroadphaseHandle()) return;
     if (btRigidBody* rb = o.rigid())
         world.removeRigidBody(rb);

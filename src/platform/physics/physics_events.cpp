@@ -117,6 +117,7 @@ void PhysicsWorldImpl::collectAndDispatch() {
     if (quiet()) return;
     hits.clear();
     newPair = false;
+    overlapsStand = false;
     contactSeen.assign(contacts.size(), 0);
     overlapSeen.assign(overlaps.size(), 0);
     findTriggerOverlaps(hits);
@@ -126,6 +127,15 @@ void PhysicsWorldImpl::collectAndDispatch() {
         return std::find(seen.begin(), seen.end(), 0) == seen.end();
     };
     if (!newPair && all(contactSeen) && all(overlapSeen)) return;
+    if (overlapsStand) {
+        for (const PairKey& k : overlaps) {
+            PairHit& h = hits.emplace_back();
+            h.key = k;
+            h.first = bySeq.at(k.a);
+            h.second = bySeq.at(k.b);
+            h.trigger = true;
+        }
+    }
     // One entry per pair: the deepest point.
     std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
         if (x.key != y.key) return x.key < y.key;

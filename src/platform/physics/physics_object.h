@@ -201,9 +201,12 @@ struct PhysicsWorldImpl {
     bool anyDirty = false;
     uint64_t nextSeq = 1;
     uint64_t steps = 0;
-    std::vector<PairKey> contacts; // solid pairs touching after the last step, sorted
-    std::vector<PairKey> overlaps; // trigger pairs overlapping after the last step, sorted
-    bool objectsInserted = false;  // an object joined the world since the last trigger test
+    std::vector<PairKey> contacts;      // solid pairs touching after the last step, sorted
+    std::vector<PairKey> overlaps;      // trigger pairs overlapping after the last step, sorted
+    bool objectsInserted = false;       // an object joined the world since the last trigger test
+    bool objectsExtracted = false;      // and one left it (or left to be rebuilt)
+    bool overlapsStand = false;         // the trigger test found the overlaps of the last step again
+    uint64_t followedAt = ~uint64_t(0); // the scene's watched transform changes when all were followed
     // The reports' working lists, kept from step to step so a step allocates nothing.
     std::vector<PairHit> hits;
     std::vector<PairKey> nowContacts, nowOverlaps, exits;

@@ -240,21 +240,19 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
             anyTrigger = true;
             break;
         }
+    const bool joinedOrLeft = objectsInserted || objectsExtracted;
     objectsInserted = false;
+    objectsExtracted = false;
+    // The overlaps stand as they are.
+    auto stand = [&] {
+        std::fill(overlapSeen.begin(), overlapSeen.end(), 1);
+        overlapsStand = true;
+        clearMoved();
+    };
     if (!anyTrigger || !anyMoved) {
         // Nothing to test, or nothing has moved since the last test: the answer stands (pairs
         // of colliders that have left are forgotten already).
-        std::fill(overlapSeen.begin(), overlapSeen.end(), 1);
-        for (const PairKey& k : overlaps) {
-            PairHit h;
-            h.key = k;
-            h.first = bySeq.at(k.a);
-            h.second = bySeq.at(k.b);
-            h.trigger = true;
-            out.push_back(h);
-        }
-        clearMoved();
-        return;
+        return stand();
     }
     // Bounding boxes and broad-phase pairs at the poses after the step (Bullet's own are from
     // before it). Bodies put to sleep by this step moved in it, so they are refreshed too.
@@ -269,6 +267,28 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
             refresh(*o);
     world.updateAabbs();
     world.computeOverlappingPairs();
+
+    // A pair whose objects are both asleep and unmoved keeps its last answer (below). When every
+    // pair does, no object joined or left and none that moved is in an overlap (a teleport drops
+    // its pairs), the overlaps stand: each was found at poses that have not changed since, so the
+    // boxes around its shapes still meet and its pair is still in the broad phase.
+    auto still = [](const TriggerPairs::Pair& pair) {
+        auto* a = static_cast<const btCollisionObject*>(pair.a->m_clientObject);
+        auto* b = static_cast<const btCollisionObject*>(pair.b->m_clientObject);
+        const PhysicsObject* oa = objectOf(a);
+        const PhysicsObject* ob = objectOf(b);
+        if (!oa || !ob || !(oa->movesWithBody() || ob->movesWithBody())) return true;
+        return !a->isActive() && !b->isActive() && !oa->moved && !ob->moved;
+    };
+    auto inOverlap = [&](const PhysicsObject* o) {
+        for (const Collider* c : o->colliders)
+            for (const PairKey& k : overlaps)
+                if (c && (k.a == c->seq_ || k.b == c->seq_)) return true;
+        return false;
+    };
+    if (!joinedOrLeft && std::none_of(movedObjects.begin(), movedObjects.end(), inOverlap) &&
+        std::all_of(triggerPairs.pairs().begin(), triggerPairs.pairs().end(), still))
+        return stand();
 
     for (const TriggerPairs::Pair& pair : triggerPairs.pairs()) {
         auto* a = static_cast<const btCollisionObject*>(pair.a->m_clientObject);

@@ -73,6 +73,7 @@ void PhysicsWorldImpl::add(RigidBody& b) {
     o->kind = PhysicsObject::Kind::Body;
     o->body = &b;
     o->node = &b.node();
+    o->node->watchTransform();
     b.object_ = o.get();
     bodyObjects.push_back(o.get());
     objects.push_back(std::move(o));
@@ -105,6 +106,8 @@ void PhysicsWorldImpl::build() {
 }
 
 void PhysicsWorldImpl::follow() {
+    // None of the objects' nodes has changed since everything was last followed.
+    if (scene.watchedTransformChanges() == followedAt) return;
     for (auto& op : objects) {
         PhysicsObject& o = *op;
         if (!o.object) continue;
@@ -138,6 +141,7 @@ void PhysicsWorldImpl::follow() {
         world.updateSingleAabb(o.object.get());
         if (placed) dropStalePairs(*o.object);
     }
+    followedAt = scene.watchedTransformChanges();
 }
 
 void PhysicsWorldImpl::dropStalePairs(btCollisionObject& obj) {
@@ -171,6 +175,9 @@ void PhysicsWorldImpl::step(float dt) {
     world.stepSimulation(dt, 0);
     ++steps;
     sleepCalmBodies(dt);
+    // Writing a body's pose changes its node and the nodes below it. While each write changes no
+    // other followed node, everything stays followed and the follow below has nothing to do.
+    bool followed = scene.watchedTransformChanges() == followedAt;
     for (PhysicsObject* o : bodyObjects) {
         btRigidBody* rb = o->rigid();
         // A body asleep before and after the step was not moved by it.
@@ -179,9 +186,12 @@ void PhysicsWorldImpl::step(float dt) {
         if (pose == o->written) continue;
         o->written = pose;
         markMoved(*o);
+        const uint64_t changes = scene.watchedTransformChanges();
         o->node->setWorldPose(toPv(pose.getOrigin()), toPv(pose.getRotation()));
         o->nodeVersion = o->node->transformVersion();
+        followed = followed && scene.watchedTransformChanges() == changes + 1;
     }
+    if (followed) followedAt = scene.watchedTransformChanges();
     // Triggers carried by bodies follow them before the trigger test.
     follow();
     collectAndDispatch();

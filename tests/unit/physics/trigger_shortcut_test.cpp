@@ -104,6 +104,77 @@ TEST_F(PairSwaps, APairBeginningAsAnotherEndsIsReported) {
     EXPECT_EQ(floorLog.count("hit:b"), 1);
 }
 
+class TriggerPairsKept : public pvtest::PhysicsTest {};
+
+using ColliderPair = std::pair<const pv::Collider*, const pv::Collider*>;
+
+ColliderPair ordered(const pv::Collider* a, const pv::Collider* b) {
+    return a < b ? ColliderPair{a, b} : ColliderPair{b, a};
+}
+
+// The overlaps reported after the last step, by collider.
+std::set<ColliderPair> reportedOverlaps(pv::PhysicsWorldImpl& w) {
+    std::set<ColliderPair> out;
+    for (const pv::PairKey& k : w.overlaps)
+        out.insert(ordered(w.bySeq.at(k.a), w.bySeq.at(k.b)));
+    return out;
+}
+
+// Every trigger against every part of every body, by the distance query alone; pairs the query
+// cannot settle, or settles differently taking the shapes the other way round, are left out of
+// both sets (none, at these poses, lies that close to the edge in practice).
+void exactOverlaps(pv::PhysicsWorldImpl& w, std::set<ColliderPair>& yes, std::set<ColliderPair>& unsure) {
+    for (auto& t : w.objects) {
+        if (t->kind != pv::PhysicsObject::Kind::Trigger || !t->object) continue;
+        const auto& box = *static_cast<const btConvexShape*>(t->object->getCollisionShape());
+        const btTransform& boxPose = t->object->getWorldTransform();
+        for (pv::PhysicsObject* b : w.bodyObjects) {
+            if (!b->object || !b->compound) continue;
+            for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
+                const auto& part = *static_cast<const btConvexShape*>(b->compound->getChildShape(i));
+                const btTransform pose = b->object->getWorldTransform() * b->compound->getChildTransform(i);
+                const Overlap one = pv::triggerOverlap(box, boxPose, part, pose, true, false);
+                const Overlap other = pv::triggerOverlap(part, pose, box, boxPose, false, false);
+                const ColliderPair key = ordered(t->colliders[0], b->colliders[static_cast<size_t>(i)]);
+                if (one == Overlap::Unknown || one != other)
+                    unsure.insert(key);
+                else if (one == Overlap::Yes)
+                    yes.insert(key);
+            }
+        }
+    }
+}
+
+// The game's lane in small: a rack whose pins stand with their heads in fall volumes, a gutter
+// volume along the side, and a ball rolled into the rack and on into the pit. After every step,
+// while pins fly, fall, roll and go to sleep and the ball rolls on alone, the overlaps reported
+// are exactly those of the shapes as they lie.
+TEST_F(TriggerPairsKept, OverlapsAreThoseOfTheShapesAfterEveryStep) {
+    createFloor();
+    const std::vector<pv::Vec3> spots = pvtest::rackPositions({0, 0, 16});
+    for (size_t i = 0; i < spots.size(); ++i)
+        createBox("volume" + std::to_string(i), spots[i] + Vec3(0, 3.2f, 0), {1.2f, 2, 1.2f}, true);
+    createBox("gutter", {-5, 0.5f, 10}, {2, 1, 40}, true);
+    createRack({0, 0, 16});
+    pv::RigidBody& ball = createBall("ball", {-2.5f, 1, 0});
+    pv::PhysicsWorldImpl& w = world().impl();
+    ball.setVelocity({0.4f, 0, 22});
+    int compared = 0;
+    for (int n = 0; n < 900; ++n) {
+        step();
+        std::set<ColliderPair> yes, unsure;
+        exactOverlaps(w, yes, unsure);
+        std::set<ColliderPair> reported = reportedOverlaps(w);
+        for (const ColliderPair& p : unsure) {
+            yes.erase(p);
+            reported.erase(p);
+        }
+        ASSERT_EQ(reported, yes) << "after step " << n;
+        compared += static_cast<int>(yes.size());
+    }
+    EXPECT_GT(compared, 900) << "pins stood in their volumes for a good part of the run";
+}
+
 using ProxyPair = std::pair<int, int>;
 
 std::set<ProxyPair> keptPairs(pv::PhysicsWorldImpl& w) {
@@ -130,7 +201,6 @@ std::set<ProxyPair> broadPhaseTriggerPairs(pv::PhysicsWorldImpl& w) {
 // Through what adds and drops pairs: bodies rolling into and out of volumes, a teleport, a volume
 // rebuilt at a new size, colliders switched off and on, a trigger carried by a body, and bodies
 // destroyed, the kept pairs are the broad phase's trigger pairs after every step.
-class TriggerPairsKept : public pvtest::PhysicsTest {};
 
 TEST_F(TriggerPairsKept, AreTheBroadPhasesTriggerPairsAfterEveryStep) {
     createFloor();
