@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace pv {
 
@@ -30,6 +31,13 @@ Overlap distanceQuery(const btConvexShape& a, const btTransform& ta, const btCon
     if (btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess, r))
         return r.distance <= a.getMargin() + b.getMargin() ? Overlap::Yes : Overlap::No;
     return r.status == btGjkEpaSolver2::sResults::Penetrating ? Overlap::Yes : Overlap::Unknown;
+}
+
+// The shape as a hull of ours, or null (a final class: its type alone tells, with no cast to search).
+const HullShape* asHull(const btConvexShape* shape) {
+    return shape->getShapeType() == CUSTOM_CONVEX_SHAPE_TYPE && typeid(*shape) == typeid(HullShape)
+               ? static_cast<const HullShape*>(shape)
+               : nullptr;
 }
 
 // One convex part of an object: its collider, shape and world pose.
@@ -58,7 +66,7 @@ bool clearlyInside(const Part& box, const Part& other) {
     case CYLINDER_SHAPE_PROXYTYPE:
         return inside(btVector3(0, 0, 0));
     case CUSTOM_CONVEX_SHAPE_TYPE:
-        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+        if (const auto* hull = asHull(other.shape)) {
             const btVector3 mean = hull->innerPoint();
             if (inside(mean)) return true;
             const btVector3 towards = other.pose.invXform(box.pose.getOrigin()) - mean;
@@ -85,7 +93,7 @@ bool clearlyApart(const Part& box, const Part& other) {
         lo = -hi;
         break;
     case CUSTOM_CONVEX_SHAPE_TYPE:
-        if (const auto* hull = dynamic_cast<const HullShape*>(other.shape)) {
+        if (const auto* hull = asHull(other.shape)) {
             hull->pointBounds(lo, hi); // a hull's core is the hull of its points
             break;
         }
@@ -142,6 +150,39 @@ bool hullApartAlongBoxAxes(const Part& box, const HullShape& hull, const Part& o
     return false;
 }
 
+// The same along the hull's own axes, where its points' box is its exact extent.
+bool hullApartAlongItsAxes(const Part& box, const HullShape& hull, const Part& other) {
+    btVector3 lo, hi;
+    hull.pointBounds(lo, hi);
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const float reach = (box.shape->getMargin() + other.shape->getMargin()) * (1 + kEdge) + kEdgeAbs;
+    const btTransform toHull = other.pose.inverseTimes(box.pose);
+    const btVector3 centre = toHull.getOrigin();
+    const btMatrix3x3& turn = toHull.getBasis();
+    for (int i = 0; i < 3; ++i) {
+        const float spread = std::fabs(turn[i][0]) * half[0] + std::fabs(turn[i][1]) * half[1] +
+                             std::fabs(turn[i][2]) * half[2];
+        if (lo[i] - (centre[i] + spread) > reach || (centre[i] - spread) - hi[i] > reach) return true;
+    }
+    return false;
+}
+
+// A point of the hull's core within reach of the box's core puts the two cores within reach.
+bool hullPointNearBox(const Part& box, const HullShape& hull, const Part& other) {
+    const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
+    const float reach = (box.shape->getMargin() + other.shape->getMargin()) * (1 - kEdge) - kEdgeAbs;
+    if (!(reach > 0)) return false;
+    const btTransform toBox = box.pose.inverseTimes(other.pose);
+    for (int i = 0; i < hull.getNumPoints(); ++i) {
+        const btVector3 p = toBox(hull.getScaledPoint(i));
+        const btVector3 out(std::max(std::fabs(p.x()) - half.x(), 0.0f),
+                            std::max(std::fabs(p.y()) - half.y(), 0.0f),
+                            std::max(std::fabs(p.z()) - half.z(), 0.0f));
+        if (out.length2() < reach * reach) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
@@ -155,8 +196,11 @@ Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btCo
         if (other.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
             if (Overlap now = sphereAgainstBox(box, other); now != Overlap::Unknown) return now;
         } else if (other.shape->getShapeType() == CUSTOM_CONVEX_SHAPE_TYPE) {
-            const auto* hull = dynamic_cast<const HullShape*>(other.shape);
-            if (hull && hullApartAlongBoxAxes(box, *hull, other)) return Overlap::No;
+            if (const HullShape* hull = asHull(other.shape)) {
+                if (hullApartAlongItsAxes(box, *hull, other) || hullApartAlongBoxAxes(box, *hull, other))
+                    return Overlap::No;
+                if (hullPointNearBox(box, *hull, other)) return Overlap::Yes;
+            }
         }
     }
     return distanceQuery(a, ta, b, tb);
