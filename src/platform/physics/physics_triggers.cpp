@@ -4,11 +4,17 @@
 // phase gets a distance query between the two shapes' cores (the shapes without their collision
 // margins): they overlap when the cores are closer than the two margins together, or intersect.
 // A box needs no query for a shape with a point of its core inside the box's core (the cores
-// intersect), nor for one whose core lies beyond the margins along one of the box's axes.
+// intersect), nor for one whose core lies beyond the margins along one of the box's axes; a
+// ball's distance from a box is worked out, and a hull is also tried along its own axes and by
+// its points; only answers near the edge of reach are left to the query.
 // The test runs at the poses after the step, so enter and exit are reported in the very step in
 // which the shapes start or stop overlapping. Pairs whose objects are both asleep and unmoved
 // keep their last answer, and a step in which nothing moved or joined keeps every answer without
 // asking the broad phase again.
+// The broad phase is refreshed for the test in every step in which something moved, even when
+// no trigger pair can have changed: the refresh moves Bullet's own state on (the tree's
+// incremental upkeep, its stages, which pairs it clears next), so leaving it out once changes the
+// pairs' order in later steps and with it the simulation. Only our own work is skipped then.
 #include "platform/physics/collider.h"
 #include "platform/physics/hull_shape.h"
 #include "platform/physics/physics_object.h"
@@ -119,14 +125,20 @@ bool clearlyApart(const Part& box, const Part& other) {
 // distance query, whose own rounding decides it as before.
 constexpr float kEdge = 1e-2f, kEdgeAbs = 1e-4f;
 
+// How far a point in a box's frame lies outside the box of these half extents, squared.
+float squaredDistanceOutside(const btVector3& p, const btVector3& half) {
+    const btVector3 out(std::max(std::fabs(p.x()) - half.x(), 0.0f),
+                        std::max(std::fabs(p.y()) - half.y(), 0.0f),
+                        std::max(std::fabs(p.z()) - half.z(), 0.0f));
+    return out.length2();
+}
+
 // A sphere's core is its centre, so its distance from the box's core decides.
 Overlap sphereAgainstBox(const Part& box, const Part& sphere) {
     const btVector3 half = static_cast<const btBoxShape*>(box.shape)->getHalfExtentsWithoutMargin();
     const btVector3 p = box.pose.invXform(sphere.pose.getOrigin());
-    const btVector3 out(std::max(std::fabs(p.x()) - half.x(), 0.0f),
-                        std::max(std::fabs(p.y()) - half.y(), 0.0f),
-                        std::max(std::fabs(p.z()) - half.z(), 0.0f));
-    const float d = out.length(), reach = box.shape->getMargin() + sphere.shape->getMargin();
+    const float d = std::sqrt(squaredDistanceOutside(p, half));
+    const float reach = box.shape->getMargin() + sphere.shape->getMargin();
     if (d < reach * (1 - kEdge) - kEdgeAbs) return Overlap::Yes;
     if (d > reach * (1 + kEdge) + kEdgeAbs) return Overlap::No;
     return Overlap::Unknown;
@@ -174,11 +186,7 @@ bool hullPointNearBox(const Part& box, const HullShape& hull, const Part& other)
     if (!(reach > 0)) return false;
     const btTransform toBox = box.pose.inverseTimes(other.pose);
     for (int i = 0; i < hull.getNumPoints(); ++i) {
-        const btVector3 p = toBox(hull.getScaledPoint(i));
-        const btVector3 out(std::max(std::fabs(p.x()) - half.x(), 0.0f),
-                            std::max(std::fabs(p.y()) - half.y(), 0.0f),
-                            std::max(std::fabs(p.z()) - half.z(), 0.0f));
-        if (out.length2() < reach * reach) return true;
+        if (squaredDistanceOutside(toBox(hull.getScaledPoint(i)), half) < reach * reach) return true;
     }
     return false;
 }
