@@ -244,3 +244,39 @@ TEST_F(TriggerPairsKept, AreTheBroadPhasesTriggerPairsAfterEveryStep) {
 }
 
 } // namespace
+
+namespace {
+
+// A trigger carried below a moving body is where the body is after each step, not a step
+// behind: writing the body's pose moves the trigger's node too, and the trigger follows it
+// before the test. The post ahead is met in the step the carried box first reaches it.
+TEST_F(TriggerPairsKept, ACarriedTriggerIsTestedWhereItsBodyIsAfterTheStep) {
+    pv::Node& post = createBox("post", {0, 1, 10}, {1, 1, 1});
+    auto& postLog = post.addComponent<pvtest::EventLog>();
+    pv::RigidBody& carrier = createBall("carrier", {0, 8, 0}, 0.5f);
+    carrier.setUseGravity(false);
+    pv::Node& carried = scene().createNode("carried", &carrier.node());
+    carried.setLocalPosition({0, -7, 0});
+    carried.addComponent<pv::BoxCollider>().setTrigger(true); // a unit box, 1 below the ball's centre height
+    carrier.setVelocity({0, 0, 12});
+    const float dt = f.engine.time().fixedDeltaTime;
+    step();
+    for (int n = 1; n < 120; ++n) {
+        step();
+        // The carried box's front after this step, and the post's back face, 1 apart in size.
+        const float front = carrier.position().z + 0.5f;
+        const bool touching = front > 9.5f + 0.1f && front - 1.0f < 10.5f - 0.1f;
+        const bool clear = front < 9.5f - 0.1f || front - 1.0f > 10.5f + 0.1f;
+        const int enters = postLog.count("enter:carried"), exits = postLog.count("exit:carried");
+        if (touching) {
+            ASSERT_EQ(enters, 1) << "step " << n << ", front at " << front;
+        } else if (clear && front < 9.5f) {
+            ASSERT_EQ(enters, 0) << "step " << n;
+        } else if (clear) {
+            ASSERT_EQ(exits, 1) << "step " << n;
+        }
+    }
+    EXPECT_NEAR(carrier.position().z, 12 * dt * 120, 0.1f);
+}
+
+} // namespace
