@@ -9,21 +9,17 @@ uniform int uKeyShadows;
 // themselves in blotches.
 uniform highp mat4 uShadowMatrix;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec2 uShadowTexel;
 
-// 1 in the key light, 0 in its shadow: four lookups of the 2 x 2 filtered compare, two texels
-// apart, soften the edge over about four texels.
+// 1 in the key light, 0 in its shadow: one 2 x 2 filtered compare softens the edge over two
+// texels. The scene's map is coarse (512 across the cone) so that those two are as wide on the
+// deck as four lookups over a map of 1024, at a quarter of their cost.
 float keyShadow(highp vec3 p) {
     if (uKeyShadows == 0) return 1.0;
     highp vec4 s = uShadowMatrix * vec4(p, 1.0);
     highp vec3 c = s.xyz / s.w;
     if (s.w <= 0.0 || c.z >= 1.0 || any(lessThan(c.xy, vec2(0.0))) || any(greaterThan(c.xy, vec2(1.0))))
         return 1.0;
-    vec2 o = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) +
-                   texture(uShadowMap, vec3(c.xy + vec2(o.x, o.y), c.z)));
+    return texture(uShadowMap, c);
 }
 
 // One lookup whose mipmap level follows the shorter side of the pixel's footprint (up to two

@@ -45,14 +45,14 @@ void drawText(std::vector<uint8_t>& px, pv::Font& font, const std::string& text,
             const pv::GlyphImage* img = g.glyph ? gf.glyph(g.glyph, pixelSize) : nullptr;
             if (!img || img->page < 0) continue;
             const std::vector<uint8_t>& atlas = gf.page(img->page)->pixels();
+            const size_t side = size_t(gf.pageSide(img->page));
             const int left = int(x0 + g.pen.x) + img->left, top = int(baseline - g.pen.y) - img->top;
             for (int y = 0; y < img->height; ++y)
                 for (int x = 0; x < img->width; ++x) {
                     const int u = left + x, v = top + y;
                     if (u < 0 || v < 0 || u >= overheadMonitor::kWidth || v >= overheadMonitor::kHeight)
                         continue;
-                    const float a =
-                        c.a * atlas[size_t(img->y + y) * pv::Font::pageSize + size_t(img->x + x)] / 255.0f;
+                    const float a = c.a * atlas[size_t(img->y + y) * side + size_t(img->x + x)] / 255.0f;
                     uint8_t* d = &px[(size_t(v) * overheadMonitor::kWidth + size_t(u)) * 4];
                     for (int k = 0; k < 3; ++k)
                         d[k] = uint8_t(d[k] + (c[k] * 255.0f - d[k]) * a);

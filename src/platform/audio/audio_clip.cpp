@@ -20,6 +20,16 @@ struct ClipLoadFailure {
     std::string reason;
 };
 
+// Decodes a short Ogg clip's file bytes, on a background thread or when first played.
+std::shared_ptr<Lazy<Result<PcmData>>> decodeTask(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                                  std::string name) {
+    return std::make_shared<Lazy<Result<PcmData>>>([bytes = std::move(bytes), name = std::move(name)] {
+        auto pcm = decodeOggVorbis(bytes);
+        if (!pcm) log(name, ": ", pcm.error()); // the clip stays silent
+        return pcm;
+    });
+}
+
 } // namespace
 
 Result<std::shared_ptr<AudioClip>> AudioClip::loadResource(Engine& engine, const std::string& path) {
@@ -76,16 +86,9 @@ Result<std::shared_ptr<AudioClip>> AudioClip::fromFileBytes(std::vector<uint8_t>
         clip->sampleRate_ = (*stream)->sampleRate();
         clip->frames_ = (*stream)->totalFrames();
         double seconds = static_cast<double>(clip->frames_) / clip->sampleRate_;
-        if (seconds > desc.streamLongerThan) {
-            clip->encoded_ = std::move(shared);
-            clip->streamed_ = true;
-        } else {
-            clip->decode_ = std::make_shared<Lazy<Result<PcmData>>>([shared, name = clip->name_] {
-                auto pcm = decodeOggVorbis(shared);
-                if (!pcm) log(name, ": ", pcm.error()); // the clip stays silent
-                return pcm;
-            });
-        }
+        clip->streamed_ = seconds > desc.streamLongerThan;
+        if (!clip->streamed_) clip->decode_ = decodeTask(shared, clip->name_);
+        clip->encoded_ = std::move(shared);
         return clip;
     }
     case AudioFileKind::Unknown:
@@ -112,6 +115,11 @@ const std::vector<int16_t>& AudioClip::samples() const {
     if (!decode_) return samples_;
     Result<PcmData>& pcm = decode_->get();
     return pcm ? pcm->samples : samples_; // a damaged clip plays nothing
+}
+
+void AudioClip::samplesHandedOver() {
+    // The file's bytes are a tenth of the samples; a later device decodes them again.
+    if (!streamed_ && encoded_ && decode_ && decode_->isDone()) decode_ = decodeTask(encoded_, name_);
 }
 
 bool AudioClip::decoded() const {

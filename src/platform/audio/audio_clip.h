@@ -69,10 +69,14 @@ private:
     int channels_ = 0;
     int sampleRate_ = 0;
     int64_t frames_ = 0;
+    // An OpenAL buffer has its own copy of the samples: a short Ogg clip's decoded ones go, and
+    // are decoded again from the file's bytes for a device that plays the clip later.
+    void samplesHandedOver();
+
     std::vector<int16_t> samples_;
-    std::shared_ptr<const std::vector<uint8_t>> encoded_;
+    std::shared_ptr<const std::vector<uint8_t>> encoded_; // the file's bytes, of an Ogg clip
     bool streamed_ = false;
-    std::shared_ptr<Lazy<Result<PcmData>>> decode_; // short Ogg clips until first played
+    std::shared_ptr<Lazy<Result<PcmData>>> decode_; // short Ogg clips: until handed to OpenAL
     // The OpenAL buffer of a decoded clip, made by the device that first played it.
     unsigned alBuffer_ = 0;
     std::weak_ptr<void> bufferOwner_;

@@ -279,6 +279,7 @@ unsigned AudioDevice::bufferFor(AudioClip& clip) {
     }
     clip.alBuffer_ = buffer;
     clip.bufferOwner_ = link_;
+    clip.samplesHandedOver();
     return buffer;
 }
 

@@ -262,24 +262,38 @@ private:
     std::vector<std::unique_ptr<Active>> active_;
 };
 
-void initLibrariesOnce() {
+void initDecodersOnce() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        // The decoders' set-up is not meant to race with the worker's first decode.
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    });
+    // The decoders' set-up is not meant to race with the worker's first decode.
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 } // namespace
 
 HttpClient::HttpClient(const HttpClientDesc& desc) : desc_(desc), core_(std::make_shared<HttpCore>()) {
-    initLibrariesOnce();
-    core_->multi = curl_multi_init();
-    if (!core_->multi) {
-        log("http: cannot start libcurl; every request will fail");
-        core_->stopping = true;
-        return;
+    initDecodersOnce();
+}
+
+// libcurl, its TLS library and the worker start with the first request: started, they hold some
+// megabytes that a run which asks for nothing (pictures, bots, a game played offline) never uses.
+void HttpClient::startWorker() {
+    if (started_) return;
+    started_ = true;
+    initCurlOnce();
+    CURLM* multi = curl_multi_init();
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->multi = multi;
+        if (!multi) {
+            log("http: cannot start libcurl; every request will fail");
+            core_->stopping = true;
+            return;
+        }
     }
     worker_ = std::thread([core = core_, desc = desc_, ca = setUpCa(desc_.extraCaFile)]() mutable {
         Worker(*core, desc, std::move(ca)).run();
@@ -342,6 +356,7 @@ bool isLoopbackUrl(const std::string& url) {
 std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, HttpRequestKind kind) {
     if (desc_.loopbackOnly && !isLoopbackUrl(url))
         return HttpRequest::failed(url, kind, "GET " + url + ": this run stays offline");
+    startWorker();
     auto transfer = std::make_shared<HttpTransfer>();
     transfer->url = url;
     transfer->kind = kind;

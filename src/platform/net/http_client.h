@@ -52,13 +52,17 @@ public:
     const HttpClientDesc& desc() const { return desc_; }
     // Transfers the worker is running or has queued (for tests and diagnostics).
     size_t activeCount() const;
+    // Whether libcurl and the worker have started: at the first request that may go out.
+    bool started() const { return started_; }
 
 private:
     std::shared_ptr<HttpRequest> start(const std::string& url, HttpRequestKind kind);
+    void startWorker();
 
     HttpClientDesc desc_;
     std::shared_ptr<HttpCore> core_;
     std::thread worker_;
+    bool started_ = false;
 };
 
 // Creates the engine's HttpClient (engine.service<HttpClient>()) and returns it.

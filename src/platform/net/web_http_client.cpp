@@ -82,6 +82,7 @@ std::shared_ptr<HttpRequest> HttpClient::getTexture(const std::string& url) {
 }
 
 std::shared_ptr<HttpRequest> HttpClient::start(const std::string& url, HttpRequestKind kind) {
+    started_ = true;
     if (core_->stopping) return HttpRequest::failed(url, kind, "GET " + url + ": HTTP client shut down");
     if (url.rfind("https://", 0) != 0)
         return HttpRequest::failed(url, kind, "GET " + url + ": only https addresses are fetched");

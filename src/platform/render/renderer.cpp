@@ -412,7 +412,6 @@ void Renderer::setPassUniforms(Shader& sh, ShaderVariant variant, const CameraPa
     if (sh.uniform("uShadowMap", variant) < 0) return;
     glUniformMatrix4fv(sh.uniform("uShadowMatrix", variant), 1, GL_FALSE,
                        glm::value_ptr(light.worldToShadowMap));
-    glUniform2f(sh.uniform("uShadowTexel", variant), light.shadowTexel, light.shadowTexel);
     glUniform1i(sh.uniform("uShadowMap", variant), kShadowUnit);
     // Unit 7 always holds a depth texture for the shadow sampler, a map or not.
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);

@@ -35,7 +35,6 @@ Renderer::LightState Renderer::sceneLights(RenderWorld& world) {
     if (key->shadows && graphicsSettings(engine_).shadows && updateShadowMap(world, *key)) {
         light.keyShadows = true;
         light.worldToShadowMap = impl_->shadow.worldToMap();
-        light.shadowTexel = 1.0f / float(impl_->shadow.resolution());
     }
     return light;
 }

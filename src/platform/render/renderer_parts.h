@@ -138,7 +138,6 @@ struct Renderer::LightState {
     Bounds keyBounds; // a world box around the key light's cone
     bool keyShadows = false;
     Mat4 worldToShadowMap{1};
-    float shadowTexel = 0;
 };
 
 struct Renderer::DrawItem {

@@ -85,12 +85,12 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
     for (size_t p = 0; p < pages_.size(); ++p) {
         Page& pg = pages_[p];
         for (Shelf& s : pg.shelves)
-            if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pageSize) {
+            if (h <= s.height && h * 4 >= s.height * 3 - 4 && s.x + w <= pg.side) {
                 page = static_cast<int>(p), x = s.x, y = s.y;
                 s.x += w;
                 return true;
             }
-        if (pg.nextY + h <= pageSize) {
+        if (w <= pg.side && pg.nextY + h <= pg.side) {
             pg.shelves.push_back({pg.nextY, h, w});
             page = static_cast<int>(p), x = 0, y = pg.nextY;
             pg.nextY += h;
@@ -101,7 +101,8 @@ bool Font::pack(int w, int h, int& page, int& x, int& y) {
     desc.filter = TextureFilter::Linear;
     desc.wrap = TextureWrap::Clamp;
     desc.mipmaps = false;
-    pages_.push_back({Texture::createCoverage(pageSize, pageSize, desc), {}, 0});
+    const int side = pages_.empty() && w <= firstPageSize && h <= firstPageSize ? firstPageSize : pageSize;
+    pages_.push_back({Texture::createCoverage(side, side, desc), {}, 0, side});
     return pack(w - pad, h - pad, page, x, y);
 }
 

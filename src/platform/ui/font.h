@@ -64,7 +64,11 @@ public:
     const GlyphImage* glyph(uint32_t glyphIndex, int pixelSize);
     const std::shared_ptr<Texture>& page(int i) const { return pages_[static_cast<size_t>(i)].texture; }
     size_t pageCount() const { return pages_.size(); }
+    // Pages are square. A font's first page is the smaller (a screen's texts in one font take a
+    // few hundred glyphs at most, and a fallback font a handful), the ones after it the larger.
+    static constexpr int firstPageSize = 512;
     static constexpr int pageSize = 1024;
+    int pageSide(int i) const { return pages_[static_cast<size_t>(i)].side; }
 
 private:
     friend class FontLibrary;
@@ -76,6 +80,7 @@ private:
         std::shared_ptr<Texture> texture;
         std::vector<Shelf> shelves;
         int nextY = 0;
+        int side = pageSize;
     };
     bool pack(int w, int h, int& page, int& x, int& y);
 

@@ -113,7 +113,6 @@ void Text::populate(UiMeshBuilder& mesh, float groupAlpha) {
     const int pixelSize = std::clamp(static_cast<int>(std::lround(size * g.canvasScale)), 1, 512);
     const float pxToLocal = size / static_cast<float>(pixelSize); // local units per raster pixel
     const bool snap = g.isPixelAligned();
-    const float inv = 1.0f / Font::pageSize;
     for (size_t li = 0; li < visible; ++li) {
         const LaidLine& ln = l->lines[li];
         Vec2 lineOrigin(lineX(ln), top - ln.baseline);
@@ -128,6 +127,7 @@ void Text::populate(UiMeshBuilder& mesh, float groupAlpha) {
             const GlyphImage* img = gf.glyph(lg.glyph, pixelSize);
             if (!img || img->page < 0) continue;
             const auto& tex = gf.page(img->page);
+            const float inv = 1.0f / float(gf.pageSide(img->page));
             // uv: y-up texture space; the atlas rows run down from the page's top.
             Vec2 uv0(img->x * inv, 1 - (img->y + img->height) * inv);
             Vec2 uv1((img->x + img->width) * inv, 1 - img->y * inv);

@@ -311,3 +311,26 @@ TEST_F(AudioSourceTest, ClipOutlivesTheDeviceThatFirstPlayedIt) {
     source->play();
     EXPECT_GT(rms(listen(0.1), 0), 0.1);
 }
+
+TEST_F(AudioSourceTest, APlayedClipsSamplesAreKeptByOpenAlAlone) {
+    // A short Ogg clip: once OpenAL has the samples our decoded copy goes, and a later device
+    // decodes them again from the file's bytes.
+    auto ogg = pv::AudioClip::fromFileBytes(oggBytes(tone(440, 0.3, 0.5, 1, kRate)), "tone.ogg");
+    ASSERT_TRUE(ogg) << ogg.error();
+    auto kept = *ogg;
+    EXPECT_EQ(kept->samples().size(), size_t(kept->frames()));
+    {
+        auto dev = pv::AudioDevice::openLoopback();
+        ASSERT_TRUE(dev);
+        auto v = (*dev)->createVoice();
+        ASSERT_TRUE((*dev)->play(v, kept, 1.0f, false));
+        EXPECT_FALSE(kept->decoded());
+    }
+    for (int play = 0; play < 2; ++play) { // decoded again, then from OpenAL's buffer
+        SCOPED_TRACE(play);
+        source->setClip(kept);
+        source->play();
+        EXPECT_GT(rms(listen(0.1), 0), 0.1);
+        EXPECT_FALSE(kept->decoded());
+    }
+}

@@ -437,6 +437,8 @@ TEST_F(HttpTest, AnOfflineRunReachesOnlyItsOwnServers) {
     d.loopbackOnly = true;
     pv::HttpClient offline(d);
     const int before = server_->requestsServed();
+    // libcurl and the worker wait for a request that can go out.
+    EXPECT_FALSE(offline.started());
     // An address elsewhere fails at once, before the worker sees it: no lookup, no socket.
     auto away = offline.get("https://promo.pinvale.org/gmg/tgng-promo.php?id=29");
     EXPECT_TRUE(away->isDone());
@@ -445,8 +447,10 @@ TEST_F(HttpTest, AnOfflineRunReachesOnlyItsOwnServers) {
     EXPECT_EQ(offline.activeCount(), 0u);
     auto picture = offline.getTexture("https://pictures.pinvale.org/p.png");
     EXPECT_TRUE(picture->isDone() && picture->isNetworkError());
+    EXPECT_FALSE(offline.started());
 
     auto local = offline.get(url("/promo"));
+    EXPECT_TRUE(offline.started());
     ASSERT_TRUE(waitDone(*local));
     EXPECT_FALSE(local->isNetworkError()) << local->error();
     EXPECT_EQ(server_->requestsServed(), before + 1);

@@ -9,7 +9,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/utf8.h"
 
+#include <hb.h>
+
 #include <string>
+#include <vector>
 
 using namespace pv;
 
@@ -201,6 +204,37 @@ TEST(FontTest, MissingFontsAreClearErrors) {
     auto noto = findSystemFont("Noto Sans CJK SC");
     ASSERT_TRUE(noto) << noto.error();
     EXPECT_NE(noto->file.find("NotoSansCJK"), std::string::npos);
+}
+
+TEST(FontTest, AGlyphTooLargeForTheFirstPageGoesOnALargerOne) {
+    struct Case {
+        const char* name;
+        std::vector<int> pixelSizes; // rasterised in this order
+        std::vector<int> sides;      // of the pages then
+    };
+    for (const Case& c : {Case{"small glyphs share the small first page", {30, 60}, {Font::firstPageSize}},
+                          Case{"a large one after them", {30, 512}, {Font::firstPageSize, Font::pageSize}},
+                          Case{"a large one first", {512, 30}, {Font::pageSize}}}) {
+        SCOPED_TRACE(c.name);
+        FontLibrary lib;
+        auto font = lib.defaultFont();
+        ASSERT_TRUE(font) << font.error();
+        // The bar runs from under the descender to over the ascender: at 512 px it is taller
+        // than the first page.
+        hb_codepoint_t bar = 0;
+        ASSERT_TRUE(hb_font_get_nominal_glyph((*font)->shaper(), '|', &bar));
+        for (int size : c.pixelSizes) {
+            const GlyphImage* g = (*font)->glyph(bar, size);
+            ASSERT_NE(g, nullptr);
+            ASSERT_GE(g->page, 0) << size << " px";
+            EXPECT_LE(g->x + g->width, (*font)->pageSide(g->page));
+            EXPECT_LE(g->y + g->height, (*font)->pageSide(g->page));
+        }
+        std::vector<int> sides;
+        for (size_t i = 0; i < (*font)->pageCount(); ++i)
+            sides.push_back((*font)->pageSide(int(i)));
+        EXPECT_EQ(sides, c.sides);
+    }
 }
 
 TEST_F(TextTest, TextWithoutAFontDrawsNothing) {
