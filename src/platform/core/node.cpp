@@ -156,6 +156,7 @@ Component* Node::getComponent(std::string_view typeName) const {
 void Node::invalidate() {
     worldDirty_ = true;
     ++transformVersion_;
+    if (watched_) ++scene_->watchedTransformChanges_;
     for (const auto& c : children_)
         c->invalidate();
 }

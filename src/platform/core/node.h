@@ -89,6 +89,9 @@ public:
     Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
     // Grows whenever this node's world transform changes (its own or a parent's set).
     uint64_t transformVersion() const { return transformVersion_; }
+    // From now on this node's transform changes count in its scene's watchedTransformChanges(),
+    // so a system following many nodes can tell at once that none of them has moved.
+    void watchTransform() { watched_ = true; }
 
     // Components, in the order they were added.
     size_t componentCount() const { return components_.size(); }
@@ -168,6 +171,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
     uint64_t transformVersion_ = 0;
+    bool watched_ = false;
 };
 
 } // namespace pv

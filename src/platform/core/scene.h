@@ -88,6 +88,8 @@ public:
     void applyDestroys();
 
     size_t behaviourCount() const { return behaviours_.size(); }
+    // Transform changes of the nodes marked with Node::watchTransform, counted.
+    uint64_t watchedTransformChanges() const { return watchedTransformChanges_; }
 
 private:
     friend class Node;
@@ -108,6 +110,7 @@ private:
     std::unordered_map<std::type_index, size_t> systemIndex_;
     bool live_ = false;
     bool tearingDown_ = false;
+    uint64_t watchedTransformChanges_ = 0;
 };
 
 } // namespace pv

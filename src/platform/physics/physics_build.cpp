@@ -84,6 +84,7 @@ void PhysicsWorldImpl::assignColliders() {
         o->kind = want;
         o->colliders = {c};
         o->node = &c->node();
+        o->node->watchTransform();
         c->object_ = o.get();
         c->child_ = 0;
         objects.push_back(std::move(o));
@@ -119,6 +120,7 @@ void PhysicsWorldImpl::insert(PhysicsObject& o) {
 }
 
 void PhysicsWorldImpl::extract(PhysicsObject& o) {
+    objectsExtracted = true;
     if (!o.object || !o.object->getBroadphaseHandle()) return;
     if (btRigidBody* rb = o.rigid())
         world.removeRigidBody(rb);
@@ -128,6 +130,8 @@ void PhysicsWorldImpl::extract(PhysicsObject& o) {
 
 void PhysicsWorldImpl::destroyObject(PhysicsObject* o) {
     extract(*o);
+    std::erase(bodyObjects, o);
+    std::erase(movedObjects, o);
     for (Collider* c : o->colliders)
         if (c && c->object_ == o) c->object_ = nullptr;
     auto it = std::find_if(objects.begin(), objects.end(), [&](const auto& p) { return p.get() == o; });

@@ -62,7 +62,6 @@ void PhysicsWorldImpl::forgetPairs(uint64_t seq) {
 // body's manifold can hold several collider pairs): its deepest point. A pair known from the
 // last step calls nothing, so it needs no point at all.
 void PhysicsWorldImpl::collectContacts() {
-    auto known = [this](const PairKey& k) { return std::binary_search(contacts.begin(), contacts.end(), k); };
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
         btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -76,7 +75,8 @@ void PhysicsWorldImpl::collectContacts() {
             Collider* ca = colliderFor(*oa, pt.m_index0);
             Collider* cb = colliderFor(*ob, pt.m_index1);
             if (!ca || !cb || ca == cb) continue;
-            if (ca->attachedRigidBody() && ca->attachedRigidBody() == cb->attachedRigidBody()) continue;
+            // The world was built at the step's start, so attached_ is what attachedRigidBody() gives.
+            if (ca->attached_ && ca->attached_ == cb->attached_) continue;
             const bool flip = cb->seq_ < ca->seq_;
             const PairKey key = flip ? PairKey{cb->seq_, ca->seq_} : PairKey{ca->seq_, cb->seq_};
             PairHit* h = nullptr;
@@ -89,7 +89,7 @@ void PhysicsWorldImpl::collectContacts() {
                 h->key = key;
                 h->first = flip ? cb : ca;
                 h->second = flip ? ca : cb;
-                h->keyOnly = known(key);
+                h->keyOnly = seeAgain(contacts, contactSeen, key);
             }
             h->distance = distance;
             if (h->keyOnly) {
@@ -105,9 +105,8 @@ void PhysicsWorldImpl::collectContacts() {
 
 // Nothing moved, woke, slept or joined in the last step: every contact and overlap is as it was.
 bool PhysicsWorldImpl::quiet() const {
-    if (objectsInserted) return false;
-    for (const auto& o : objects) {
-        if (o->moved) return false;
+    if (objectsInserted || !movedObjects.empty()) return false;
+    for (const PhysicsObject* o : bodyObjects) {
         const btRigidBody* rb = o->rigid();
         if (rb && !rb->isKinematicObject() && (o->activeBefore || rb->isActive())) return false;
     }
@@ -117,8 +116,26 @@ bool PhysicsWorldImpl::quiet() const {
 void PhysicsWorldImpl::collectAndDispatch() {
     if (quiet()) return;
     hits.clear();
+    newPair = false;
+    overlapsStand = false;
+    contactSeen.assign(contacts.size(), 0);
+    overlapSeen.assign(overlaps.size(), 0);
     findTriggerOverlaps(hits);
     collectContacts();
+    // The same pairs as after the last step: nothing to call, the lists stand.
+    auto all = [](const std::vector<uint8_t>& seen) {
+        return std::find(seen.begin(), seen.end(), 0) == seen.end();
+    };
+    if (!newPair && all(contactSeen) && all(overlapSeen)) return;
+    if (overlapsStand) {
+        for (const PairKey& k : overlaps) {
+            PairHit& h = hits.emplace_back();
+            h.key = k;
+            h.first = bySeq.at(k.a);
+            h.second = bySeq.at(k.b);
+            h.trigger = true;
+        }
+    }
     // One entry per pair: the deepest point.
     std::sort(hits.begin(), hits.end(), [](const PairHit& x, const PairHit& y) {
         if (x.key != y.key) return x.key < y.key;

@@ -14,6 +14,8 @@
 #include <btBulletDynamicsCommon.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -95,7 +97,7 @@ struct PhysicsObject {
     btTransform written = btTransform::getIdentity(); // Body: last pose written to the node
     btVector3 preStepVelocity{0, 0, 0};
     btVector3 preStepAngular{0, 0, 0};
-    bool moved = false;        // moved by code or by the solver since the last trigger test
+    bool moved = false;        // moved by code or by the solver since the last trigger test (see markMoved)
     bool activeBefore = false; // Body: awake when the last step began
     float calm = 0;            // Body: seconds below its sleep threshold, for delays shorter than Bullet's
 
@@ -116,6 +118,33 @@ struct PhysicsObject {
 inline PhysicsObject* objectOf(const btCollisionObject* o) {
     return o ? static_cast<PhysicsObject*>(o->getUserPointer()) : nullptr;
 }
+
+// The broad phase's pairs with a trigger on a side, kept as Bullet adds and removes them (its
+// pair cache tells of each), so the trigger test walks these few instead of every pair. Being
+// told changes nothing in Bullet.
+class TriggerPairs final : public btOverlappingPairCallback {
+public:
+    struct Pair {
+        btBroadphaseProxy* a;
+        btBroadphaseProxy* b;
+    };
+    const std::vector<Pair>& pairs() const { return pairs_; }
+
+    btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+    void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override;
+    void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override;
+
+private:
+    std::vector<Pair> pairs_;
+};
+
+// Whether a trigger's shape and another convex shape overlap, in the order the broad phase pairs
+// them (the distance query takes them so): settled by exact tests where they clearly can, else by
+// a distance query between the shapes' cores (quick false: by the query alone). Unknown when the
+// query fails.
+enum class Overlap { No, Yes, Unknown };
+Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                       const btTransform& tb, bool triggerIsA, bool quick = true);
 
 // The dispatcher's near callback: trigger pairs are left out of contact generation.
 void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -157,6 +186,7 @@ struct PhysicsWorldImpl {
     Scene& scene;
     btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config}; // its near callback is skipTriggerPairs
+    TriggerPairs triggerPairs;                 // told by the broad phase, so it outlives it
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -164,18 +194,37 @@ struct PhysicsWorldImpl {
     std::vector<RigidBody*> bodies;                      // in registration order
     std::vector<Collider*> colliders;                    // in registration order
     std::vector<std::unique_ptr<PhysicsObject>> objects; // in creation order
+    std::vector<PhysicsObject*> bodyObjects;             // the objects of kind Body, in creation order
+    std::vector<PhysicsObject*> movedObjects;            // those with moved set, in the order they moved
     std::unordered_map<uint64_t, Collider*> bySeq;       // lookup only, never iterated
     bool topologyDirty = false;
     bool anyDirty = false;
     uint64_t nextSeq = 1;
     uint64_t steps = 0;
-    std::vector<PairKey> contacts; // solid pairs touching after the last step, sorted
-    std::vector<PairKey> overlaps; // trigger pairs overlapping after the last step, sorted
-    bool objectsInserted = false;  // an object joined the world since the last trigger test
+    std::vector<PairKey> contacts;      // solid pairs touching after the last step, sorted
+    std::vector<PairKey> overlaps;      // trigger pairs overlapping after the last step, sorted
+    bool objectsInserted = false;       // an object joined the world since the last trigger test
+    bool objectsExtracted = false;      // and one left it (or left to be rebuilt)
+    bool overlapsStand = false;         // the trigger test found the overlaps of the last step again
+    uint64_t followedAt = ~uint64_t(0); // the scene's watched transform changes when all were followed
     // The reports' working lists, kept from step to step so a step allocates nothing.
     std::vector<PairHit> hits;
     std::vector<PairKey> nowContacts, nowOverlaps, exits;
     std::vector<const PairHit*> enters, triggerEnters;
+    // Which pairs of the last step this one has again, and whether it has one they lack: when
+    // every pair is as it was, nothing is called and the lists stand.
+    std::vector<uint8_t> contactSeen, overlapSeen;
+    bool newPair = false;
+    // Whether key was a pair after the last step (in before, sorted), and if so marks it seen.
+    bool seeAgain(const std::vector<PairKey>& before, std::vector<uint8_t>& seen, const PairKey& key) {
+        auto it = std::lower_bound(before.begin(), before.end(), key);
+        if (it == before.end() || *it != key) {
+            newPair = true;
+            return false;
+        }
+        seen[static_cast<size_t>(it - before.begin())] = 1;
+        return true;
+    }
 
     // Registration, from the components' hooks.
     void add(Collider& c);
@@ -186,6 +235,12 @@ struct PhysicsWorldImpl {
     void build();  // bodies and colliders added, removed or changed
     void follow(); // objects whose nodes were moved by code
     void dropStalePairs(btCollisionObject& obj);
+    void markMoved(PhysicsObject& o) {
+        if (o.moved) return;
+        o.moved = true;
+        movedObjects.push_back(&o);
+    }
+    void clearMoved();
     void sync() {
         build();
         follow();

@@ -13,6 +13,7 @@ namespace pv {
 
 PhysicsWorldImpl::PhysicsWorldImpl(PhysicsWorld& o, Scene& s) : owner(o), scene(s) {
     dispatcher.setNearCallback(&skipTriggerPairs);
+    broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&triggerPairs);
     world.setGravity(btVector3(0, -9.81f, 0));
     btContactSolverInfo& info = world.getSolverInfo();
     info.m_numIterations = 20;
@@ -72,7 +73,9 @@ void PhysicsWorldImpl::add(RigidBody& b) {
     o->kind = PhysicsObject::Kind::Body;
     o->body = &b;
     o->node = &b.node();
+    o->node->watchTransform();
     b.object_ = o.get();
+    bodyObjects.push_back(o.get());
     objects.push_back(std::move(o));
     topologyDirty = true;
     anyDirty = true;
@@ -103,6 +106,8 @@ void PhysicsWorldImpl::build() {
 }
 
 void PhysicsWorldImpl::follow() {
+    // None of the objects' nodes has changed since everything was last followed.
+    if (scene.watchedTransformChanges() == followedAt) return;
     for (auto& op : objects) {
         PhysicsObject& o = *op;
         if (!o.object) continue;
@@ -132,10 +137,11 @@ void PhysicsWorldImpl::follow() {
         } else {
             o.object->setWorldTransform(t);
         }
-        o.moved = true;
+        markMoved(o);
         world.updateSingleAabb(o.object.get());
         if (placed) dropStalePairs(*o.object);
     }
+    followedAt = scene.watchedTransformChanges();
 }
 
 void PhysicsWorldImpl::dropStalePairs(btCollisionObject& obj) {
@@ -158,7 +164,7 @@ void PhysicsWorldImpl::dropStalePairs(btCollisionObject& obj) {
 
 void PhysicsWorldImpl::step(float dt) {
     sync();
-    for (auto& o : objects) {
+    for (PhysicsObject* o : bodyObjects) {
         if (btRigidBody* rb = o->rigid()) {
             o->preStepVelocity = rb->getLinearVelocity();
             o->preStepAngular = rb->getAngularVelocity();
@@ -169,17 +175,23 @@ void PhysicsWorldImpl::step(float dt) {
     world.stepSimulation(dt, 0);
     ++steps;
     sleepCalmBodies(dt);
-    for (auto& o : objects) {
+    // Writing a body's pose changes its node and the nodes below it. While each write changes no
+    // other followed node, everything stays followed and the follow below has nothing to do.
+    bool followed = scene.watchedTransformChanges() == followedAt;
+    for (PhysicsObject* o : bodyObjects) {
         btRigidBody* rb = o->rigid();
         // A body asleep before and after the step was not moved by it.
         if (!rb || rb->isKinematicObject() || (!o->activeBefore && !rb->isActive())) continue;
         btTransform pose = rb->getWorldTransform() * o->offset.inverse();
         if (pose == o->written) continue;
         o->written = pose;
-        o->moved = true;
+        markMoved(*o);
+        const uint64_t changes = scene.watchedTransformChanges();
         o->node->setWorldPose(toPv(pose.getOrigin()), toPv(pose.getRotation()));
         o->nodeVersion = o->node->transformVersion();
+        followed = followed && scene.watchedTransformChanges() == changes + 1;
     }
+    if (followed) followedAt = scene.watchedTransformChanges();
     // Triggers carried by bodies follow them before the trigger test.
     follow();
     collectAndDispatch();
@@ -190,7 +202,7 @@ void PhysicsWorldImpl::sleepCalmBodies(float dt) {
     // are counted here and put to sleep themselves (an island with anything awake in it wakes
     // them again at the next step).
     constexpr float kBulletDelay = 2.0f;
-    for (auto& o : objects) {
+    for (PhysicsObject* o : bodyObjects) {
         btRigidBody* rb = o->rigid();
         if (!rb || rb->isKinematicObject() || o->body->sleepDelay() >= kBulletDelay) continue;
         const float t = o->body->sleepThreshold();
