@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace {} // namespace
-
 int main(int argc, char** argv) {
     registerGameTypes();
     // The game's own log lines (host pages and the like) are not the table.

@@ -6,14 +6,14 @@ import re
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
-# The game's own code; src/platform is the engine and keeps its own numbers.
-GAME_FOLDERS = ["audio", "ballselect", "harness", "match", "records", "render", "scoring", "services",
-                "startup", "ui"]
+# The game's own code: every folder of src/ but platform, the engine, which keeps its own numbers.
+def game_folders():
+    return sorted(p for p in (ROOT / "src").iterdir() if p.is_dir() and p.name != "platform")
 
 
 def game_sources():
-    for folder in GAME_FOLDERS:
-        for path in sorted((ROOT / "src" / folder).rglob("*")):
+    for folder in game_folders():
+        for path in sorted(folder.rglob("*")):
             if path.suffix in (".cpp", ".h"):
                 yield path
 

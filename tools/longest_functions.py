@@ -18,7 +18,6 @@ NAME = re.compile(r"([~\w:]+(?:<[^()]*>)?)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)[^()
 
 def functions(path):
     text = "\n".join(code_lines(path))
-    depth = 0
     # Per open brace: whether it opened a function body, and where.
     stack = []
     head_start = 0
@@ -32,7 +31,6 @@ def functions(path):
                 m = NAME.search(" ".join(head.split()))
                 name = m.group(1) if m else head.strip().split("\n")[-1]
             stack.append((opens, i, name))
-            depth += 1
             head_start = i + 1
         elif c == "}":
             if stack:

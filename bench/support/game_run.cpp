@@ -8,9 +8,12 @@
 
 namespace pvbench {
 
+namespace {
+// The game's assets: PV_ASSETS when set, else this tree's.
 std::string gameAssets() {
     return std::getenv("PV_ASSETS") ? std::getenv("PV_ASSETS") : PV_SOURCE_DIR "/assets";
 }
+} // namespace
 
 pv::EngineDesc headlessDesc(uint32_t seed) {
     pv::EngineDesc desc;

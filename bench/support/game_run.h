@@ -15,9 +15,6 @@
 
 namespace pvbench {
 
-// The game's assets: PV_ASSETS when set, else this tree's.
-std::string gameAssets();
-
 // A headless engine with the game's assets and the given seed.
 pv::EngineDesc headlessDesc(uint32_t seed);
 

@@ -260,7 +260,7 @@ void BowlerBot::swipe() {
         if (u > bot::kSwingEnd)
             x += plan_.swingPx - side * plan_.returnPx * (u - bot::kSwingEnd) / (1.0f - bot::kSwingEnd);
         else if (u > bot::kSwingStart)
-            x += plan_.swingPx * (u - bot::kSwingStart) / bot::kSwingStart;
+            x += plan_.swingPx * (u - bot::kSwingStart) / (bot::kSwingEnd - bot::kSwingStart);
     } else {
         x += plan_.straightPx * u;
     }

@@ -18,6 +18,7 @@
 #include "startup/match_setup.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -109,25 +110,25 @@ std::string stateJson(pv::Engine& engine, const mainScript& game) {
 namespace {
 
 // The session's file, when it holds something to play and the store it would replace is empty;
-// else an exit code, with the reason on err.
-std::variant<ReplayFile, int> readSession(pv::Engine& engine, const ReplayRun& run, std::ostream& err) {
+// else nothing, with the reason on err.
+std::optional<ReplayFile> readSession(pv::Engine& engine, const ReplayRun& run, std::ostream& err) {
     auto file = readReplayFile(run.file);
     if (!file) {
         err << "pinvale3d: --replay: " << file.error() << "\n";
-        return 2;
+        return std::nullopt;
     }
     if (framesToRun(*file, run) <= 0) {
         err << "pinvale3d: --replay: " << run.file
             << ": the session holds no events, so there is nothing to play (give --frames N to run N "
                "frames)\n";
-        return 2;
+        return std::nullopt;
     }
     // The session starts from its own store; a folder that holds a player's data is not for it.
     if (const pv::PrefsStore* store = engine.service<pv::PrefsStore>(); store && store->size() > 0) {
         err << "pinvale3d: --replay: " << store->file().string() << " already holds saved data ("
             << store->size() << " keys), which the session's store would replace; give --data-dir an empty "
             << "folder, or leave it out to keep the store in memory\n";
-        return 2;
+        return std::nullopt;
     }
     return std::move(*file);
 }
@@ -185,9 +186,9 @@ int savePicture(pv::Engine& engine, pv::Offscreen& offscreen, const ReplayRun& r
 } // namespace
 
 int runReplay(pv::Engine& engine, const ReplayRun& run, std::ostream& out, std::ostream& err) {
-    auto session = readSession(engine, run, err);
-    if (const int* code = std::get_if<int>(&session)) return *code;
-    const ReplayFile& file = std::get<ReplayFile>(session);
+    const std::optional<ReplayFile> session = readSession(engine, run, err);
+    if (!session) return 2;
+    const ReplayFile& file = *session;
     const std::pair<int, int> size = setUpAsRecorded(engine, run, file.header);
 
     std::unique_ptr<pv::Offscreen> offscreen;

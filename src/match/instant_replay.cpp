@@ -24,8 +24,8 @@ ReplayTimeline ReplayTimeline::of(const ShotRecording& shot) {
     t.length = shot.seconds();
     if (shot.firstContactStep >= 0) {
         const float contact = static_cast<float>(shot.firstContactStep) * shot.stepSeconds;
-        t.slowFrom = std::max(0.0f, contact - kSlowSpan / 2);
-        t.slowTo = std::min(t.length, contact + kSlowSpan / 2);
+        t.slowFrom = std::max(0.0f, contact - replay::kSlowSpan / 2);
+        t.slowTo = std::min(t.length, contact + replay::kSlowSpan / 2);
         if (t.slowTo <= t.slowFrom) t.slowFrom = t.slowTo = -1;
     }
     return t;
@@ -33,14 +33,14 @@ ReplayTimeline ReplayTimeline::of(const ShotRecording& shot) {
 
 float ReplayTimeline::realLength() const {
     if (slowFrom < 0) return length;
-    return slowFrom + (slowTo - slowFrom) / kSlowSpeed + (length - slowTo);
+    return slowFrom + (slowTo - slowFrom) / replay::kSlowSpeed + (length - slowTo);
 }
 
 float ReplayTimeline::recordedAt(float real) const {
     real = std::max(real, 0.0f);
     if (slowFrom < 0 || real <= slowFrom) return std::min(real, length);
-    const float slowReal = (slowTo - slowFrom) / kSlowSpeed;
-    if (real <= slowFrom + slowReal) return slowFrom + (real - slowFrom) * kSlowSpeed;
+    const float slowReal = (slowTo - slowFrom) / replay::kSlowSpeed;
+    if (real <= slowFrom + slowReal) return slowFrom + (real - slowFrom) * replay::kSlowSpeed;
     return std::min(length, slowTo + (real - slowFrom - slowReal));
 }
 

@@ -23,9 +23,6 @@ class Texture;
 
 // Which recorded moment shows how long after the replay began, and from where.
 struct ReplayTimeline {
-    static constexpr float kSlowSpeed = replay::kSlowSpeed;
-    static constexpr float kSlowSpan = replay::kSlowSpan; // recorded seconds around the first contact
-
     float length = 0;                 // recorded seconds
     float slowFrom = -1, slowTo = -1; // the slowed span in recorded seconds (-1: none)
 

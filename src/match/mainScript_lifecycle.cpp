@@ -34,7 +34,7 @@ void mainScript::setGameMode(int val) {
 }
 
 void mainScript::setPlayerCount(int val) {
-    playerCount = std::clamp(val, 1, match::kMaxPlayers);
+    playerCount = match::clampPlayers(val);
     for (size_t i = 0; i < enterNamePlayerTexts.size(); ++i) {
         if (isBlank(playerNames[i])) {
             playerNames[i] = pv::tr(engine(), "player.blankName", {std::to_string(i + 1)});
@@ -95,7 +95,7 @@ bool mainScript::takeNamesFromEntry() {
 
 void mainScript::layoutNameTabs() {
     // One tab per player of this game, sharing the card's width.
-    const int players = std::clamp(playerCount, 1, match::kMaxPlayers);
+    const int players = match::clampPlayers(playerCount);
     const int width = 600 / players;
     for (size_t i = 0; i < scorecardNamesTexts.size(); ++i) {
         if (gameMode == VS_CPU && i == 1)

@@ -64,7 +64,7 @@ void mainScript::setScoreTextsOnScorecard() {
         const int total = runningTotalScoreArray[q][i];
         scorecardTotalTexts[i]->setText(total != -1 ? std::to_string(total) : std::string());
     }
-    const size_t players = static_cast<size_t>(std::clamp(playerCount, 1, match::kMaxPlayers));
+    const size_t players = static_cast<size_t>(match::clampPlayers(playerCount));
     for (size_t i = 0; i < scorecardNamesBtnsButton.size(); ++i) {
         if (i < players) scorecardNamesBtnsButton[i]->interactable = true;
         if (i == q) scorecardNamesBtnsButton[i]->interactable = false;

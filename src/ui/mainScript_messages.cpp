@@ -46,7 +46,7 @@ void mainScript::messageBoxOnYes() {
 }
 
 std::array<std::string, 2> mainScript::cancelYesTexts() {
-    return {pv::tr(engine(), "message.cancel"), pv::tr(engine(), "message.yes")};
+    return messageBoxScript::catalogueButtons(engine());
 }
 
 void mainScript::askCloseGame() {

@@ -26,6 +26,10 @@ void messageBoxScript::awake() {
     if (!bound_) pv::log(bind.error("messageBoxScript"));
 }
 
+std::array<std::string, 2> messageBoxScript::catalogueButtons(pv::Engine& engine) {
+    return {pv::tr(engine, "message.cancel"), pv::tr(engine, "message.yes")};
+}
+
 void messageBoxScript::onEnable() {
     if (!bound_) return;
     const bool twoButtons = messageType == CANCEL_YES;
@@ -34,8 +38,9 @@ void messageBoxScript::onEnable() {
     okBtnObj->setActive(!twoButtons);
     if (twoButtons) {
         // A box that brought no labels of its own answers with the catalogue's.
-        btnTextComp1->setText(msgBtnsText[0].empty() ? pv::tr(engine(), "message.cancel") : msgBtnsText[0]);
-        btnTextComp2->setText(msgBtnsText[1].empty() ? pv::tr(engine(), "message.yes") : msgBtnsText[1]);
+        const std::array<std::string, 2> own = catalogueButtons(engine());
+        btnTextComp1->setText(msgBtnsText[0].empty() ? own[0] : msgBtnsText[0]);
+        btnTextComp2->setText(msgBtnsText[1].empty() ? own[1] : msgBtnsText[1]);
     }
     startRoutine(resizeTheMessage());
 }

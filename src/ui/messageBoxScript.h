@@ -25,6 +25,8 @@ public:
     static std::string msgConfirmCallback2; // the second (yes) button
     static MESSAGE_TYPE messageType;
     static std::array<std::string, 2> msgBtnsText; // empty: the catalogue's Cancel and Yes
+    // The catalogue's Cancel and Yes, in the language shown.
+    static std::array<std::string, 2> catalogueButtons(pv::Engine& engine);
 
     void awake() override;
     void onEnable() override;

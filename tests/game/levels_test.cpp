@@ -41,10 +41,10 @@ TEST(CpuLevels, ClubDrawsWhatTheComputerAlwaysDrew) {
         lane.fallen = {1, 1, 0, 1, 1, 0, 1, 1, 0, 1}; // 3, 6 and 9 stand
         for (uint32_t seed = 1; seed < 40; ++seed) {
             pv::Random old(seed), now(seed);
-            namespace club = computer::club;
-            const float x = fullRack ? old.range(-club::kStartSpread, club::kStartSpread) : lane.pinPos[2].x;
-            const float sideways = old.range(-club::kDrift, club::kDrift);
-            const int speed = old.range(club::kSpeedFrom, club::kSpeedTo);
+            // The computer's old draws, written out: a change of its tuning is a change of game.
+            const float x = fullRack ? old.range(-1.0f, 1.0f) : lane.pinPos[2].x;
+            const float sideways = old.range(-0.6f, 0.6f);
+            const int speed = old.range(50, 70);
             const CpuThrow planned = placeCpuBall(CpuLevel::Club, lane, now);
             EXPECT_EQ(planned.startX, x);
             const pv::Vec3 v = rollCpuBall(planned, now);

@@ -76,7 +76,7 @@ TEST_F(InstantReplayPictures, TheImpactInSlowMotionWithTheNumbers) {
     // Into the slowed second, just after the first contact.
     const ReplayTimeline& t = game->instantReplay().timeline();
     ASSERT_GE(t.slowFrom, 0.0f) << "the ball touched no pin";
-    const float contactReal = t.slowFrom + 0.5f / ReplayTimeline::kSlowSpeed;
+    const float contactReal = t.slowFrom + 0.5f / replay::kSlowSpeed;
     // Moved on without drawing every frame on the way (the software renderer is slow), then drawn.
     game->instantReplay().advance(contactReal + 0.6f - game->instantReplay().realTime());
     frames(1);

@@ -136,6 +136,13 @@ async function unsavedFiles() {
     return unsaved;
   });
 }
+// From the main menu, Play, then one of the mode select's buttons once its entrance has settled.
+async function chooseMode(button) {
+  await tapNode('Canvas/MainMenu/PlayBtn');
+  await waitFor('mode select', s => s.screen === 'ModeSelect', 10);
+  await page.waitForTimeout(1200);
+  await tapNode('Canvas/ModeSelect/' + button);
+}
 async function waitForBalls(n, seconds) {
   for (const t0 = Date.now(); Date.now() - t0 < seconds * 1000; await page.waitForTimeout(100))
     if (await page.evaluate(() => window.pinvale.balls()) >= n) return;
@@ -159,10 +166,7 @@ try {
   console.log(`main menu vs desktop: mean ${menu.mean.toFixed(1)}, ${(menu.far * 100).toFixed(1)}% far`);
   check(menu.mean < 12 && menu.far < 0.08, 'the main menu looks like the desktop\'s');
 
-  await tapNode('Canvas/MainMenu/PlayBtn');
-  await waitFor('mode select', s => s.screen === 'ModeSelect', 10);
-  await page.waitForTimeout(1200);
-  await tapNode('Canvas/ModeSelect/SingleBtn');
+  await chooseMode('SingleBtn');
   await waitFor('name entry', s => s.screen === 'EnterName', 10);
   await page.waitForTimeout(1200);
   await tapNode('Canvas/EnterName/StartBtn');
@@ -206,15 +210,12 @@ try {
   await page.waitForTimeout(1200);
   await page.keyboard.press('Escape');
   s = await waitFor('the main menu from Escape', s => s.screen === 'MainMenu', 10);
-  check(true, 'Escape goes back to the main menu');
+  check(s.screen === 'MainMenu', 'Escape goes back to the main menu');
 
   // A ball of practice, whose resolution writes nothing to the preferences store: the ball
   // log's own write must reach IndexedDB.
   await page.waitForTimeout(1200);
-  await tapNode('Canvas/MainMenu/PlayBtn');
-  await waitFor('mode select', s => s.screen === 'ModeSelect', 10);
-  await page.waitForTimeout(1200);
-  await tapNode('Canvas/ModeSelect/PracticeBtn');
+  await chooseMode('PracticeBtn');
   await waitFor('the choice of leave', s => s.screen === 'Practice', 10);
   await page.waitForTimeout(1200);
   await tapNode('Canvas/Practice/Leaves/Leave0');

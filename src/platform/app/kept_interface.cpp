@@ -22,6 +22,16 @@ std::vector<uint32_t> updatesOf(const UiDrawList& list) {
     return out;
 }
 
+// Whether the list's pictures were updated in place since they were counted in updates.
+bool sameUpdates(const UiDrawList& list, const std::vector<uint32_t>& updates) {
+    if (list.commands.size() != updates.size()) return false;
+    for (size_t i = 0; i < updates.size(); ++i) {
+        const UiDrawCommand& c = list.commands[i];
+        if ((c.texture ? c.texture->updates() : 0) != updates[i]) return false;
+    }
+    return true;
+}
+
 // A texture of the screen's size made again when the size changes; null when it cannot be made.
 bool ensure(std::shared_ptr<RenderTexture>& t, int width, int height, int depthBits) {
     if (!t || t->width() != width || t->height() != height)
@@ -49,7 +59,7 @@ bool KeptInterface::fits(const Renderer& renderer) const {
 }
 
 bool KeptInterface::holds(const UiDrawList& list, const Renderer& renderer) const {
-    return fits(renderer) && sameDrawList(list, list_) && updatesOf(list) == textureUpdates_;
+    return fits(renderer) && sameDrawList(list, list_) && sameUpdates(list, textureUpdates_);
 }
 
 bool KeptInterface::keep(Renderer& renderer, const UiDrawList& list) {

@@ -40,7 +40,6 @@ public:
     // World to map coordinates (xy 0..1, z the depth 0..1), for the last update.
     const Mat4& worldToMap() const { return worldToMap_; }
     unsigned texture() const { return texture_; }
-    int resolution() const { return resolution_; }
     // Draws of the map so far (the caching is tested through it).
     int drawCount() const { return drawCount_; }
 
