@@ -61,7 +61,9 @@ void Renderer::buildParticleQuads(const ParticleEffect& fx, Vec3 eye, Vec3 right
 }
 
 // Streams vertices of floats and their indices into the shared dynamic buffers and leaves them
-// bound for drawing; each attribute is (component count, offset in floats), numbered from 0.
+// bound for drawing; each attribute is (component count, offset in floats), numbered from 0. The
+// array is shared: attributes an earlier caller switched on and this one does not name are
+// switched off, so that no draw reads past its own vertices.
 void Renderer::uploadDynamic(const void* verts, size_t vertexBytes, const std::vector<uint32_t>& idx,
                              std::initializer_list<std::pair<int, int>> attributes, int floatsPerVertex) {
     Impl& m = *impl_;
@@ -78,6 +80,9 @@ void Renderer::uploadDynamic(const void* verts, size_t vertexBytes, const std::v
         glVertexAttribPointer(index++, count, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(uintptr_t(offset) * sizeof(float)));
     }
+    constexpr GLuint kMostAttributes = 3; // the interface's and the particles'
+    for (; index < kMostAttributes; ++index)
+        glDisableVertexAttribArray(index);
 }
 
 void Renderer::drawUi(const UiDrawList& list) {

@@ -54,9 +54,6 @@ bool Renderer::drawPicture(RenderTexture& picture, const std::vector<glm::ivec4>
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     uploadDynamic(corners.data(), corners.size() * sizeof(float), indices, {{2, 0}}, 2);
-    // The interface's and the particles' attributes stay switched on in the shared array.
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
     glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
