@@ -47,9 +47,9 @@ void ScreenTiles::include(const ScreenTiles& other) {
 
 std::vector<glm::ivec4> ScreenTiles::rects() const {
     // Runs of marked tiles per row, in tiles: (first column, end column, first row, end row).
-    std::vector<glm::ivec4> runs, open;
+    std::vector<glm::ivec4> runs, open, row;
     for (int r = 0; r < rows_; ++r) {
-        std::vector<glm::ivec4> row;
+        row.clear();
         for (int c = 0; c < columns_;) {
             if (!marked_[size_t(r * columns_ + c)]) {
                 ++c;
@@ -71,7 +71,7 @@ std::vector<glm::ivec4> ScreenTiles::rects() const {
             }
         }
         runs.insert(runs.end(), open.begin(), open.end());
-        open = std::move(row);
+        open.swap(row);
     }
     runs.insert(runs.end(), open.begin(), open.end());
     std::vector<glm::ivec4> out;
