@@ -140,11 +140,13 @@ private:
 
 // Whether a trigger's shape and another convex shape overlap, in the order the broad phase pairs
 // them (the distance query takes them so): settled by exact tests where they clearly can, else by
-// a distance query between the shapes' cores (quick false: by the query alone). Unknown when the
-// query fails.
+// distanceQuery. Unknown when the query fails.
 enum class Overlap { No, Yes, Unknown };
 Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
-                       const btTransform& tb, bool triggerIsA, bool quick = true);
+                       const btTransform& tb, bool triggerIsA);
+// The same answer by a distance query between the shapes' cores alone.
+Overlap distanceQuery(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                      const btTransform& tb);
 
 // The dispatcher's near callback: trigger pairs are left out of contact generation.
 void skipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,

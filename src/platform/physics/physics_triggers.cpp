@@ -27,8 +27,6 @@
 
 namespace pv {
 
-namespace {
-
 Overlap distanceQuery(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
                       const btTransform& tb) {
     btVector3 guess = tb.getOrigin() - ta.getOrigin();
@@ -38,6 +36,8 @@ Overlap distanceQuery(const btConvexShape& a, const btTransform& ta, const btCon
         return r.distance <= a.getMargin() + b.getMargin() ? Overlap::Yes : Overlap::No;
     return r.status == btGjkEpaSolver2::sResults::Penetrating ? Overlap::Yes : Overlap::Unknown;
 }
+
+namespace {
 
 // The shape as a hull of ours, or null (a final class: its type alone tells, with no cast to search).
 const HullShape* asHull(const btConvexShape* shape) {
@@ -194,11 +194,11 @@ bool hullPointNearBox(const Part& box, const HullShape& hull, const Part& other)
 } // namespace
 
 Overlap triggerOverlap(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
-                       const btTransform& tb, bool triggerIsA, bool quick) {
+                       const btTransform& tb, bool triggerIsA) {
     const Part pa{nullptr, &a, ta}, pb{nullptr, &b, tb};
     const Part& box = triggerIsA ? pa : pb;
     const Part& other = triggerIsA ? pb : pa;
-    if (quick && box.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+    if (box.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
         if (clearlyInside(box, other)) return Overlap::Yes;
         if (clearlyApart(box, other)) return Overlap::No;
         if (other.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
@@ -324,7 +324,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
     // pair does, no object joined or left and none that moved is in an overlap (a teleport drops
     // its pairs), the overlaps stand: each was found at poses that have not changed since, so the
     // boxes around its shapes still meet and its pair is still in the broad phase.
-    auto still = [](const TriggerPairs::Pair& pair) {
+    auto stillPair = [](const TriggerPairs::Pair& pair) {
         auto* a = static_cast<const btCollisionObject*>(pair.a->m_clientObject);
         auto* b = static_cast<const btCollisionObject*>(pair.b->m_clientObject);
         const PhysicsObject* oa = objectOf(a);
@@ -339,7 +339,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
         return false;
     };
     if (!joinedOrLeft && std::none_of(movedObjects.begin(), movedObjects.end(), inOverlap) &&
-        std::all_of(triggerPairs.pairs().begin(), triggerPairs.pairs().end(), still))
+        std::all_of(triggerPairs.pairs().begin(), triggerPairs.pairs().end(), stillPair))
         return stand();
 
     for (const TriggerPairs::Pair& pair : triggerPairs.pairs()) {
@@ -348,7 +348,7 @@ void PhysicsWorldImpl::findTriggerOverlaps(std::vector<PairHit>& out) {
         const PhysicsObject* oa = objectOf(a);
         const PhysicsObject* ob = objectOf(b);
         if (!oa || !ob || !(oa->movesWithBody() || ob->movesWithBody())) continue;
-        const bool still = !a->isActive() && !b->isActive() && !oa->moved && !ob->moved;
+        const bool still = stillPair(pair);
         forEachPart(*oa, !still, [&](const Part& pa) {
             forEachPart(*ob, !still, [&](const Part& pb) {
                 Collider* first = pa.collider;

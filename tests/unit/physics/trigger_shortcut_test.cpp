@@ -58,7 +58,7 @@ TEST(TriggerOverlap, QuickAnswersAreTheDistanceQuerys) {
                 const btConvexShape& b = triggerFirst ? *c.other : static_cast<const btConvexShape&>(box);
                 const btTransform& ta = triggerFirst ? boxPose : otherPose;
                 const btTransform& tb = triggerFirst ? otherPose : boxPose;
-                const Overlap full = pv::triggerOverlap(a, ta, b, tb, triggerFirst, false);
+                const Overlap full = pv::distanceQuery(a, ta, b, tb);
                 if (full == Overlap::Unknown) continue;
                 ASSERT_EQ(pv::triggerOverlap(a, ta, b, tb, triggerFirst), full)
                     << "case " << k << ", the other's centre at (" << local.getOrigin().x() << ", "
@@ -133,8 +133,8 @@ void exactOverlaps(pv::PhysicsWorldImpl& w, std::set<ColliderPair>& yes, std::se
             for (int i = 0; i < b->compound->getNumChildShapes(); ++i) {
                 const auto& part = *static_cast<const btConvexShape*>(b->compound->getChildShape(i));
                 const btTransform pose = b->object->getWorldTransform() * b->compound->getChildTransform(i);
-                const Overlap one = pv::triggerOverlap(box, boxPose, part, pose, true, false);
-                const Overlap other = pv::triggerOverlap(part, pose, box, boxPose, false, false);
+                const Overlap one = pv::distanceQuery(box, boxPose, part, pose);
+                const Overlap other = pv::distanceQuery(part, pose, box, boxPose);
                 const ColliderPair key = ordered(t->colliders[0], b->colliders[static_cast<size_t>(i)]);
                 if (one == Overlap::Unknown || one != other)
                     unsure.insert(key);
