@@ -94,15 +94,22 @@ int Renderer::screenHeight() const {
     return impl_->screenH;
 }
 
-void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
+// What every frame does first, drawn or kept: fresh counts, and pictures of what has just
+// appeared decoding on the background threads meanwhile.
+void Renderer::startFrame(Scene& scene) {
     stats_ = {};
-    if (!live()) return;
-    Impl& m = *impl_;
-    if (RenderWorld* world = scene.findSystem<RenderWorld>()) {
-        // Pictures of what has just appeared decode on the background threads meanwhile.
+    if (RenderWorld* world = scene.findSystem<RenderWorld>())
         for (MeshRenderer* r : world->renderers)
             r->requestTextures();
+}
+
+void Renderer::drawFrame(Scene& scene, bool hiddenByInterface) {
+    if (!live()) {
+        stats_ = {};
+        return;
     }
+    Impl& m = *impl_;
+    startFrame(scene);
     // Asking for one sample lets the multisampled buffers go; a hidden scene draws nothing.
     unsigned multisampled =
         m.msaa.prepare(m.singleSampled ? 1 : graphicsSettings(engine_).msaaSamples, m.screenW, m.screenH);

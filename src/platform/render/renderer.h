@@ -94,6 +94,7 @@ private:
 
     explicit Renderer(Engine& engine);
     bool live() const;
+    void startFrame(Scene& scene);
     void drawCameras(Scene& scene, bool overlays);
     Shader* resolveShader(int samples);
     Shader* fxaaShader();

@@ -6,12 +6,8 @@
 namespace pv {
 
 void Renderer::beginKeptFrame(Scene& scene) {
-    stats_ = {};
+    startFrame(scene);
     impl_->smoothedLastFrame = false;
-    // As in any frame: pictures of what has just appeared decode meanwhile.
-    if (RenderWorld* world = scene.findSystem<RenderWorld>())
-        for (MeshRenderer* r : world->renderers)
-            r->requestTextures();
 }
 
 unsigned Renderer::screenFramebuffer() const {
